@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Non-interactive, skips what is already there; safe to run again.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config
+    # libraries
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+    libcurl4-openssl-dev libzip-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    python3 tinyproxy dovecot-pop3d python3-aiosmtpd
+    xvfb xauth zip unzip curl
+)
+packages+=("$@")
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+        sudo="sudo"
+    else
+        echo "install-deps: these packages are missing and this user cannot install them: ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# Package services (dovecot, tinyproxy) must not start: the tests start
+# their own copies on loopback.
+policy=/usr/sbin/policy-rc.d
+made_policy=""
+if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod +x "$policy"
+    made_policy=1
+fi
+cleanup() { if [ -n "$made_policy" ]; then $sudo rm -f "$policy"; fi; }
+trap cleanup EXIT
+
+if ! $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

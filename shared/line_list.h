@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A line list is a whole text file as lines. Loading accepts CR LF, a lone CR
+// and a lone LF as line ends, and a last line without an end still counts.
+// Saving writes CR LF after every line and replaces the file in one step, so
+// a crash or a full disk never leaves a half-written file behind.
+namespace quorvane {
+
+using LineList = std::vector<std::string>;
+
+// A file that cannot be read or written; the message names the file.
+class FileError : public std::runtime_error {
+public:
+    FileError(const std::string& path, const std::string& what);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+LineList SplitLines(std::string_view text);
+std::string JoinLines(const LineList& lines);
+
+// Paths are code page 1251 text (see codepage1251.h).
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFileAtomically(const std::string& path, std::string_view content);
+
+LineList LoadLines(const std::string& path);
+void SaveLines(const std::string& path, const LineList& lines);
+
+}  // namespace quorvane
