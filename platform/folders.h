@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// Folders the suite relies on; all results are code page 1251 text without a
+// trailing separator.
+namespace quorvane::platform {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// The all-users application data folder (QUORVANE_COMMON_APPDATA on POSIX).
+std::string CommonAppDataDir();
+// The system directory (QUORVANE_SYSTEM_DIR on POSIX).
+std::string SystemDir();
+// The folder of the running program file.
+std::string ProgramDir();
+
+std::string CurrentDir();
+void SetCurrentDir(const std::string& dir);  // throws FileError
+
+}  // namespace quorvane::platform
