@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quorvane::test {
+
+// A test server run as a child process in its own process group. The server
+// prints its port on the first line of its standard output; the constructor
+// waits for that line. The destructor stops the whole group.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::vector<std::string>& command, int startTimeoutMs = 15000);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int port() const { return port_; }
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace quorvane::test
