@@ -1,0 +1,141 @@
+#include "platform/file_replace.h"
+
+#include "shared/codepage1251.h"
+#include "shared/line_list.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace quorvane::platform {
+namespace {
+
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Copies source into a new file beside target (same folder, so the final
+// rename stays on one file system) and returns its path.
+std::filesystem::path CopyBeside(const std::string& source, const std::string& target) {
+    const std::filesystem::path targetPath = ToOsPath(target);
+    Descriptor in(::open(ToOsPath(source).c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
+    }
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0) {
+        throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+    }
+
+    std::string pattern = targetPath.string() + ".XXXXXX";
+    Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (out.get() < 0) {
+        throw FileError(target, "Cannot create a file beside (" + ErrnoText(errno) + ")");
+    }
+    const std::filesystem::path temp = pattern;
+    auto fail = [&](const std::string& path, const std::string& what, int error) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw FileError(path, what + " (" + ErrnoText(error) + ")");
+    };
+
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(source, "Cannot read file", errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        if (!WriteAll(out.get(), buffer, static_cast<std::size_t>(got))) {
+            fail(target, "Cannot write file", errno);
+        }
+    }
+    ::fchmod(out.get(), info.st_mode & 07777);
+    if (::fsync(out.get()) != 0) {
+        fail(target, "Cannot write file", errno);
+    }
+    if (::close(out.release()) != 0) {
+        fail(target, "Cannot write file", errno);
+    }
+    return temp;
+}
+
+void RenameOver(const std::filesystem::path& from, const std::string& target) {
+    if (::rename(from.c_str(), ToOsPath(target).c_str()) != 0) {
+        const int error = errno;
+        std::error_code ignored;
+        std::filesystem::remove(from, ignored);
+        throw FileError(target, "Cannot replace file (" + ErrnoText(error) + ")");
+    }
+}
+
+}  // namespace
+
+void MoveFileReplacing(const std::string& source, const std::string& target) {
+    if (::rename(ToOsPath(source).c_str(), ToOsPath(target).c_str()) == 0) {
+        return;
+    }
+    if (errno != EXDEV) {
+        throw FileError(target,
+                        "Cannot replace file by \"" + source + "\" (" + ErrnoText(errno) + ")");
+    }
+    // Another file system: copy beside the target, swap it in, then drop
+    // the source, so the target is never partly written.
+    RenameOver(CopyBeside(source, target), target);
+    if (::unlink(ToOsPath(source).c_str()) != 0) {
+        throw FileError(source, "Cannot remove file after moving it (" + ErrnoText(errno) + ")");
+    }
+}
+
+void CopyFileReplacing(const std::string& source, const std::string& target) {
+    RenameOver(CopyBeside(source, target), target);
+}
+
+}  // namespace quorvane::platform
