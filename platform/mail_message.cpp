@@ -101,8 +101,8 @@ std::string BuildMimeMessage(const MailMessage& message, std::string_view bounda
     out += "\r\n";
     for (const auto& attachment : message.attachments) {
         out += separator + "\r\n";
-        out += "Content-Type: " + attachment.contentType + "; name=" +
-               QuotedFileName(attachment.fileName) + "\r\n";
+        out += "Content-Type: " + attachment.contentType +
+               "; name=" + QuotedFileName(attachment.fileName) + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
         out += "Content-Disposition: attachment; filename=" + QuotedFileName(attachment.fileName) +
                "\r\n\r\n";

@@ -2,14 +2,20 @@
 """A loopback SMTP server for the tests.
 
 Prints its port on the first line of stdout, then serves until killed. Each
-accepted message is appended to the record file as one JSON object: the HELO
-name, the envelope sender and recipients, and the message text.
+accepted message is written to the record folder as message-<n>.txt, one
+"key: value" line per item, so tests in any language can read it: the HELO
+name, the envelope, the decoded subject and header addresses, each text part
+and each attachment (its file name and its bytes in hex), all as parsed by
+Python's own e-mail package.
 
 --refuse rcpt|data|greeting makes the server refuse that step.
 """
 import argparse
 import asyncio
-import json
+import email
+import email.header
+import email.policy
+import os
 import sys
 
 from aiosmtpd.smtp import SMTP
@@ -33,13 +39,26 @@ class Recorder:
     async def handle_DATA(self, server, session, envelope):
         if self.refuse == "data":
             return "554 transaction failed"
-        with open(self.record, "a", encoding="utf-8") as out:
-            out.write(json.dumps({
-                "helo": session.host_name,
-                "mail_from": envelope.mail_from,
-                "rcpt_tos": envelope.rcpt_tos,
-                "data": envelope.original_content.decode("latin-1"),
-            }) + "\n")
+        lines = ["helo: " + str(session.host_name), "mail_from: " + envelope.mail_from]
+        lines += ["rcpt: " + address for address in envelope.rcpt_tos]
+        message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+        for header in ("From", "Reply-To", "To", "Subject"):
+            lines.append(header.lower() + ": " + str(message.get(header, "")))
+        for part in message.walk():
+            if part.is_multipart():
+                continue
+            if part.get_filename():
+                payload = part.get_payload(decode=True)
+                lines.append("attachment: " + part.get_filename() + " " + payload.hex())
+            else:
+                lines.append("text: " + part.get_content_type() + " " +
+                             str(part.get_content_charset()) + " " +
+                             part.get_payload(decode=True).hex())
+        count = len(os.listdir(self.record))
+        path = os.path.join(self.record, "message-%d.txt" % count)
+        with open(path + ".part", "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n")
+        os.rename(path + ".part", path)
         return "250 Message accepted"
 
 

@@ -1,18 +1,36 @@
 #include "support/server_process.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
 namespace quorvane::test {
+namespace {
+
+bool Accepts(int port) {
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected =
+        connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(socketFd);
+    return connected;
+}
+
+}  // namespace
 
 ServerProcess::ServerProcess(const std::vector<std::string>& command, int startTimeoutMs) {
     int out[2];
@@ -65,9 +83,19 @@ ServerProcess::ServerProcess(const std::vector<std::string>& command, int startT
     // more must write it elsewhere.
     close(out[0]);
     port_ = std::stoi(line);
+    // Some servers name their port before they listen on it.
+    while (!Accepts(port_)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            throw std::runtime_error("the test server " + command.front() + " does not listen");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
-ServerProcess::~ServerProcess() { stop(); }
+ServerProcess::~ServerProcess() {
+    stop();
+}
 
 void ServerProcess::stop() {
     if (pid_ <= 0) {

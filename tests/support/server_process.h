@@ -1,14 +1,14 @@
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace quorvane::test {
 
 // A test server run as a child process in its own process group. The server
 // prints its port on the first line of its standard output; the constructor
-// waits for that line. The destructor stops the whole group.
+// waits for that line and until the port accepts connections. The destructor stops the whole group.
 class ServerProcess {
 public:
     explicit ServerProcess(const std::vector<std::string>& command, int startTimeoutMs = 15000);
