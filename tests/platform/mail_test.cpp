@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace quorvane::platform {
 namespace {
@@ -28,13 +27,10 @@ std::string Hex(std::string_view bytes) {
     return out;
 }
 
-// Lines of the first message the SMTP test server recorded.
+// Lines of the first message the SMTP test server recorded; the server
+// records a message before it accepts it.
 LineList RecordedMessage(const test::TempDir& record) {
-    const fs::path file = record / "message-0.txt";
-    for (int i = 0; i < 100 && !fs::exists(file); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return LoadLines(file.string());
+    return LoadLines((record / "message-0.txt").string());
 }
 
 LineList Values(const LineList& record, const std::string& key) {

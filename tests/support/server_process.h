@@ -15,6 +15,9 @@ public:
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
+    ServerProcess(ServerProcess&& other) noexcept : pid_(other.pid_), port_(other.port_) {
+        other.pid_ = -1;
+    }
 
     int port() const { return port_; }
     void stop();
