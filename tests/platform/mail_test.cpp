@@ -2,7 +2,7 @@
 
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
-#include "support/server_process.h"
+#include "support/servers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +45,13 @@ LineList Values(const LineList& record, const std::string& key) {
 
 class SmtpTest : public testing::Test {
 protected:
-    test::ServerProcess startServer(const std::string& refuse = "") {
+    std::unique_ptr<test::ServerProcess> startServer(const std::string& refuse = "") {
         std::vector<std::string> command = {"/usr/bin/python3", kServers + "/smtp_server.py",
                                             "--record", record.str()};
         if (!refuse.empty()) {
             command.insert(command.end(), {"--refuse", refuse});
         }
-        return test::ServerProcess(command);
+        return std::make_unique<test::ServerProcess>(command, true);
     }
 
     SmtpServer server(int port) const { return {"127.0.0.1", port, "report-user", 5000}; }
@@ -66,8 +66,8 @@ protected:
 
 TEST_F(SmtpTest, SendsHeloEnvelopeAndAttachmentIntact) {
     message.attachments[0].content += std::string(5000, 'z');  // several base64 lines
-    test::ServerProcess smtp = startServer();
-    SendMail(server(smtp.port()), message);
+    auto smtp = startServer();
+    SendMail(server(smtp->port()), message);
 
     const LineList got = RecordedMessage(record);
     EXPECT_EQ(Values(got, "helo"), LineList{"report-user"});
@@ -85,8 +85,8 @@ TEST_F(SmtpTest, SendsHeloEnvelopeAndAttachmentIntact) {
 TEST_F(SmtpTest, CyrillicSubjectAndFileNameArriveReadable) {
     message.subject = "\xCF\xF0\xEE\xE5\xEA\xF2.vsq";  // "Проект.vsq"
     message.attachments[0].fileName = message.subject + ".html";
-    test::ServerProcess smtp = startServer();
-    SendMail(server(smtp.port()), message);
+    auto smtp = startServer();
+    SendMail(server(smtp->port()), message);
 
     const LineList got = RecordedMessage(record);
     EXPECT_EQ(Values(got, "subject"), LineList{"Проект.vsq"});
@@ -96,9 +96,9 @@ TEST_F(SmtpTest, CyrillicSubjectAndFileNameArriveReadable) {
 
 TEST_F(SmtpTest, RefusalsAndMissingServersAreErrorsNamingTheStep) {
     for (const std::string refuse : {"greeting", "rcpt", "data"}) {
-        test::ServerProcess smtp = startServer(refuse);
+        auto smtp = startServer(refuse);
         try {
-            SendMail(server(smtp.port()), message);
+            SendMail(server(smtp->port()), message);
             ADD_FAILURE() << "sent despite the refused " << refuse;
         } catch (const MailError& error) {
             const std::string text = error.what();
@@ -108,23 +108,23 @@ TEST_F(SmtpTest, RefusalsAndMissingServersAreErrorsNamingTheStep) {
             EXPECT_NE(text.find(step), std::string::npos) << text;
         }
     }
-    test::ServerProcess stopped = startServer();
-    const int port = stopped.port();
-    stopped.stop();
+    auto stopped = startServer();
+    const int port = stopped->port();
+    stopped->stop();
     EXPECT_THROW(SendMail(server(port), message), MailError);
 }
 
 TEST_F(SmtpTest, NoRecipientAtAllIsRefusedByTheServer) {
     message.recipients = {"", ""};  // blank lines of the address box
-    test::ServerProcess smtp = startServer();
-    EXPECT_THROW(SendMail(server(smtp.port()), message), MailError);
+    auto smtp = startServer();
+    EXPECT_THROW(SendMail(server(smtp->port()), message), MailError);
     EXPECT_FALSE(fs::exists(record / "message-0.txt"));
 }
 
 TEST_F(SmtpTest, LineBreaksInAddressesCannotAddCommands) {
     message.recipients = {"x@example.test>\r\nRCPT TO:<victim@example.test"};
-    test::ServerProcess smtp = startServer();
-    EXPECT_THROW(SendMail(server(smtp.port()), message), MailError);
+    auto smtp = startServer();
+    EXPECT_THROW(SendMail(server(smtp->port()), message), MailError);
     EXPECT_FALSE(fs::exists(record / "message-0.txt"));
 }
 
@@ -133,7 +133,8 @@ TEST(MailTimeout, ASilentServerTimesOut) {
                                 "import socket,time\n"
                                 "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
                                 "print(s.getsockname()[1], flush=True)\n"
-                                "c=s.accept(); time.sleep(60)\n"});
+                                "c=s.accept(); time.sleep(60)\n"},
+                               true);
     const auto start = std::chrono::steady_clock::now();
     try {
         SendMail({"127.0.0.1", silent.port(), "u", 300}, {"a@b", {"c@d"}, "s", "", {}});
@@ -160,8 +161,10 @@ class Pop3Test : public testing::Test {
 protected:
     void SetUp() override {
         fs::permissions(folder.path(), fs::perms::all);
-        server = std::make_unique<test::ServerProcess>(std::vector<std::string>{
-            kServers + "/pop3_server.sh", (folder / "pop").string(), "bob", "s3cret"});
+        server = std::make_unique<test::ServerProcess>(
+            std::vector<std::string>{kServers + "/pop3_server.sh", (folder / "pop").string(), "bob",
+                                     "s3cret"},
+            true);
     }
 
     test::TempDir folder;

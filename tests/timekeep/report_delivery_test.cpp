@@ -1,7 +1,7 @@
 #include "timekeep/core/report_delivery.h"
 
 #include "shared/line_list.h"
-#include "support/server_process.h"
+#include "support/servers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +40,14 @@ protected:
         return fs::exists(dir / "reports" / "undelivered" / name);
     }
 
-    test::ServerProcess startSmtp(const std::string& refuse = "") {
+    std::unique_ptr<test::ServerProcess> startSmtp(const std::string& refuse = "") {
         std::vector<std::string> command = {"/usr/bin/python3", kServers + "/smtp_server.py",
                                             "--record", record.str()};
         if (!refuse.empty()) {
             command.insert(command.end(), {"--refuse", refuse});
         }
-        test::ServerProcess server(command);
-        ports.smtp = server.port();
+        auto server = std::make_unique<test::ServerProcess>(command, true);
+        ports.smtp = server->port();
         return server;
     }
 
@@ -85,7 +85,7 @@ protected:
 TEST_F(ReportDeliveryTest, MailsTheReportToProjectAndCommonRecipients) {
     settings.setChecked(Box::Email, true);
     writeReport("a.vsq.html", "<html>\r\n.\r\n\xC0\xFF</html>");
-    test::ServerProcess smtp = startSmtp();
+    auto smtp = startSmtp();
 
     EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
     const LineList got = recorded();
@@ -104,7 +104,7 @@ TEST_F(ReportDeliveryTest, ARecordWithoutAddressesStillGetsTheCommonOnes) {
     writeRecipients({"$a.vsq!", "$common e-mail!c1@example.test#c2@example.test#"});
     settings.setChecked(Box::Email, true);
     writeReport("a.vsq.html");
-    test::ServerProcess smtp = startSmtp();
+    auto smtp = startSmtp();
 
     EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
     EXPECT_EQ(values(recorded(), "rcpt"), (LineList{"c1@example.test", "c2@example.test"}));
@@ -115,9 +115,9 @@ TEST_F(ReportDeliveryTest, AFailedSendIsLoggedOnceAndTheReportSetAside) {
     for (const std::string refuse : {"rcpt", "down"}) {
         log.setLines({});
         writeReport("a.vsq.html");
-        test::ServerProcess smtp = startSmtp(refuse == "down" ? "" : refuse);
+        auto smtp = startSmtp(refuse == "down" ? "" : refuse);
         if (refuse == "down") {
-            smtp.stop();
+            smtp->stop();
         }
         EXPECT_EQ(deliver(), DeliveryOutcome::SetAside) << refuse;
         ASSERT_EQ(log.lines().size(), 1u) << refuse;
@@ -133,7 +133,7 @@ TEST_F(ReportDeliveryTest, AFailedSendIsLoggedOnceAndTheReportSetAside) {
 TEST_F(ReportDeliveryTest, AReportOfNoKnownProjectIsLoggedAndSetAside) {
     settings.setChecked(Box::Email, true);
     writeReport("other.pdq.html");
-    test::ServerProcess smtp = startSmtp();
+    auto smtp = startSmtp();
 
     EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
     ASSERT_EQ(log.lines().size(), 1u);
@@ -186,12 +186,12 @@ TEST_F(ReportDeliveryTest, AFailedPop3LogInStillSendsButIsNotOk) {
     test::TempDir popDir;
     fs::permissions(popDir.path(), fs::perms::all);
     test::ServerProcess pop(
-        {kServers + "/pop3_server.sh", (popDir / "pop").string(), "report-user", "right"});
+        {kServers + "/pop3_server.sh", (popDir / "pop").string(), "report-user", "right"}, true);
     ports.pop3 = pop.port();
     settings.setChecked(Box::Email, true);
     settings.setChecked(Box::Login, true);
     settings.popServer = "127.0.0.1";
-    test::ServerProcess smtp = startSmtp();
+    auto smtp = startSmtp();
 
     settings.password = "right";
     writeReport("a.vsq.html");
