@@ -1,9 +1,11 @@
 #include "timekeep/core/server_tasks.h"
 
+#include "platform/folders.h"
 #include "scheduler_fixture.h"
 #include "shared/codepage1251.h"
 #include "shared/scrambler.h"
 #include "support/servers.h"
+#include "timekeep/core/module_table.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +36,17 @@ protected:
     }
 
     PollResult poll() {
-        PollEnvironment env{grid,     log,   files.dir, registry, starter,
-                            clock,    settings, "127.0.0.1:" + std::to_string(service.port())};
-        env.minuteTickArmed = [this] { return tickArmed; };
+        PollEnvironment env{grid,
+                            log,
+                            files.dir,
+                            registry,
+                            starter,
+                            clock,
+                            settings,
+                            "127.0.0.1:" + std::to_string(service.port()),
+                            ConnectOrderService,
+                            [] {},
+                            [this] { return tickArmed; }};
         return RunServerPoll(env);
     }
 
@@ -166,7 +176,8 @@ TEST_F(ServerTasksTest, FetchStartsTheRankingModuleOncePerPoll) {
     EXPECT_EQ(start.workingDir, moduleDir);
     EXPECT_EQ(start.arguments, (std::vector<std::string>{"-C:\\P\\a.vsq", "-email", "-serverget"}));
     ASSERT_FALSE(log.lines().empty());
-    EXPECT_TRUE(log.lines()[0].ends_with(" C:\\P\\a.vsq" + Utf8ToCp1251(" серверное получение данные")));
+    EXPECT_TRUE(
+        log.lines()[0].ends_with(" C:\\P\\a.vsq" + Utf8ToCp1251(" серверное получение данные")));
 
     EXPECT_EQ(poll().startedRow, 1) << "offered again while its line is listed";
     EXPECT_EQ(starter.starts.size(), 2u);

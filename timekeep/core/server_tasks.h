@@ -68,7 +68,7 @@ struct PollEnvironment {
 
 struct PollResult {
     int requests = 0;
-    int startedRow = -1;  // the task whose data the ranking module fetches
+    int startedRow = -1;               // the task whose data the ranking module fetches
     std::optional<std::string> error;  // a failed question ended the poll there
 };
 
