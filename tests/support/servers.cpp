@@ -128,6 +128,11 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv, bool readPort
         // Nothing more is read; the end stays with the child, which prints
         // nothing else.
         ::close(pipeFds[0]);
+        // Some servers name their port before they listen on it.
+        if (!WaitUntilAccepting(port_, 10000)) {
+            stop();
+            throw std::runtime_error("test server: " + argv[0] + " does not listen");
+        }
     }
 }
 

@@ -19,7 +19,8 @@ namespace quorvane::test {
 class ServerProcess {
 public:
     // Starts argv; when readPort is set, the first line the program prints
-    // on stdout must be its port, and the constructor waits for it.
+    // on stdout must be its port, and the constructor waits for it and until
+    // the port accepts connections.
     ServerProcess(const std::vector<std::string>& argv, bool readPort);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -28,10 +29,9 @@ public:
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
     bool running();
-
-private:
     void stop();
 
+private:
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Sending one report by mail and the POP3 log-in some servers want before
+// they accept mail. Texts are code page 1251.
+namespace quorvane::platform {
+
+// A failed exchange; the message says which step failed and what the server
+// answered.
+class MailError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct MailAttachment {
+    std::string fileName;
+    std::string content;
+    std::string contentType = "text/html";
+};
+
+struct MailMessage {
+    std::string sender;                   // From and Reply-To
+    std::vector<std::string> recipients;  // To, in order; duplicates are kept
+    std::string subject;
+    std::string body;  // plain us-ascii text
+    std::vector<MailAttachment> attachments;
+};
+
+struct SmtpServer {
+    std::string host;
+    int port = 25;
+    std::string heloName;  // the user id we greet with
+    long timeoutMs = 60000;
+};
+
+struct Pop3Account {
+    std::string host;
+    int port = 110;
+    std::string user;
+    std::string password;
+    long timeoutMs = 60000;
+};
+
+// The whole message as it goes after DATA, before dot-stuffing. Date is an
+// RFC 5322 date text.
+std::string BuildMimeMessage(const MailMessage& message, std::string_view boundary,
+                             std::string_view date);
+
+// Doubles a leading dot on every line and ends the text with the lone-dot
+// line, as the DATA phase requires.
+std::string DotStuff(std::string_view message);
+
+// Greets with HELO (servers must see HELO, not EHLO), sends the envelope and
+// the message, and quits. No SMTP authentication.
+void SendMail(const SmtpServer& server, const MailMessage& message);
+
+// USER, PASS, LIST, QUIT.
+void Pop3LogIn(const Pop3Account& account);
+
+}  // namespace quorvane::platform

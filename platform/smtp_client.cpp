@@ -1,0 +1,88 @@
+#include "platform/mail.h"
+#include "platform/text_connection.h"
+
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+namespace quorvane::platform {
+namespace {
+
+std::string RfcDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[utc.tm_wday],
+                  utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
+                  utc.tm_sec);
+    return text;
+}
+
+std::string RandomBoundary() {
+    std::random_device random;
+    return "=_quorvane_" + std::to_string(random()) + "_" + std::to_string(random());
+}
+
+class SmtpDialogue {
+public:
+    explicit SmtpDialogue(TextConnection& connection) : connection_(connection) {}
+
+    // Reads one reply (its last line has a blank after the code) and checks
+    // its class: 2 for done, 3 for "go on".
+    void expect(const char* step, char wantedClass) {
+        std::string reply;
+        std::string line;
+        do {
+            line = connection_.readLine();
+            reply += (reply.empty() ? "" : " ") + line;
+        } while (line.size() > 3 && line[3] == '-');
+        if (reply.empty() || reply[0] != wantedClass) {
+            throw MailError(std::string("SMTP ") + step + " refused: " + reply);
+        }
+    }
+
+    void command(const std::string& line, const char* step, char wantedClass) {
+        connection_.sendLine(line);
+        expect(step, wantedClass);
+    }
+
+private:
+    TextConnection& connection_;
+};
+
+}  // namespace
+
+void SendMail(const SmtpServer& server, const MailMessage& message) {
+    RequireSingleLine(server.heloName, "The user name");
+    RequireSingleLine(message.sender, "The sender's address");
+    for (const auto& recipient : message.recipients) {
+        RequireSingleLine(recipient, "A recipient's address");
+    }
+    const std::string data = DotStuff(BuildMimeMessage(message, RandomBoundary(), RfcDate()));
+
+    TextConnection connection(server.host, server.port, server.timeoutMs);
+    SmtpDialogue smtp(connection);
+    smtp.expect("greeting", '2');
+    smtp.command("HELO " + server.heloName, "HELO", '2');
+    smtp.command("MAIL FROM:<" + message.sender + ">", "MAIL FROM", '2');
+    for (const auto& recipient : message.recipients) {
+        // A blank line in the address list is no address.
+        if (!recipient.empty()) {
+            smtp.command("RCPT TO:<" + recipient + ">", "RCPT TO", '2');
+        }
+    }
+    smtp.command("DATA", "DATA", '3');
+    connection.send(data);
+    smtp.expect("message", '2');
+    smtp.command("QUIT", "QUIT", '2');
+}
+
+}  // namespace quorvane::platform

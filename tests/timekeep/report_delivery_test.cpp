@@ -1,0 +1,212 @@
+#include "timekeep/core/report_delivery.h"
+
+#include "shared/line_list.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quorvane::timekeep {
+namespace {
+
+namespace fs = std::filesystem;
+using Box = SchedulerSettings::Box;
+
+const std::string kServers = QUORVANE_TEST_SERVERS_DIR;
+const LocalDateTime kMoment{{2026, 12, 13}, 10, 5, 0};
+
+class ReportDeliveryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir / "reports");
+        files.dir = dir.str();
+        settings.userName = "report-user";
+        settings.smtpServer = "127.0.0.1";
+        settings.senderAddress = "me@example.test";
+        settings.reportDir = (dir / "copies").string();
+        fs::create_directories(dir / "copies");
+        writeRecipients(
+            {"$a.vsq!x@example.test#y@example.test#", "$common e-mail!x@example.test#"});
+    }
+
+    void writeRecipients(const LineList& lines) { SaveLines(files.recipients(), lines); }
+    void writeReport(const std::string& name, const std::string& content = "<html>report</html>") {
+        test::WriteBytes(dir / "reports" / name, content);
+    }
+    bool reportWaits(const std::string& name) const { return fs::exists(dir / "reports" / name); }
+    bool setAside(const std::string& name) const {
+        return fs::exists(dir / "reports" / "undelivered" / name);
+    }
+
+    std::unique_ptr<test::ServerProcess> startSmtp(const std::string& refuse = "") {
+        std::vector<std::string> command = {"/usr/bin/python3", kServers + "/smtp_server.py",
+                                            "--record", record.str()};
+        if (!refuse.empty()) {
+            command.insert(command.end(), {"--refuse", refuse});
+        }
+        auto server = std::make_unique<test::ServerProcess>(command, true);
+        ports.smtp = server->port();
+        return server;
+    }
+
+    DeliveryOutcome deliver() {
+        DeliveryEnvironment env{files, settings, log, transport, ports};
+        return DeliverOneReport(env, kMoment);
+    }
+
+    // The server records a message before it accepts it, so a finished send
+    // has its record.
+    LineList recorded(int message = 0) const {
+        const fs::path file = record / ("message-" + std::to_string(message) + ".txt");
+        return fs::exists(file) ? LoadLines(file.string()) : LineList{};
+    }
+
+    static LineList values(const LineList& record, const std::string& key) {
+        LineList found;
+        for (const auto& line : record) {
+            if (line.starts_with(key + ": ")) {
+                found.push_back(line.substr(key.size() + 2));
+            }
+        }
+        return found;
+    }
+
+    test::TempDir dir;
+    test::TempDir record;
+    SchedulerFiles files;
+    SchedulerSettings settings;
+    SchedulerLog log;
+    DirectMailTransport transport;
+    MailPorts ports{25, 110, 10000};
+};
+
+TEST_F(ReportDeliveryTest, MailsTheReportToProjectAndCommonRecipients) {
+    settings.setChecked(Box::Email, true);
+    writeReport("a.vsq.html", "<html>\r\n.\r\n\xC0\xFF</html>");
+    auto smtp = startSmtp();
+
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    const LineList got = recorded();
+    EXPECT_EQ(values(got, "helo"), LineList{"report-user"});
+    EXPECT_EQ(values(got, "mail_from"), LineList{"me@example.test"});
+    EXPECT_EQ(values(got, "rcpt"),
+              (LineList{"x@example.test", "y@example.test", "x@example.test"}));
+    EXPECT_EQ(values(got, "subject"), LineList{"a.vsq"});
+    EXPECT_EQ(values(got, "attachment"),
+              LineList{"a.vsq.html 3c68746d6c3e0d0a2e0d0ac0ff3c2f68746d6c3e"});
+    EXPECT_EQ(log.lines(), LineList{"13.12.2026 10:05:00 a.vsq Sending e-mail: OK"});
+    EXPECT_FALSE(reportWaits("a.vsq.html"));
+}
+
+TEST_F(ReportDeliveryTest, ARecordWithoutAddressesStillGetsTheCommonOnes) {
+    writeRecipients({"$a.vsq!", "$common e-mail!c1@example.test#c2@example.test#"});
+    settings.setChecked(Box::Email, true);
+    writeReport("a.vsq.html");
+    auto smtp = startSmtp();
+
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_EQ(values(recorded(), "rcpt"), (LineList{"c1@example.test", "c2@example.test"}));
+}
+
+TEST_F(ReportDeliveryTest, AFailedSendIsLoggedOnceAndTheReportSetAside) {
+    settings.setChecked(Box::Email, true);
+    for (const std::string refuse : {"rcpt", "down"}) {
+        log.setLines({});
+        writeReport("a.vsq.html");
+        auto smtp = startSmtp(refuse == "down" ? "" : refuse);
+        if (refuse == "down") {
+            smtp->stop();
+        }
+        EXPECT_EQ(deliver(), DeliveryOutcome::SetAside) << refuse;
+        ASSERT_EQ(log.lines().size(), 1u) << refuse;
+        EXPECT_TRUE(log.lines()[0].starts_with(
+            "13.12.2026 10:05:00 a.vsq Sending e-mail: unsuccessful :: "))
+            << log.lines()[0];
+        EXPECT_FALSE(reportWaits("a.vsq.html")) << "never tried twice";
+    }
+    EXPECT_TRUE(setAside("a.vsq.html"));
+    EXPECT_TRUE(setAside("a.vsq-2.html")) << "an earlier undelivered report is not overwritten";
+}
+
+TEST_F(ReportDeliveryTest, AReportOfNoKnownProjectIsLoggedAndSetAside) {
+    settings.setChecked(Box::Email, true);
+    writeReport("other.pdq.html");
+    auto smtp = startSmtp();
+
+    EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("other.pdq Sending e-mail: unsuccessful"), std::string::npos);
+    EXPECT_TRUE(setAside("other.pdq.html"));
+    EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(ReportDeliveryTest, OneReportPerTickAndNoneWithoutAnOption) {
+    writeReport("b.vsq.html");
+    writeReport("a.vsq.html");
+    EXPECT_EQ(deliver(), DeliveryOutcome::Kept);
+    EXPECT_EQ(deliver(), DeliveryOutcome::Kept);
+    EXPECT_TRUE(reportWaits("a.vsq.html") && reportWaits("b.vsq.html"));
+
+    settings.setChecked(Box::Directory, true);
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_FALSE(reportWaits("a.vsq.html"));
+    EXPECT_TRUE(reportWaits("b.vsq.html"));
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_EQ(deliver(), DeliveryOutcome::NoReport);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(ReportDeliveryTest, TheCopyIsNamedWithAFileSafeDate) {
+    settings.setChecked(Box::Directory, true);
+    writeReport("a.vsq.html", "content");
+    DeliveryEnvironment env{files, settings,
+                            log,   transport,
+                            ports, [](const LocalDate&) { return std::string("12/13/2026"); }};
+    EXPECT_EQ(DeliverOneReport(env, kMoment), DeliveryOutcome::Delivered);
+    EXPECT_EQ(test::ReadBytes(dir / "copies" / "12-13-2026-a.vsq.html"), "content");
+
+    writeReport("a.vsq.html", "second");
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "second");
+}
+
+TEST_F(ReportDeliveryTest, AFailedCopyNeverLosesTheReport) {
+    settings.setChecked(Box::Directory, true);
+    settings.reportDir = (dir / "no such folder").string();
+    writeReport("a.vsq.html", "content");
+    EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
+    EXPECT_EQ(test::ReadBytes(dir / "reports" / "undelivered" / "a.vsq.html"), "content");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("a.vsq Saving report: unsuccessful :: "), std::string::npos);
+}
+
+TEST_F(ReportDeliveryTest, AFailedPop3LogInStillSendsButIsNotOk) {
+    test::TempDir popDir;
+    fs::permissions(popDir.path(), fs::perms::all);
+    test::ServerProcess pop(
+        {kServers + "/pop3_server.sh", (popDir / "pop").string(), "report-user", "right"}, true);
+    ports.pop3 = pop.port();
+    settings.setChecked(Box::Email, true);
+    settings.setChecked(Box::Login, true);
+    settings.popServer = "127.0.0.1";
+    auto smtp = startSmtp();
+
+    settings.password = "right";
+    writeReport("a.vsq.html");
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_EQ(log.lines(), LineList{"13.12.2026 10:05:00 a.vsq Sending e-mail: OK"});
+
+    settings.password = "wrong";
+    writeReport("a.vsq.html");
+    log.setLines({});
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_FALSE(recorded(1).empty()) << "the send was still tried";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("a.vsq POP3 log-in: unsuccessful :: "), std::string::npos);
+    EXPECT_EQ(log.lines()[0].find("wrong"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvane::timekeep

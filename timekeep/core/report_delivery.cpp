@@ -1,0 +1,244 @@
+#include "timekeep/core/report_delivery.h"
+
+#include "platform/file_replace.h"
+#include "platform/folders.h"
+#include "shared/codepage1251.h"
+#include "shared/line_search.h"
+#include "timekeep/core/recipients.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace quorvane::timekeep {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUndeliveredFolder = "undelivered";
+
+bool EndsWithHtml(const std::string& name) {
+    constexpr std::string_view kExtension = ".html";
+    if (name.size() < kExtension.size()) {
+        return false;
+    }
+    return std::equal(
+        kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
+        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+std::string Joined(const std::string& dir, const std::string& name) {
+    std::string path = dir;
+    if (!path.empty() && path.back() != platform::kPathSeparator) {
+        path += platform::kPathSeparator;
+    }
+    return path + name;
+}
+
+// The report's name is its file name less the first ".html"; the recipients
+// and the subject are found by it.
+std::string ReportName(std::string fileName) {
+    const auto at = fileName.find(".html");
+    if (at != std::string::npos) {
+        fileName.erase(at, 5);
+    }
+    return fileName;
+}
+
+class Delivery {
+public:
+    Delivery(DeliveryEnvironment& env, const LocalDateTime& moment, std::string fileName)
+        : env_(env),
+          moment_(moment),
+          fileName_(std::move(fileName)),
+          reportName_(ReportName(fileName_)),
+          path_(Joined(env.files.reports(), fileName_)) {}
+
+    DeliveryOutcome run() {
+        const bool copy = env_.settings.checked(SchedulerSettings::Box::Directory);
+        const bool mail = env_.settings.checked(SchedulerSettings::Box::Email);
+        if (!copy && !mail) {
+            return DeliveryOutcome::Kept;
+        }
+        bool delivered = true;
+        if (copy) {
+            delivered = copyToReportDir() && delivered;
+        }
+        if (mail) {
+            delivered = mailToRecipients() && delivered;
+        }
+        return delivered ? remove() : setAside();
+    }
+
+private:
+    void logLine(const std::string& event) { env_.log.add(moment_, reportName_, event); }
+
+    bool copyToReportDir() {
+        try {
+            if (env_.settings.reportDir.empty()) {
+                throw std::runtime_error("no report directory is set");
+            }
+            const std::string target =
+                Joined(env_.settings.reportDir,
+                       FileNameSafe(env_.shortDate(moment_.date)) + "-" + fileName_);
+            platform::CopyFileReplacing(path_, target);
+            return true;
+        } catch (const std::exception& error) {
+            logLine(std::string(" Saving report: unsuccessful :: ") + error.what());
+            return false;
+        }
+    }
+
+    std::optional<std::vector<std::string>> recipients() {
+        LineList records;
+        try {
+            records = LoadLines(env_.files.recipients());
+        } catch (const FileError&) {
+            return std::nullopt;
+        }
+        const int own = IndexOfLineStartingWith(records, RecordHead(reportName_));
+        if (own < 0) {
+            return std::nullopt;
+        }
+        std::vector<std::string> addresses = AddressesOfRecord(records[own]);
+        const int common = IndexOfLineStartingWith(records, RecordHead(kCommonRecordName));
+        if (common >= 0) {
+            const auto more = AddressesOfRecord(records[common]);
+            addresses.insert(addresses.end(), more.begin(), more.end());
+        }
+        return addresses;
+    }
+
+    bool mailToRecipients() {
+        const SchedulerSettings& settings = env_.settings;
+        auto to = recipients();
+        if (!to) {
+            logLine(" Sending e-mail: unsuccessful :: no recipient list for this project");
+            return false;
+        }
+        platform::MailMessage message;
+        message.sender = settings.senderAddress;
+        message.recipients = std::move(*to);
+        message.subject = reportName_;
+        try {
+            message.attachments.push_back({fileName_, ReadWholeFile(path_)});
+        } catch (const FileError& error) {
+            logLine(std::string(" Sending e-mail: unsuccessful :: ") + error.what());
+            return false;
+        }
+
+        // A failed log-in does not stop the send, but the mail no longer
+        // counts as "OK": the server may have dropped it.
+        bool loginFailed = false;
+        if (settings.checked(SchedulerSettings::Box::Login)) {
+            try {
+                env_.mail.logIn({settings.popServer, env_.ports.pop3, settings.userName,
+                                 settings.password, env_.ports.timeoutMs});
+            } catch (const std::exception& error) {
+                loginFailed = true;
+                logLine(std::string(" POP3 log-in: unsuccessful :: ") + error.what());
+            }
+        }
+        try {
+            env_.mail.send(
+                {settings.smtpServer, env_.ports.smtp, settings.userName, env_.ports.timeoutMs},
+                message);
+        } catch (const std::exception& error) {
+            logLine(std::string(" Sending e-mail: unsuccessful :: ") + error.what());
+            return false;
+        }
+        if (!loginFailed) {
+            logLine(" Sending e-mail: OK");
+        }
+        return true;
+    }
+
+    DeliveryOutcome remove() {
+        std::error_code ignored;
+        fs::remove(ToOsPath(path_), ignored);
+        return DeliveryOutcome::Delivered;
+    }
+
+    DeliveryOutcome setAside() {
+        const fs::path folder = ToOsPath(Joined(env_.files.reports(), kUndeliveredFolder));
+        const fs::path source = ToOsPath(path_);
+        std::error_code error;
+        fs::create_directories(folder, error);
+        fs::path target = folder / source.filename();
+        for (int n = 2; fs::exists(target); ++n) {
+            target = folder / (source.stem().string() + "-" + std::to_string(n) +
+                               source.extension().string());
+        }
+        fs::rename(source, target, error);
+        if (error) {
+            // Never tried twice, even when it cannot be kept.
+            logLine(" cannot be kept for later: " + error.message());
+            fs::remove(source, error);
+        }
+        return DeliveryOutcome::SetAside;
+    }
+
+    DeliveryEnvironment& env_;
+    const LocalDateTime& moment_;
+    std::string fileName_;
+    std::string reportName_;
+    std::string path_;
+};
+
+}  // namespace
+
+void DirectMailTransport::logIn(const platform::Pop3Account& account) {
+    platform::Pop3LogIn(account);
+}
+
+void DirectMailTransport::send(const platform::SmtpServer& server,
+                               const platform::MailMessage& message) {
+    platform::SendMail(server, message);
+}
+
+std::string DefaultShortDate(const LocalDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.day, date.month, date.year);
+    return text;
+}
+
+std::string FirstReportFileName(const std::string& reportsDir) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(ToOsPath(reportsDir), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = FromOsPath(it->path().filename());
+        if (it->is_regular_file(error) && EndsWithHtml(name)) {
+            names.push_back(name);
+        }
+    }
+    if (names.empty()) {
+        return {};
+    }
+    return *std::min_element(names.begin(), names.end());
+}
+
+std::string FileNameSafe(std::string text) {
+    for (char& ch : text) {
+        if (std::string_view("/\\:*?\"<>|").find(ch) != std::string_view::npos ||
+            static_cast<unsigned char>(ch) < 0x20) {
+            ch = '-';
+        }
+    }
+    return text;
+}
+
+DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& moment) {
+    const std::string fileName = FirstReportFileName(env.files.reports());
+    if (fileName.empty()) {
+        return DeliveryOutcome::NoReport;
+    }
+    return Delivery(env, moment, fileName).run();
+}
+
+}  // namespace quorvane::timekeep

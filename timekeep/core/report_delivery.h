@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/mail.h"
+#include "timekeep/core/local_time.h"
+#include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/scheduler_log.h"
+#include "timekeep/core/scheduler_settings.h"
+
+#include <functional>
+#include <string>
+
+// Delivery of the reports the modules leave in the scheduler's reports
+// folder: one report per minute tick is copied to the report folder and/or
+// mailed to its project's and the common recipients, then deleted. A report
+// that could not be delivered is moved into reports/undelivered instead of
+// being destroyed, and is never tried twice.
+namespace quorvane::timekeep {
+
+// The mail exchange. The windows run it off their thread, so they can keep
+// answering while a server takes its time.
+class MailTransport {
+public:
+    virtual ~MailTransport() = default;
+    virtual void logIn(const platform::Pop3Account& account) = 0;
+    virtual void send(const platform::SmtpServer& server, const platform::MailMessage& message) = 0;
+};
+
+// Calls the mail clients on the calling thread.
+class DirectMailTransport : public MailTransport {
+public:
+    void logIn(const platform::Pop3Account& account) override;
+    void send(const platform::SmtpServer& server, const platform::MailMessage& message) override;
+};
+
+// The servers' ports are fixed for users; tests move them.
+struct MailPorts {
+    int smtp = 25;
+    int pop3 = 110;
+    long timeoutMs = 60000;
+};
+
+// The date in the copy's name: the short date of the user's locale.
+using DateText = std::function<std::string(const LocalDate&)>;
+std::string DefaultShortDate(const LocalDate& date);
+
+struct DeliveryEnvironment {
+    const SchedulerFiles& files;
+    const SchedulerSettings& settings;
+    SchedulerLog& log;
+    MailTransport& mail;
+    MailPorts ports;
+    DateText shortDate = DefaultShortDate;
+};
+
+enum class DeliveryOutcome {
+    NoReport,   // nothing waiting
+    Kept,       // neither delivery option is on: the report waits
+    Delivered,  // every delivery that is on succeeded; the report is gone
+    SetAside,   // moved into reports/undelivered
+};
+
+DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& moment);
+
+// The first "*.html" file of the folder in name order, or "" when none.
+std::string FirstReportFileName(const std::string& reportsDir);
+
+// A date text made fit for a file name: characters that no file system
+// takes ("/" in many locales' short dates) become "-".
+std::string FileNameSafe(std::string text);
+
+}  // namespace quorvane::timekeep
