@@ -1,0 +1,108 @@
+#include "dustbane/core/suite_paths.h"
+
+#include <string>
+#include <system_error>
+
+#include "dustbane/core/name_pattern.h"
+#include "shared/codepage1251.h"
+
+namespace quorvane::dustbane {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(fs::path::value_type c) {
+#ifdef _WIN32
+    return c == L'\\' || c == L'/';
+#else
+    return c == '/';
+#endif
+}
+
+bool IsRealFolder(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    return !error && !IsLink(status) && fs::is_directory(status);
+}
+
+std::optional<fs::path> FindComponent(const fs::path& folder, std::string_view name) {
+    const fs::path exact = JoinPath(folder, ToOsPath(name));
+    if (IsRealFolder(exact)) {
+        return exact;
+    }
+    // Case-sensitive file systems: look for the same name in another case,
+    // and take the first in listing order when there are several.
+    std::optional<fs::path> found;
+    std::string foundName;
+    std::error_code error;
+    for (fs::directory_iterator it(JoinPath(folder, {}), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string candidate = FromOsPath(it->path().filename());
+        if (!SameNameIgnoringCase(candidate, name) || !IsRealFolder(it->path())) {
+            continue;
+        }
+        if (!found || NameLessIgnoringCase(candidate, foundName)) {
+            found = JoinPath(folder, it->path().filename());
+            foundName = candidate;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+bool IsLink(const fs::file_status& status) {
+#ifdef _MSC_VER
+    if (status.type() == fs::file_type::junction) {
+        return true;
+    }
+#endif
+    return fs::is_symlink(status);
+}
+
+std::optional<fs::path> BaseFolder(const fs::path& workingDir) {
+    fs::path::string_type text = workingDir.native();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    // Drop the last character first, so a root's own separator ("C:\", "/")
+    // never counts as the one that ends the parent.
+    text.pop_back();
+    std::size_t cut = text.size();
+    while (cut > 0 && !IsSeparator(text[cut - 1])) {
+        --cut;
+    }
+    if (cut == 0) {
+        return std::nullopt;
+    }
+    text.resize(cut - 1);
+    return fs::path(text);
+}
+
+fs::path JoinPath(const fs::path& folder, const fs::path& name) {
+    fs::path::string_type text = folder.native();
+    text += fs::path::preferred_separator;
+    text += name.native();
+    return fs::path(std::move(text));
+}
+
+std::optional<fs::path> FindMaskFolder(const fs::path& base, std::string_view maskFolder) {
+    fs::path folder = base;
+    while (!maskFolder.empty()) {
+        const std::size_t slash = maskFolder.find('\\');
+        const std::string_view component = maskFolder.substr(0, slash);
+        maskFolder =
+            slash == std::string_view::npos ? std::string_view() : maskFolder.substr(slash + 1);
+        if (component.empty()) {
+            continue;
+        }
+        std::optional<fs::path> next = FindComponent(folder, component);
+        if (!next) {
+            return std::nullopt;
+        }
+        folder = std::move(*next);
+    }
+    return folder;
+}
+
+}  // namespace quorvane::dustbane

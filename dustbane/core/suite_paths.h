@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+// Where the cleaner looks: the suite folder is the folder above the working
+// directory, and each mask names a folder below it.
+namespace quorvane::dustbane {
+
+// The working directory without its last component ("C:\Suite\Cleaner" gives
+// "C:\Suite", "/srv/suite/dustbane" gives "/srv/suite"). None for a root,
+// which has no folder above it. The result may be empty: the POSIX root.
+std::optional<std::filesystem::path> BaseFolder(const std::filesystem::path& workingDir);
+
+// folder + separator + name, also when folder is the empty POSIX root.
+std::filesystem::path JoinPath(const std::filesystem::path& folder,
+                               const std::filesystem::path& name);
+
+// The folder a mask names ("Pandrik\competit", code page 1251) below the base
+// folder. Each component is found without regard to case, as on Windows, so
+// "Pandrik" finds "pandrik" on a case-sensitive file system. Only real
+// folders count: a component that is a link is never followed. None when the
+// folder does not exist.
+std::optional<std::filesystem::path> FindMaskFolder(const std::filesystem::path& base,
+                                                    std::string_view maskFolder);
+
+// A symbolic link, junction or other reparse point.
+bool IsLink(const std::filesystem::file_status& status);
+
+}  // namespace quorvane::dustbane

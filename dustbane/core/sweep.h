@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dustbane/core/sweep_view.h"
+
+// One run of the cleaner: walk every mask of the table below the suite
+// folder, counting what matches; delete the files, then remove the folders in
+// the order found; save "dir.txt" and "files.txt" in the working directory.
+//
+// Each Start makes its own Sweep, so a stopped sweep that is still unwinding
+// never shares its lists or its stop flag with the next one.
+namespace quorvane::dustbane {
+
+// The working directory has no folder above it, so there is no suite folder.
+class NoSuiteFolderError : public std::runtime_error {
+public:
+    explicit NoSuiteFolderError(const std::string& workingDir);
+};
+
+enum class SweepResult { Finished, Stopped };
+
+class Sweep {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The view is refreshed and its events processed at most once per
+    // refreshInterval while walking and deleting (0: after every entry), and
+    // always with the final values.
+    Sweep(std::filesystem::path workingDir, SweepView& view,
+          Clock::duration refreshInterval = std::chrono::milliseconds(40));
+
+    // Throws NoSuiteFolderError before touching anything, and FileError when
+    // a list cannot be saved (everything is deleted by then).
+    SweepResult Run();
+
+    // Takes effect at the next check point: after the walk of the current
+    // mask, or after the current file or folder is deleted.
+    void RequestStop() { stopRequested_ = true; }
+    bool StopRequested() const { return stopRequested_; }
+
+    const std::vector<std::filesystem::path>& FileList() const { return fileList_; }
+    const std::vector<std::filesystem::path>& DirList() const { return dirList_; }
+    std::uint64_t FileCount() const { return fileCount_; }
+    std::uint64_t TotalSize() const { return totalSize_; }
+
+    // Walks folder for entries whose names match pattern, entering a
+    // sub-folder only when its own name matches too. Links are listed, never
+    // entered.
+    void ScanFolder(const std::filesystem::path& folder, std::string_view pattern);
+
+private:
+    bool Remove(const std::vector<std::filesystem::path>& entries);
+    void SetGauge(int percent);
+    void EntryDone();
+    void Pace();
+    void ShowCounts();
+    void SaveLists() const;
+
+    std::filesystem::path workingDir_;
+    SweepView& view_;
+    Clock::duration refreshInterval_;
+    Clock::time_point lastRefresh_;
+
+    std::vector<std::filesystem::path> fileList_;
+    std::vector<std::filesystem::path> dirList_;
+    std::uint64_t fileCount_ = 0;
+    std::uint64_t totalSize_ = 0;
+    bool countsChanged_ = false;
+    int gauge_ = -1;
+    bool stopRequested_ = false;
+};
+
+// floor(bytes / 1 MiB) and "Mb": 3,145,728 bytes is "3Mb".
+std::string SizeText(std::uint64_t bytes);
+
+}  // namespace quorvane::dustbane

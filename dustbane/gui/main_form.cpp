@@ -1,0 +1,169 @@
+#include "dustbane/gui/main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <exception>
+#include <filesystem>
+
+#include "dustbane/core/sweep.h"
+#include "dustbane/gui/percent_gauge.h"
+#include "gui_common/text.h"
+#include "gui_common/user_dialogs.h"
+
+namespace quorvane::dustbane {
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry,
+                  Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QIcon& picture,
+                        const QRect& geometry) {
+    auto* button = new QPushButton(picture, caption, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refreshInterval,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      dialogs_(dialogs),
+      refreshInterval_(refreshInterval) {
+    setWindowTitle(QStringLiteral("Quorvane files cleaner"));
+    setFixedSize(304, 165);
+
+    Label1 = MakeLabel(this,
+                       QStringLiteral("This tool will delete all unnecessary and outdated Quorvane "
+                                      "files. Please close all the modules before continue"),
+                       QRect(8, 8, 288, 44), Qt::AlignLeft);
+    Label1->setWordWrap(true);
+
+    ProgressBar = new PercentGauge(this);
+    ProgressBar->setGeometry(0, 60, 304, 20);
+    ProgressBar->setForeColor(QColor(0, 64, 128));  // 8404992
+
+    Label3 = MakeLabel(this, QStringLiteral("Total files:"), QRect(8, 90, 64, 20), Qt::AlignLeft);
+    FilesLb = MakeLabel(this, QString(), QRect(72, 90, 72, 20), Qt::AlignHCenter);
+    Label4 = MakeLabel(this, QStringLiteral("Disk space:"), QRect(148, 90, 72, 20), Qt::AlignRight);
+    DiskLb = MakeLabel(this, QString(), QRect(224, 90, 72, 20), Qt::AlignHCenter);
+
+    StartBtn = MakeButton(this, QStringLiteral("  Start   "),
+                          style()->standardIcon(QStyle::SP_MediaPlay), QRect(8, 124, 90, 31));
+    StopBtn = MakeButton(this, QStringLiteral(" Stop     "),
+                         style()->standardIcon(QStyle::SP_MediaStop), QRect(107, 124, 90, 31));
+    CloseBtn = MakeButton(this, QStringLiteral("Close"), QIcon(), QRect(206, 124, 90, 31));
+    StopBtn->setEnabled(false);
+
+    connect(StartBtn, &QPushButton::clicked, this, &TMainForm::StartBtnClick);
+    connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::StartBtnClick() {
+    if (sweep_ != nullptr) {
+        // A stopped sweep has not reached its check point yet: this one
+        // starts as soon as that one has returned, with lists of its own.
+        startPending_ = true;
+        SetRunning(true);
+        return;
+    }
+    RunSweep();
+    while (startPending_ && !closePending_) {
+        startPending_ = false;
+        RunSweep();
+    }
+    if (closePending_) {
+        close();
+    }
+    emit sweepReturned();
+}
+
+void TMainForm::StopBtnClick() {
+    SetRunning(false);
+    startPending_ = false;
+    if (sweep_ != nullptr) {
+        sweep_->RequestStop();
+    }
+}
+
+void TMainForm::CloseBtnClick() {
+    close();
+}
+
+// Closing during a sweep stops it; the window goes once the sweep has
+// returned, so nothing is left half-done by a program ending under it.
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (sweep_ == nullptr) {
+        event->accept();
+        return;
+    }
+    closePending_ = true;
+    startPending_ = false;
+    sweep_->RequestStop();
+    StartBtn->setEnabled(false);
+    StopBtn->setEnabled(false);
+    CloseBtn->setEnabled(false);
+    event->ignore();
+}
+
+void TMainForm::RunSweep() {
+    SetRunning(true);
+    try {
+        Sweep sweep(std::filesystem::current_path(), *this, refreshInterval_);
+        sweep_ = &sweep;
+        const SweepResult result = sweep.Run();
+        sweep_ = nullptr;
+        // A stopped sweep left the buttons to Stop (or to a Start pressed since).
+        if (result == SweepResult::Finished) {
+            SetRunning(false);
+        }
+    } catch (const std::exception& error) {
+        // Nothing more can happen in this sweep: back to idle, so the user
+        // can try again, and say why.
+        sweep_ = nullptr;
+        if (!closePending_) {
+            SetRunning(false);
+        }
+        dialogs_.showError(this, gui::ToQString(error.what()));
+    }
+}
+
+void TMainForm::SetRunning(bool running) {
+    StartBtn->setEnabled(!running);
+    CloseBtn->setEnabled(!running);
+    StopBtn->setEnabled(running);
+}
+
+void TMainForm::ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) {
+    FilesLb->setText(QString::number(fileCount));
+    DiskLb->setText(gui::ToQString(SizeText(totalSize)));
+}
+
+void TMainForm::ShowGauge(int percent) {
+    ProgressBar->setValue(percent);
+}
+
+void TMainForm::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+}  // namespace quorvane::dustbane

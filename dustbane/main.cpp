@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <exception>
+
+#include "dustbane/gui/main_form.h"
+#include "gui_common/text.h"
+#include "gui_common/user_dialogs.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    quorvane::gui::SystemDialogs dialogs;
+    try {
+        quorvane::dustbane::TMainForm form(dialogs);
+        form.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        dialogs.showError(nullptr, quorvane::gui::ToQString(error.what()));
+        return 1;
+    }
+}
