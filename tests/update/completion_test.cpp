@@ -1,0 +1,94 @@
+#include "update/core/completion.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quorvane::update {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+TEST(IdentityLine, EndsOnlyAtTheFirstCrLfPair) {
+    const struct {
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"upd-2026-05\r\nline 2\r\n", "upd-2026-05"},
+        {"upd-2026-05\nline 2\nline 3\n", ""},
+        {"first\nstill first\r\nsecond\r\n", "first\nstill first"},
+        {"first\rsecond\r\n", "first\rsecond"},
+        {"\r\nafter", ""},
+        {"no line end", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IdentityLine(c.content), c.expected) << c.content;
+    }
+}
+
+class CompletionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(system_);
+        registry_->createKey(platform::Hive::LocalMachine, kVendorKey);
+    }
+
+    test::TempDir temp_;
+    fs::path system_ = temp_ / "system";
+    InstallPaths paths_{(temp_ / "qorb.upd").string(), (system_ / "morvatel.dll").string()};
+    std::unique_ptr<platform::Registry> registry_ = platform::OpenRegistryStore(temp_ / "registry");
+};
+
+TEST_F(CompletionTest, InstallsTheDataFileAndRecordsTheUpdate) {
+    WriteBytes(paths_.source, std::string("new\0data", 8));
+    WriteBytes(paths_.target, "old data, longer than the new one");
+
+    InstallDataFile(paths_);
+    RecordInstalledUpdate(*registry_, "upd-2026-05\r\nline 2\r\n");
+
+    EXPECT_EQ(ReadBytes(paths_.target), std::string("new\0data", 8));
+    EXPECT_EQ(ReadBytes(paths_.source), std::string("new\0data", 8));
+    EXPECT_EQ(registry_->readString(platform::Hive::LocalMachine, kVendorKey, kCurrentUpdateValue),
+              "upd-2026-05");
+    for (const auto& entry : fs::directory_iterator(system_)) {
+        EXPECT_EQ(entry.path().filename(), "morvatel.dll") << "left behind: " << entry.path();
+    }
+}
+
+TEST_F(CompletionTest, AMissingVendorKeyIsAnErrorAndIsNotCreated) {
+    registry_ = platform::OpenRegistryStore(temp_ / "empty-registry");
+    EXPECT_THROW(RecordInstalledUpdate(*registry_, "id\r\n"), platform::RegistryError);
+    EXPECT_FALSE(registry_->keyExists(platform::Hive::LocalMachine, kVendorKey));
+}
+
+TEST_F(CompletionTest, AFailedCopyLeavesTheTargetWholeAndARetrySucceeds) {
+    // A missing source.
+    WriteBytes(paths_.target, "old data");
+    EXPECT_THROW(InstallDataFile(paths_), InstallCopyError);
+    EXPECT_EQ(ReadBytes(paths_.target), "old data");
+
+    // A target that cannot be replaced (on Windows, one a module holds open;
+    // here a folder in its place).
+    WriteBytes(paths_.source, "new data");
+    fs::remove(paths_.target);
+    fs::create_directories(fs::path(paths_.target) / "in-use");
+    EXPECT_THROW(InstallDataFile(paths_), InstallCopyError);
+    EXPECT_TRUE(fs::is_directory(fs::path(paths_.target) / "in-use"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(system_)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "a temporary copy was left beside the target";
+
+    fs::remove_all(paths_.target);
+    InstallDataFile(paths_);
+    EXPECT_EQ(ReadBytes(paths_.target), "new data");
+}
+
+}  // namespace
+}  // namespace quorvane::update

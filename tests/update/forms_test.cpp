@@ -1,0 +1,171 @@
+#include "gui_test_support.h"
+#include "update/core/update_list.h"
+#include "update/gui/Copyfrm.h"
+#include "update/gui/Updatefrm.h"
+#include "update/gui/html_cell_delegate.h"
+#include "updater_fixture.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace quorvane::update {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class FormsTest : public ::testing::Test {
+protected:
+    FormsTest() { test::TestApplication(); }
+
+    QString cell(int row, int column) {
+        const QTableWidgetItem* item = form_.UpdateSg->item(row, column);
+        return item != nullptr ? item->text() : QString();
+    }
+
+    test::UpdaterFixture env_;
+    UpdateSession session_;
+    test::RecordingDialogs dialogs_;
+    TUpdateForm form_{session_, dialogs_};
+    TCopyForm copyForm_{session_, dialogs_, &form_};
+};
+
+TEST_F(FormsTest, ShowingTheWindowFillsTheDateAndTheList) {
+    WriteBytes(env_.shared() / "lastupd.dat", "data#12 May 2026\r\nnot read\r\n");
+    std::string list = "id-2026-05\r\nx\r\ny\r\n";
+    list += "critical#01.05.2026#install by hand\r\n";
+    list += "NEW VERSION#02.05.2026#new # version\r\n";
+    list += "usual#03.05.2026#plain\r\n";
+    list += "Critical#04.05.2026#not marked\r\n";
+    WriteBytes(env_.shared() / "newupd.dat", list);
+
+    form_.show();
+
+    EXPECT_EQ(form_.windowTitle(), "Database update - new data available");
+    EXPECT_EQ(form_.DateLabel->text(), "12 May 2026");
+    // A 7-line list: the header, 4 records and 5 empty rows.
+    ASSERT_EQ(form_.UpdateSg->rowCount() + 1, 10);
+    EXPECT_EQ(form_.UpdateSg->horizontalHeaderItem(0)->text(), "Type");
+    EXPECT_EQ(cell(0, 0), "<FONT color=\"clRed\"><B><I>critical</I></B></FONT>");
+    EXPECT_EQ(cell(1, 0), "<FONT color=\"clRed\"><B>NEW VERSION</B></FONT>");
+    EXPECT_EQ(cell(1, 2), "new # version");
+    EXPECT_EQ(cell(2, 0), "usual");
+    EXPECT_EQ(cell(3, 0), "Critical");
+    EXPECT_EQ(cell(4, 0), "");
+    EXPECT_EQ(cell(8, 2), "");
+    EXPECT_EQ(form_.UpdateSg->columnWidth(2), 357);
+}
+
+TEST_F(FormsTest, MissingFilesLeaveTheWindowAsItWas) {
+    WriteBytes(env_.shared() / "newupd.dat", "a\r\nb\r\nc\r\nusual#d#e\r\n");
+    form_.show();
+    EXPECT_EQ(form_.DateLabel->text(), "");
+    EXPECT_EQ(form_.UpdateSg->rowCount(), 50);
+    EXPECT_EQ(cell(0, 0), "");
+
+    TUpdateForm second(session_, dialogs_);
+    std::filesystem::remove(env_.shared() / "newupd.dat");
+    WriteBytes(env_.shared() / "lastupd.dat", "only a date");
+    second.show();
+    EXPECT_EQ(second.DateLabel->text(), "only a date");
+    EXPECT_EQ(second.UpdateSg->rowCount(), 50);
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    EXPECT_TRUE(dialogs_.errors.isEmpty());
+}
+
+TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {
+    test::TestApplication();
+    const struct {
+        std::string type;
+        bool bold;
+        bool italic;
+        QColor colour;
+    } cases[] = {
+        {"critical", true, true, Qt::red},
+        {"NEW VERSION", true, false, Qt::red},
+    };
+    for (const auto& c : cases) {
+        CellDocument document(QString::fromStdString(MarkUpType(c.type)));
+        EXPECT_EQ(document.toPlainText().toStdString(), c.type);
+        QTextCursor cursor(document.begin());
+        cursor.movePosition(QTextCursor::NextCharacter);
+        const QTextCharFormat format = cursor.charFormat();
+        EXPECT_EQ(format.fontWeight() >= QFont::Bold, c.bold) << c.type;
+        EXPECT_EQ(format.fontItalic(), c.italic) << c.type;
+        EXPECT_EQ(format.foreground().color(), c.colour) << c.type;
+    }
+    // Plain text stays plain, angle brackets and all.
+    CellDocument plain(QStringLiteral("a < b"));
+    EXPECT_EQ(plain.toPlainText(), "a < b");
+}
+
+TEST_F(FormsTest, ContinueInstallsRecordsAndCloses) {
+    env_.createVendorKey();
+    WriteBytes(env_.work() / "qorb.upd", "new data");
+    WriteBytes(env_.system() / "morvatel.dll", "old data");
+    session_.NewUpdContent = "upd-7\r\nrest\r\n";
+    bool finished = false;
+    int result = -1;
+    test::Soon([&] {
+        EXPECT_TRUE(copyForm_.isVisible());
+        EXPECT_EQ(copyForm_.windowTitle(), "Completing database update");
+        EXPECT_EQ(copyForm_.dxButton2->text(), "Continue  >>");
+        copyForm_.dxButton2->click();
+        finished = true;
+    });
+    result = copyForm_.exec();
+
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "new data");
+    EXPECT_EQ(env_.currentUpdate(), "upd-7");
+    EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
+}
+
+TEST_F(FormsTest, AFailedCopyAsksToCloseTheModulesAndContinueRetries) {
+    env_.createVendorKey();
+    WriteBytes(env_.system() / "morvatel.dll", "old data");
+    session_.NewUpdContent = "upd-8\r\n";
+    test::Soon([&] {
+        copyForm_.dxButton2->click();  // no qorb.upd yet
+        EXPECT_TRUE(copyForm_.isVisible());
+        EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "old data");
+        EXPECT_FALSE(env_.currentUpdate().has_value());
+        WriteBytes(env_.work() / "qorb.upd", "new data");
+        copyForm_.dxButton2->click();
+    });
+    EXPECT_EQ(copyForm_.exec(), QDialog::Accepted);
+
+    EXPECT_EQ(dialogs_.messages,
+              (QStringList{"Can't continue with update. Please close all @Quorvane modules before.",
+                           "Database update has been successfully completed"}));
+    EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "new data");
+    EXPECT_EQ(env_.currentUpdate(), "upd-8");
+}
+
+TEST_F(FormsTest, AMissingVendorKeyShowsTheErrorAndNoSuccess) {
+    WriteBytes(env_.work() / "qorb.upd", "new data");
+    session_.NewUpdContent = "upd-9\r\n";
+    test::Soon([&] {
+        copyForm_.dxButton2->click();
+        EXPECT_TRUE(copyForm_.isVisible());
+        copyForm_.dxButton1->click();
+    });
+    EXPECT_EQ(copyForm_.exec(), QDialog::Rejected);
+
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_FALSE(env_.registry().keyExists(platform::Hive::LocalMachine, "SOFTWARE\\Tellarin"));
+    // The data file was replaced before the registry write failed.
+    EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "new data");
+}
+
+}  // namespace
+}  // namespace quorvane::update

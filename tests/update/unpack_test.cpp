@@ -1,0 +1,150 @@
+#include "update/core/unpack.h"
+
+#include "platform/zip_reader.h"
+#include "support/test_support.h"
+#include "zip_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quorvane::update {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MakeZip;
+using test::ReadBytes;
+using test::WriteBytes;
+
+TEST(FlattenedEntryName, KeepsOnlyTheLastPartAndRefusesUnsafeNames) {
+    const struct {
+        const char* stored;
+        const char* expected;
+    } cases[] = {
+        {"qorb.upd", "qorb.upd"},
+        {"data/2026/qorb.upd", "qorb.upd"},
+        {"data\\2026\\qorb.upd", "qorb.upd"},
+        {"mixed/dir\\name.txt", "name.txt"},
+        {"../../etc/passwd", "passwd"},
+        {"..\\..\\evil.dll", "evil.dll"},
+        {"/absolute/file.txt", "file.txt"},
+        {"folder/", ""},
+        {"folder\\", ""},
+        {"", ""},
+        {".", ""},
+        {"..", ""},
+        {"a/..", ""},
+        {"a\\.", ""},
+        {"C:evil.txt", ""},
+        {"C:\\Windows\\win.ini", "win.ini"},
+        {"dir/file.txt:stream", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FlattenedEntryName(c.stored), c.expected) << c.stored;
+    }
+}
+
+class UnpackTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(work_); }
+
+    test::TempDir temp_;
+    fs::path work_ = temp_ / "update";
+    fs::path archive_ = work_ / "qorb.zip";
+};
+
+TEST_F(UnpackTest, FlattensFoldersAndReplacesFilesOfTheSameName) {
+    WriteBytes(work_ / "qorb.upd", "old data");
+    WriteBytes(work_ / "keep.txt", "untouched");
+    MakeZip(archive_, {{"db/", ""},
+                       {"db/2026/qorb.upd", "new data"},
+                       {"docs\\readme.txt", "read me"},
+                       {"first/same.txt", "first"},
+                       {"second/same.txt", "second"}});
+
+    const UnpackResult result = UnpackArchive(archive_.string(), work_.string());
+
+    EXPECT_EQ(ReadBytes(work_ / "qorb.upd"), "new data");
+    EXPECT_EQ(ReadBytes(work_ / "readme.txt"), "read me");
+    EXPECT_EQ(ReadBytes(work_ / "same.txt"), "second");
+    EXPECT_EQ(ReadBytes(work_ / "keep.txt"), "untouched");
+    EXPECT_FALSE(fs::exists(work_ / "db"));
+    EXPECT_TRUE(result.skipped.empty());
+    // Nothing but the archive's files and what was there before.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(work_)) {
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 5);  // qorb.zip, qorb.upd, readme.txt, same.txt, keep.txt
+}
+
+TEST_F(UnpackTest, TraversalAndDriveNamesNeverLeaveTheFolder) {
+    MakeZip(archive_, {{"../outside.txt", "escaped"},
+                       {"..\\..\\outside2.txt", "escaped"},
+                       {"C:evil.txt", "drive"},
+                       {"..", "dots"},
+                       {"/tmp/abs.txt", "absolute"}});
+
+    const UnpackResult result = UnpackArchive(archive_.string(), work_.string());
+
+    EXPECT_FALSE(fs::exists(temp_ / "outside.txt"));
+    EXPECT_FALSE(fs::exists(temp_ / "outside2.txt"));
+    EXPECT_EQ(ReadBytes(work_ / "outside.txt"), "escaped");
+    EXPECT_EQ(ReadBytes(work_ / "outside2.txt"), "escaped");
+    EXPECT_EQ(ReadBytes(work_ / "abs.txt"), "absolute");
+    EXPECT_FALSE(fs::exists(work_ / "C:evil.txt"));
+    EXPECT_EQ(result.skipped, (std::vector<std::string>{"C:evil.txt", ".."}));
+}
+
+TEST_F(UnpackTest, APlantedLinkIsReplacedNotWrittenThrough) {
+    WriteBytes(temp_ / "victim.txt", "precious");
+    fs::create_symlink(temp_ / "victim.txt", work_ / "qorb.upd");
+    MakeZip(archive_, {{"qorb.upd", "new data"}});
+
+    UnpackArchive(archive_.string(), work_.string());
+
+    EXPECT_EQ(ReadBytes(temp_ / "victim.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(work_ / "qorb.upd"));
+    EXPECT_EQ(ReadBytes(work_ / "qorb.upd"), "new data");
+}
+
+TEST_F(UnpackTest, ADamagedEntryIsSkippedAndTheOthersUnpacked) {
+    WriteBytes(work_ / "broken.bin", "previous");
+    const std::string payload(5000, 'Q');
+    MakeZip(archive_, {{"good1.txt", "one"},
+                       {"broken.bin", "MARK" + payload + "KRAM", true},
+                       {"good2.txt", "two"}});
+    test::DamageFile(archive_, payload);
+
+    const UnpackResult result = UnpackArchive(archive_.string(), work_.string());
+
+    EXPECT_EQ(ReadBytes(work_ / "good1.txt"), "one");
+    EXPECT_EQ(ReadBytes(work_ / "good2.txt"), "two");
+    EXPECT_EQ(ReadBytes(work_ / "broken.bin"), "previous");
+    EXPECT_EQ(result.skipped, std::vector<std::string>{"broken.bin"});
+    for (const auto& entry : fs::directory_iterator(work_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".unz"), std::string::npos)
+            << "temporary file left: " << entry.path();
+    }
+}
+
+TEST_F(UnpackTest, ABodyThatIsNoZipIsReported) {
+    WriteBytes(archive_, "<html><body>404 Not Found</body></html>");
+    EXPECT_THROW(UnpackArchive(archive_.string(), work_.string()), platform::ZipError);
+    fs::remove(archive_);
+    EXPECT_THROW(UnpackArchive(archive_.string(), work_.string()), platform::ZipError);
+}
+
+TEST_F(UnpackTest, UnpackUpdateDropsTheOldDataFileFirst) {
+    WriteBytes(work_ / "qorb.upd", "old data");
+    MakeZip(archive_, {{"other.txt", "no data file in this one"}});
+
+    UnpackUpdate(work_.string());
+
+    EXPECT_FALSE(fs::exists(work_ / "qorb.upd"));
+    EXPECT_EQ(ReadBytes(work_ / "other.txt"), "no data file in this one");
+}
+
+}  // namespace
+}  // namespace quorvane::update

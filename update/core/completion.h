@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/registry.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Installing the unpacked data file over the suite's data file and recording
+// the installed update.
+namespace quorvane::update {
+
+inline constexpr const char* kVendorKey = "SOFTWARE\\Tellarin";
+inline constexpr const char* kCurrentUpdateValue = "CurrentUpdate";
+
+// The copy onto the suite's data file failed (a module holds it open, the
+// source is missing, the folder is not writable); the old file is whole.
+class InstallCopyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The update list's first line: the text before the first CR LF pair, empty
+// when there is none.
+std::string IdentityLine(std::string_view newUpdContent);
+
+struct InstallPaths {
+    std::string source;  // the unpacked data file
+    std::string target;  // the suite's data file in the system directory
+};
+
+// "qorb.upd" in workingDir onto "morvatel.dll" in the system directory.
+InstallPaths DefaultInstallPaths(const std::string& workingDir);
+
+// Replaces the target in one step from a copy beside it; any failure throws
+// InstallCopyError.
+void InstallDataFile(const InstallPaths& paths);
+
+// Writes CurrentUpdate into the existing HKEY_LOCAL_MACHINE vendor key; a
+// missing key throws RegistryError (the key is never created here).
+void RecordInstalledUpdate(platform::Registry& registry, std::string_view newUpdContent);
+
+}  // namespace quorvane::update

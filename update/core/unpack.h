@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Unpacking the downloaded archive into the working directory: every file
+// lands directly in the folder, whatever folders the archive names.
+namespace quorvane::update {
+
+// The name an entry is written under: the part after the last "/" or "\".
+// Empty when the entry must not be written: a folder entry, ".", "..", or a
+// name with a colon (a drive, or a stream on Windows).
+std::string FlattenedEntryName(std::string_view storedName);
+
+struct UnpackResult {
+    std::vector<std::string> written;  // in archive order; a later same name appears again
+    std::vector<std::string> skipped;  // stored names: unsafe names and damaged entries
+};
+
+// Extracts every entry of archivePath into destDir. Damaged entries are left
+// out; a file of the same name is replaced, and of two entries with the same
+// flattened name the later wins. An archive that cannot be opened throws
+// ZipError, a file that cannot be written FileError.
+UnpackResult UnpackArchive(const std::string& archivePath, const std::string& destDir);
+
+// Deletes the old data file, then unpacks the downloaded archive in
+// workingDir.
+UnpackResult UnpackUpdate(const std::string& workingDir);
+
+}  // namespace quorvane::update

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shared/line_list.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the main window shows when it opens: the installed data's date from
+// lastupd.dat and the available updates from newupd.dat. Both files belong to
+// other programs of the suite; this program only reads them.
+namespace quorvane::update {
+
+// Longest date text taken from lastupd.dat.
+inline constexpr std::size_t kMaxDateLength = 100;
+// Rows of the list before it is filled (the header and 50 empty rows).
+inline constexpr std::size_t kInitialRowCount = 51;
+
+// The installed data's date: up to 100 characters after the first "#" of the
+// first line, or the first 100 characters when the line has no "#". An empty
+// list gives an empty date.
+std::string InstalledDateText(const LineList& lastUpd);
+
+struct UpdateRecord {
+    std::string type;
+    std::string date;
+    std::string description;
+};
+
+// type#date#description; only the first two "#" split, a missing "#" leaves
+// the field before it empty.
+UpdateRecord SplitUpdateRecord(std::string_view line);
+
+// "critical" and "NEW VERSION" (exact case) as the grid's cell markup; any
+// other type unchanged.
+std::string MarkUpType(const std::string& type);
+
+using GridRow = std::array<std::string, 3>;
+
+// The whole list grid, header row included: one row per record from line 4
+// on, then empty rows up to N + 3 rows for an N-line file.
+std::vector<GridRow> BuildUpdateGrid(const LineList& newUpd);
+
+}  // namespace quorvane::update

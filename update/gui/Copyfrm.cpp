@@ -1,0 +1,105 @@
+#include "update/gui/Copyfrm.h"
+
+#include "gui_common/blocking_call.h"
+#include "gui_common/text.h"
+#include "platform/folders.h"
+#include "platform/registry.h"
+#include "update/core/completion.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvane::update {
+
+TCopyForm::TCopyForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), session_(session), dialogs_(dialogs) {
+    setWindowTitle(tr("Completing database update"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(328, 83);
+
+    Label1 = new QLabel(
+        tr("Please check that all Quorvane modules are closed and press \"Continue\""), this);
+    Label1->setWordWrap(true);
+    dxButton2 = new QPushButton(tr("Continue  >>"), this);
+    dxButton1 = new QPushButton(tr("Cancel"), this);
+    dxButton2->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(dxButton2);
+    buttons->addWidget(dxButton1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addLayout(buttons);
+
+    connect(dxButton2, &QPushButton::clicked, this, &TCopyForm::dxButton2Click);
+    connect(dxButton1, &QPushButton::clicked, this, &TCopyForm::dxButton1Click);
+}
+
+void TCopyForm::dxButton2Click() {
+    if (busy_) {
+        return;
+    }
+    setBusy(true);
+    // The copy of a large data file runs off the GUI thread; whatever makes
+    // it fail, the user is asked to close the modules and try again.
+    bool copied = false;
+    try {
+        const InstallPaths paths = DefaultInstallPaths(platform::CurrentDir());
+        gui::RunBlocking([&](gui::BlockingCall&) { InstallDataFile(paths); });
+        copied = true;
+    } catch (const std::exception&) {
+    }
+    if (!copied) {
+        setBusy(false);
+        dialogs_.showMessage(
+            this, tr("Can't continue with update. Please close all @Quorvane modules before."));
+        return;
+    }
+
+    try {
+        const auto registry = platform::OpenSystemRegistry();
+        RecordInstalledUpdate(*registry, session_.NewUpdContent);
+    } catch (const std::exception& error) {
+        setBusy(false);
+        dialogs_.showError(this, gui::ToQString(error.what()));
+        return;
+    }
+    setBusy(false);
+    dialogs_.showMessage(this, tr("Database update has been successfully completed"));
+    accept();
+}
+
+void TCopyForm::dxButton1Click() {
+    reject();
+}
+
+void TCopyForm::setBusy(bool busy) {
+    busy_ = busy;
+    dxButton2->setEnabled(!busy);
+    dxButton1->setEnabled(!busy);
+}
+
+// The install cannot be abandoned half-way: closing waits for it.
+void TCopyForm::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TCopyForm::keyPressEvent(QKeyEvent* event) {
+    if (busy_ && event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace quorvane::update

@@ -1,0 +1,249 @@
+#include "update/gui/Updatefrm.h"
+
+#include "gui_common/blocking_call.h"
+#include "gui_common/text.h"
+#include "platform/folders.h"
+#include "shared/line_list.h"
+#include "shared/suite_setting.h"
+#include "update/core/download.h"
+#include "update/core/unpack.h"
+#include "update/core/update_list.h"
+#include "update/core/update_paths.h"
+#include "update/gui/Copyfrm.h"
+#include "update/gui/html_cell_delegate.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
+
+namespace quorvane::update {
+namespace {
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, bool bold, bool italic = false,
+                  bool red = false) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(bold);
+    font.setItalic(italic);
+    label->setFont(font);
+    if (red) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+void FillGrid(QTableWidget& grid, const std::vector<GridRow>& rows) {
+    // Row 0 of the list is the grid's header.
+    grid.setRowCount(static_cast<int>(rows.size()) - 1);
+    QStringList header;
+    for (const std::string& text : rows.front()) {
+        header << gui::ToQString(text);
+    }
+    grid.setHorizontalHeaderLabels(header);
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        for (int column = 0; column < 3; ++column) {
+            grid.setItem(static_cast<int>(row) - 1, column,
+                         new QTableWidgetItem(gui::ToQString(rows[row][column])));
+        }
+    }
+}
+
+}  // namespace
+
+TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      session_(session),
+      dialogs_(dialogs) {
+    setWindowTitle(tr("Database update - new data available"));
+    setFixedSize(580, 534);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setFixedHeight(20);
+    ProgressBar->setAlignment(Qt::AlignCenter);
+    ProgressBar->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid gray; background: white; color: black; }"
+                       "QProgressBar::chunk { background-color: rgb(0, 64, 128); }"));
+
+    Label2 = MakeLabel(tr("There are several types of updates:"), this, true);
+    Label1 = MakeLabel(tr("Usual (current)"), this, false);
+    Label3 = MakeLabel(tr("- can be downloaded using this tool"), this, false);
+    Label4 = MakeLabel(tr("Critical"), this, true, true, true);
+    Label5 = MakeLabel(tr("- requires software to be downloaded from the website and installed "
+                          "over current version"),
+                       this, false);
+    Label6 = MakeLabel(tr("New version"), this, true, false, true);
+    Label7 = MakeLabel(tr("- new version with new featers. Should be downloaded from the website "
+                          "and installed over current version "),
+                       this, false);
+    Label8 = MakeLabel(tr("Current version date is"), this, true);
+    DateLabel = MakeLabel(QString(), this, true);
+    for (QLabel* label : {Label5, Label7}) {
+        label->setWordWrap(true);
+    }
+
+    UpdateSg = new QTableWidget(static_cast<int>(kInitialRowCount) - 1, 3, this);
+    UpdateSg->setHorizontalHeaderLabels({tr("Type"), tr("Date"), tr("Description")});
+    UpdateSg->setColumnWidth(0, 90);
+    UpdateSg->setColumnWidth(1, 107);
+    UpdateSg->setColumnWidth(2, 357);
+    UpdateSg->verticalHeader()->setVisible(false);
+    UpdateSg->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    UpdateSg->verticalHeader()->setDefaultSectionSize(21);
+    UpdateSg->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    UpdateSg->setWordWrap(true);
+    UpdateSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UpdateSg->setSelectionMode(QAbstractItemView::NoSelection);
+    UpdateSg->setFocusPolicy(Qt::NoFocus);
+    UpdateSg->setItemDelegate(new HtmlCellDelegate(UpdateSg));
+
+    dxButton2 = new QPushButton(tr("Update"), this);
+    dxButton1 = new QPushButton(tr("Cancel"), this);
+
+    auto* legend = new QGridLayout;
+    legend->setColumnStretch(1, 1);
+    legend->addWidget(Label1, 0, 0, Qt::AlignTop);
+    legend->addWidget(Label3, 0, 1, Qt::AlignTop);
+    legend->addWidget(Label4, 1, 0, Qt::AlignTop);
+    legend->addWidget(Label5, 1, 1, Qt::AlignTop);
+    legend->addWidget(Label6, 2, 0, Qt::AlignTop);
+    legend->addWidget(Label7, 2, 1, Qt::AlignTop);
+    auto* date = new QHBoxLayout;
+    date->addWidget(Label8);
+    date->addWidget(DateLabel, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(dxButton2);
+    buttons->addWidget(dxButton1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ProgressBar);
+    layout->addWidget(Label2);
+    layout->addLayout(legend);
+    layout->addLayout(date);
+    layout->addWidget(UpdateSg, 1);
+    layout->addLayout(buttons);
+
+    connect(dxButton2, &QPushButton::clicked, this, &TUpdateForm::dxButton2Click);
+    connect(dxButton1, &QPushButton::clicked, this, &TUpdateForm::dxButton1Click);
+}
+
+void TUpdateForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TUpdateForm::FormShow() {
+    // Both files belong to other programs of the suite: whatever is missing
+    // or unreadable simply leaves the window as it is, without a message.
+    try {
+        DateLabel->setText(gui::ToQString(InstalledDateText(LoadLines(LastUpdPath()))));
+        FillGrid(*UpdateSg, BuildUpdateGrid(LoadLines(NewUpdPath())));
+    } catch (...) {
+    }
+}
+
+void TUpdateForm::dxButton1Click() {
+    close();
+}
+
+void TUpdateForm::dxButton2Click() {
+    if (downloading_) {
+        return;
+    }
+    downloading_ = true;
+    dxButton2->setEnabled(false);
+    const bool unpacked = fetchUpdate() && !closeRequested_ && unpackUpdate();
+    downloading_ = false;
+    dxButton2->setEnabled(true);
+
+    if (closeRequested_) {
+        close();
+        return;
+    }
+    if (!unpacked) {
+        return;
+    }
+    if (copyForm_ != nullptr) {
+        copyForm_->exec();
+    }
+    close();
+}
+
+bool TUpdateForm::fetchUpdate() {
+    std::string siteUrl;
+    try {
+        siteUrl = UpdateSiteUrl();
+    } catch (const SettingError& error) {
+        // A misconfigured site is worth naming; the server is not at fault.
+        dialogs_.showError(this, gui::ToQString(error.what()));
+        return false;
+    }
+    try {
+        const std::string workingDir = platform::CurrentDir();
+        session_.NewUpdContent.clear();
+        std::string content;
+        // The worker posts only when the gauge would move, so a large
+        // archive does not flood the window with updates.
+        auto shownPercent = std::make_shared<std::atomic<int>>(-1);
+        gui::RunBlocking([&](gui::BlockingCall& call) {
+            DownloadCallbacks callbacks;
+            callbacks.archiveProgress = [&call, shownPercent, this](std::int64_t bytes) {
+                const int percent = GaugePercent(bytes);
+                if (shownPercent->exchange(percent) != percent) {
+                    call.post([this, bytes] { httpWork(bytes); });
+                }
+            };
+            content = DownloadUpdate(siteUrl, workingDir, callbacks);
+        });
+        session_.NewUpdContent = std::move(content);
+        return true;
+    } catch (...) {
+        dialogs_.showMessage(this, tr("Can't connect to server"));
+        return false;
+    }
+}
+
+bool TUpdateForm::unpackUpdate() {
+    try {
+        const std::string workingDir = platform::CurrentDir();
+        gui::RunBlocking([&](gui::BlockingCall&) { UnpackUpdate(workingDir); });
+        return true;
+    } catch (const std::exception& error) {
+        dialogs_.showError(this, gui::ToQString(error.what()));
+        return false;
+    }
+}
+
+void TUpdateForm::httpWork(std::int64_t workCount) {
+    ProgressBar->setValue(GaugePercent(workCount));
+}
+
+// A download cannot be abandoned half-way; the window closes as soon as the
+// running one has ended.
+void TUpdateForm::closeEvent(QCloseEvent* event) {
+    if (downloading_) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace quorvane::update

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gui_common/user_dialogs.h"
+#include "update/core/update_session.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+// The updater's main window: the installed data's date, the list of
+// available updates, and "Update", which downloads, unpacks and hands over to
+// the completion dialog.
+namespace quorvane::update {
+
+class TCopyForm;
+
+class TUpdateForm : public QWidget {
+    Q_OBJECT
+public:
+    TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget* parent = nullptr);
+    void setCopyForm(TCopyForm* copyForm) { copyForm_ = copyForm; }
+
+    QProgressBar* ProgressBar;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* DateLabel;
+    QTableWidget* UpdateSg;
+    QPushButton* dxButton2;  // "Update"
+    QPushButton* dxButton1;  // "Cancel"
+
+    bool downloading() const { return downloading_; }
+
+public slots:
+    void FormShow();
+    void dxButton1Click();
+    void dxButton2Click();
+    // Bytes of the archive received so far.
+    void httpWork(std::int64_t workCount);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool fetchUpdate();
+    bool unpackUpdate();
+
+    UpdateSession& session_;
+    gui::UserDialogs& dialogs_;
+    TCopyForm* copyForm_ = nullptr;
+    bool shown_ = false;
+    bool downloading_ = false;
+    bool closeRequested_ = false;
+};
+
+}  // namespace quorvane::update
