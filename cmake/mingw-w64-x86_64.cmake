@@ -1,0 +1,30 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64).
+#
+# The posix thread flavour of the compiler gives the full C++ thread library.
+# Programs are linked statically, so they run (under wine too) without
+# copying the compiler's DLLs beside them.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUORVANE_MINGW_TRIPLET x86_64-w64-mingw32)
+find_program(CMAKE_C_COMPILER NAMES ${QUORVANE_MINGW_TRIPLET}-gcc-posix
+                                    ${QUORVANE_MINGW_TRIPLET}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${QUORVANE_MINGW_TRIPLET}-g++-posix
+                                      ${QUORVANE_MINGW_TRIPLET}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${QUORVANE_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVANE_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Test programs run under wine64 where it is installed (Debian keeps its
+# loader off the PATH); ctest then needs WINEPREFIX and friends set, as
+# scripts/windows-test does.
+find_program(QUORVANE_WINE64 NAMES wine64 PATHS /usr/lib/wine)
+if(QUORVANE_WINE64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVANE_WINE64})
+endif()

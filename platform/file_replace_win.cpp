@@ -1,0 +1,96 @@
+#include "platform/file_replace.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/win32_text.h"
+#include "shared/line_list.h"
+
+namespace quorvane::platform {
+namespace {
+
+using win32::ErrorText;
+using win32::Wide;
+
+constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+
+// A name in the target's own folder, so the final move is a rename on one
+// volume and happens in one step.
+std::wstring TemporaryBeside(const std::wstring& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(counter++);
+}
+
+// The copy's data must be on disk before the rename makes it the target, or
+// a crash could leave a target whose name is new and whose content is not.
+// Returns the error, or ERROR_SUCCESS.
+DWORD FlushFile(const std::wstring& path) {
+    // A read-only source gives a read-only copy, which cannot be opened
+    // for writing; the flag goes back once the data is flushed.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) {
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    DWORD error = ERROR_SUCCESS;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+    } else {
+        if (!FlushFileBuffers(file)) {
+            error = GetLastError();
+        }
+        CloseHandle(file);
+    }
+    if (readOnly) {
+        SetFileAttributesW(path.c_str(), attributes);
+    }
+    return error;
+}
+
+[[noreturn]] void FailReplace(const std::string& target, DWORD error) {
+    throw FileError(target, "Cannot replace file (" + ErrorText(error) + ")");
+}
+
+}  // namespace
+
+void MoveFileReplacing(const std::string& source, const std::string& target) {
+    if (MoveFileExW(Wide(source).c_str(), Wide(target).c_str(), kReplaceFlags)) {
+        return;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_NOT_SAME_DEVICE) {
+        FailReplace(target, error);
+    }
+    // Another volume: a rename cannot reach it, so the copy goes beside the
+    // target first and the replace stays a single step.
+    CopyFileReplacing(source, target);
+    // The target is in place; a source that cannot be removed is only a
+    // leftover, not a failed install.
+    DeleteFileW(Wide(source).c_str());
+}
+
+void CopyFileReplacing(const std::string& source, const std::string& target) {
+    const std::wstring wideTarget = Wide(target);
+    const std::wstring temp = TemporaryBeside(wideTarget);
+    if (!CopyFileW(Wide(source).c_str(), temp.c_str(), FALSE)) {
+        const DWORD error = GetLastError();
+        DeleteFileW(temp.c_str());
+        throw FileError(source, "Cannot copy file (" + ErrorText(error) + ")");
+    }
+    if (const DWORD error = FlushFile(temp); error != ERROR_SUCCESS) {
+        DeleteFileW(temp.c_str());
+        throw FileError(target, "Cannot write file (" + ErrorText(error) + ")");
+    }
+    if (!MoveFileExW(temp.c_str(), wideTarget.c_str(), kReplaceFlags)) {
+        const DWORD error = GetLastError();
+        DeleteFileW(temp.c_str());
+        FailReplace(target, error);
+    }
+}
+
+}  // namespace quorvane::platform

@@ -1,0 +1,98 @@
+#include "platform/folders.h"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <shlobj.h>
+
+#include <stdexcept>
+
+#include "platform/win32_text.h"
+#include "shared/line_list.h"
+
+namespace quorvane::platform {
+namespace {
+
+using win32::ErrorText;
+using win32::Narrow;
+using win32::Wide;
+
+// A drive's root keeps its separator: "C:" alone means the drive's current
+// folder, not its root.
+std::string WithoutTrailingSeparator(std::wstring path) {
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/') &&
+           !(path.size() == 3 && path[1] == L':')) {
+        path.pop_back();
+    }
+    return Narrow(path);
+}
+
+// Calls a Win32 function of the GetSystemDirectoryW kind, which returns the
+// length it needs when the buffer is too small, until the text fits.
+template <typename Call>
+std::wstring GrowingBuffer(Call call, const char* what) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            throw std::runtime_error(std::string("Cannot find ") + what + " (" +
+                                     ErrorText(GetLastError()) + ")");
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(static_cast<std::size_t>(length) + 1);
+    }
+}
+
+}  // namespace
+
+std::string CommonAppDataDir() {
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_APPDATA, FALSE)) {
+        throw std::runtime_error("Cannot find the all-users application data folder");
+    }
+    return WithoutTrailingSeparator(path);
+}
+
+std::string SystemDir() {
+    return WithoutTrailingSeparator(
+        GrowingBuffer([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); },
+                      "the system directory"));
+}
+
+std::string ProgramDir() {
+    // GetModuleFileNameW truncates silently and returns the buffer's size
+    // instead of saying how much it needs.
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            throw std::runtime_error("Cannot find the program's file (" +
+                                     ErrorText(GetLastError()) + ")");
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    const auto slash = buffer.find_last_of(L"\\/");
+    buffer.resize(slash == std::wstring::npos ? 0 : slash + 1);
+    return WithoutTrailingSeparator(buffer);
+}
+
+std::string CurrentDir() {
+    return WithoutTrailingSeparator(GrowingBuffer(
+        [](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); },
+        "the current folder"));
+}
+
+void SetCurrentDir(const std::string& dir) {
+    if (!SetCurrentDirectoryW(Wide(dir).c_str())) {
+        throw FileError(dir, "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
+    }
+}
+
+}  // namespace quorvane::platform

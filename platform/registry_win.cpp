@@ -1,0 +1,165 @@
+#include "platform/registry.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win32_text.h"
+
+namespace quorvane::platform {
+namespace {
+
+using win32::ErrorText;
+using win32::Narrow;
+using win32::Wide;
+
+// The suite's modules are 32-bit programs; a 64-bit build must see the same
+// keys they do.
+constexpr REGSAM kView = KEY_WOW64_32KEY;
+
+HKEY RootOf(Hive hive) {
+    return hive == Hive::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+std::string KeyName(Hive hive, const std::string& key) {
+    return (hive == Hive::CurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + key;
+}
+
+[[noreturn]] void Fail(const std::string& what, Hive hive, const std::string& key, LSTATUS status) {
+    throw RegistryError(what + " " + KeyName(hive, key) + " (" + ErrorText(status) + ")");
+}
+
+class KeyHandle {
+public:
+    KeyHandle() = default;
+    ~KeyHandle() {
+        if (handle_ != nullptr) {
+            RegCloseKey(handle_);
+        }
+    }
+    KeyHandle(const KeyHandle&) = delete;
+    KeyHandle& operator=(const KeyHandle&) = delete;
+
+    HKEY* out() { return &handle_; }
+    HKEY get() const { return handle_; }
+
+private:
+    HKEY handle_ = nullptr;
+};
+
+// Opens an existing key; false when it is missing, any other failure throws.
+bool OpenKey(Hive hive, const std::string& key, REGSAM access, KeyHandle& handle) {
+    const LSTATUS status =
+        RegOpenKeyExW(RootOf(hive), Wide(key).c_str(), 0, access | kView, handle.out());
+    if (status == ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+    if (status != ERROR_SUCCESS) {
+        Fail("Cannot open registry key", hive, key, status);
+    }
+    return true;
+}
+
+class Win32Registry final : public Registry {
+public:
+    bool keyExists(Hive hive, const std::string& key) override {
+        KeyHandle handle;
+        const LSTATUS status = RegOpenKeyExW(RootOf(hive), Wide(key).c_str(), 0,
+                                             KEY_QUERY_VALUE | kView, handle.out());
+        if (status == ERROR_ACCESS_DENIED) {
+            return true;  // there, but closed to us
+        }
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+            Fail("Cannot open registry key", hive, key, status);
+        }
+        return status == ERROR_SUCCESS;
+    }
+
+    void createKey(Hive hive, const std::string& key) override {
+        KeyHandle handle;
+        const LSTATUS status =
+            RegCreateKeyExW(RootOf(hive), Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_QUERY_VALUE | kView, nullptr, handle.out(), nullptr);
+        if (status != ERROR_SUCCESS) {
+            Fail("Cannot create registry key", hive, key, status);
+        }
+    }
+
+    std::optional<std::string> readString(Hive hive, const std::string& key,
+                                          const std::string& name) override {
+        KeyHandle handle;
+        if (!OpenKey(hive, key, KEY_QUERY_VALUE, handle)) {
+            return std::nullopt;
+        }
+        const std::wstring wideName = Wide(name);
+        std::vector<BYTE> data(256);
+        for (;;) {
+            DWORD type = 0;
+            DWORD size = static_cast<DWORD>(data.size());
+            const LSTATUS status = RegQueryValueExW(handle.get(), wideName.c_str(), nullptr, &type,
+                                                    data.data(), &size);
+            if (status == ERROR_FILE_NOT_FOUND) {
+                return std::nullopt;
+            }
+            if (status == ERROR_MORE_DATA) {
+                // The value may grow again before the next try; loop until it fits.
+                data.resize(static_cast<std::size_t>(size) + sizeof(wchar_t));
+                continue;
+            }
+            if (status != ERROR_SUCCESS) {
+                Fail("Cannot read value \"" + name + "\" of registry key", hive, key, status);
+            }
+            // An unexpanded string is still text; anything else is not ours to read.
+            if (type != REG_SZ && type != REG_EXPAND_SZ) {
+                throw RegistryError("Value \"" + name + "\" of registry key " + KeyName(hive, key) +
+                                    " is not a string");
+            }
+            std::wstring text(reinterpret_cast<const wchar_t*>(data.data()),
+                              size / sizeof(wchar_t));
+            // Stored strings usually, but not always, end with a terminator.
+            if (const auto end = text.find(L'\0'); end != std::wstring::npos) {
+                text.resize(end);
+            }
+            return Narrow(text);
+        }
+    }
+
+    void writeString(Hive hive, const std::string& key, const std::string& name,
+                     const std::string& value) override {
+        KeyHandle handle;
+        if (!OpenKey(hive, key, KEY_SET_VALUE, handle)) {
+            throw RegistryError("Registry key " + KeyName(hive, key) + " does not exist");
+        }
+        const std::wstring wideValue = Wide(value);
+        const auto bytes = static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t));
+        const LSTATUS status =
+            RegSetValueExW(handle.get(), Wide(name).c_str(), 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(wideValue.c_str()), bytes);
+        if (status != ERROR_SUCCESS) {
+            Fail("Cannot write value \"" + name + "\" of registry key", hive, key, status);
+        }
+    }
+
+    bool deleteValue(Hive hive, const std::string& key, const std::string& name) override {
+        KeyHandle handle;
+        if (!OpenKey(hive, key, KEY_SET_VALUE, handle)) {
+            return false;
+        }
+        const LSTATUS status = RegDeleteValueW(handle.get(), Wide(name).c_str());
+        if (status == ERROR_FILE_NOT_FOUND) {
+            return false;
+        }
+        if (status != ERROR_SUCCESS) {
+            Fail("Cannot delete value \"" + name + "\" of registry key", hive, key, status);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Registry> OpenSystemRegistry() {
+    return std::make_unique<Win32Registry>();
+}
+
+}  // namespace quorvane::platform

@@ -1,0 +1,61 @@
+// args_probe <output file> [arguments...]
+//
+// Writes its working folder and then each argument after the output file's
+// name, as UTF-8, each followed by a NUL byte. The command line is split the
+// way CommandLineToArgvW does it, the rule the starting side quotes for. The
+// file is written under another name first and renamed, so a reader that
+// polls for it never sees half of it.
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1) {
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+    }
+    return result;
+}
+
+}  // namespace
+
+int main() {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr || count < 2) {
+        return 2;
+    }
+    wchar_t folder[32768] = {};
+    if (GetCurrentDirectoryW(32768, folder) == 0) {
+        return 3;
+    }
+    std::string content = Utf8(folder);
+    content += '\0';
+    for (int i = 2; i < count; ++i) {
+        content += Utf8(arguments[i]);
+        content += '\0';
+    }
+
+    const std::wstring target = arguments[1];
+    const std::wstring part = target + L".part";
+    const HANDLE file =
+        CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 4;
+    }
+    DWORD written = 0;
+    const bool ok =
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+        written == content.size();
+    CloseHandle(file);
+    if (!ok || !MoveFileExW(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return 5;
+    }
+    LocalFree(arguments);
+    return 0;
+}

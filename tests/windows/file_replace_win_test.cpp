@@ -1,0 +1,104 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/file_replace.h"
+#include "shared/codepage1251.h"
+#include "shared/line_list.h"
+#include "support/test_support.h"
+
+namespace quorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(FromOsPath(entry.path().filename()));
+    }
+    return names;
+}
+
+// The data file of an update ("morvatel.dll" in the system folder) and the
+// new copy that replaces it; Russian names go through the wide calls.
+class FileReplaceWinTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(temp_.path() / "system");
+        fs::create_directory(temp_.path() / "work");
+        target_ = FromOsPath(temp_.path() / "system" / ToOsPath("\xE1\xE0\xE7\xE0.dll"));  // "база"
+        source_ =
+            FromOsPath(temp_.path() / "work" / ToOsPath("\xED\xEE\xE2\xE0\xFF.upd"));  // "новая"
+        test::WriteBytes(ToOsPath(target_), "old contents");
+        test::WriteBytes(ToOsPath(source_), std::string("new\0contents\r\n", 14));
+    }
+
+    std::string Read(const std::string& path) const { return test::ReadBytes(ToOsPath(path)); }
+
+    test::TempDir temp_;
+    std::string target_;
+    std::string source_;
+};
+
+TEST_F(FileReplaceWinTest, MoveReplacesAnExistingTarget) {
+    MoveFileReplacing(source_, target_);
+    EXPECT_EQ(Read(target_), std::string("new\0contents\r\n", 14));
+    EXPECT_FALSE(fs::exists(ToOsPath(source_)));
+}
+
+TEST_F(FileReplaceWinTest, CopyReplacesAnExistingTargetAndLeavesNoTemporary) {
+    // A read-only source still installs.
+    SetFileAttributesW(ToOsPath(source_).c_str(), FILE_ATTRIBUTE_READONLY);
+    CopyFileReplacing(source_, target_);
+    EXPECT_EQ(Read(target_), std::string("new\0contents\r\n", 14));
+    EXPECT_EQ(Read(source_), std::string("new\0contents\r\n", 14));
+    EXPECT_EQ(Names(temp_.path() / "system"), std::set<std::string>{"\xE1\xE0\xE7\xE0.dll"});
+    SetFileAttributesW(ToOsPath(source_).c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(ToOsPath(target_).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A module that has the file open (or loaded) without FILE_SHARE_DELETE
+// keeps it: the replace fails, says so, and the old file stays whole.
+TEST_F(FileReplaceWinTest, TargetHeldOpenIsNotReplaced) {
+    const std::function<void()> replaces[] = {
+        [this] { MoveFileReplacing(source_, target_); },
+        [this] { CopyFileReplacing(source_, target_); },
+    };
+    const DWORD shareModes[] = {0, FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE};
+    for (const auto& replace : replaces) {
+        for (const DWORD share : shareModes) {
+            SCOPED_TRACE(testing::Message() << "share mode " << share);
+            const HANDLE held = CreateFileW(ToOsPath(target_).c_str(), GENERIC_READ, share, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            try {
+                replace();
+                ADD_FAILURE() << "replaced a file held open";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.path(), target_);
+            }
+            CloseHandle(held);
+            EXPECT_EQ(Read(target_), "old contents");
+            EXPECT_EQ(Read(source_), std::string("new\0contents\r\n", 14));
+            EXPECT_EQ(Names(temp_.path() / "system"),
+                      std::set<std::string>{"\xE1\xE0\xE7\xE0.dll"});
+        }
+    }
+}
+
+TEST_F(FileReplaceWinTest, MissingSourceLeavesTheTargetAlone) {
+    const std::string missing = FromOsPath(temp_.path() / "work" / "missing.upd");
+    EXPECT_THROW(MoveFileReplacing(missing, target_), FileError);
+    EXPECT_THROW(CopyFileReplacing(missing, target_), FileError);
+    EXPECT_EQ(Read(target_), "old contents");
+    EXPECT_EQ(Names(temp_.path() / "system"), std::set<std::string>{"\xE1\xE0\xE7\xE0.dll"});
+}
+
+}  // namespace
+}  // namespace quorvane::platform

@@ -1,0 +1,117 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "shared/codepage1251.h"
+#include "support/test_support.h"
+
+namespace quorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProbeReport {
+    std::string workingDir;              // UTF-8
+    std::vector<std::string> arguments;  // UTF-8
+};
+
+// Started programs are never waited for, so the test waits for the probe's
+// report file instead.
+std::optional<ProbeReport> WaitForReport(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string content = test::ReadBytes(file);
+    ProbeReport report;
+    std::size_t start = 0;
+    bool first = true;
+    for (std::size_t end; (end = content.find('\0', start)) != std::string::npos; start = end + 1) {
+        std::string item = content.substr(start, end - start);
+        if (first) {
+            report.workingDir = std::move(item);
+            first = false;
+        } else {
+            report.arguments.push_back(std::move(item));
+        }
+    }
+    return report;
+}
+
+// The probe is copied to a folder whose name has blanks and letters outside
+// ASCII, as suite folders under "Program Files" or a Russian user name have.
+class ProcessWinTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path programs =
+            temp_.path() / ToOsPath("Program Files\\\xCC\xEE\xE4\xF3\xEB\xFC");
+        fs::create_directories(programs);
+        probe_ = programs / "args probe.exe";
+        fs::copy_file(ToOsPath(ProgramDir()) / "args_probe.exe", probe_);
+        workDir_ = temp_.path() / ToOsPath("work \xEF\xE0\xEF\xEA\xE0");  // "work папка"
+        fs::create_directory(workDir_);
+        report_ = temp_.path() / "report file.bin";
+    }
+
+    ProgramStart Request(const std::vector<std::string>& arguments) const {
+        ProgramStart request;
+        request.program = FromOsPath(probe_);
+        request.arguments = {FromOsPath(report_)};
+        request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+        request.workingDir = FromOsPath(workDir_);
+        return request;
+    }
+
+    test::TempDir temp_;
+    fs::path probe_;
+    fs::path workDir_;
+    fs::path report_;
+};
+
+TEST_F(ProcessWinTest, ArgumentsArriveIntactInTheWorkingFolderGiven) {
+    const std::vector<std::string> arguments = {
+        "plain",
+        "-C:\\Sites\\my site\\a.vsq",
+        "",
+        "two  blanks",
+        "trailing\\",
+        "C:\\Program Files\\",
+        "\\\\server\\share\\\\",
+        "say \"hi\"",
+        "\"",
+        "back\\\"slash",
+        "a\\\\\"b\\\\",
+        "x\" \"-evil",
+        "tab\there",
+        "\xCF\xF0\xEE\xE5\xEA\xF2 \xB9 5",  // "Проект № 5"
+    };
+    ASSERT_TRUE(SystemProgramStarter()->start(Request(arguments)));
+
+    const auto report = WaitForReport(report_);
+    ASSERT_TRUE(report) << "the probe left no report";
+    EXPECT_EQ(report->workingDir, Cp1251ToUtf8(FromOsPath(workDir_)));
+    ASSERT_EQ(report->arguments.size(), arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        EXPECT_EQ(report->arguments[i], Cp1251ToUtf8(arguments[i])) << "argument " << i;
+    }
+}
+
+TEST_F(ProcessWinTest, MissingProgramIsReportedAsNotStarted) {
+    ProgramStart request = Request({"x"});
+    request.program = FromOsPath(temp_.path() / "no such program.exe");
+    EXPECT_FALSE(SystemProgramStarter()->start(request));
+}
+
+}  // namespace
+}  // namespace quorvane::platform
