@@ -1,0 +1,118 @@
+#include "timekeep/core/minute_tick.h"
+
+#include "timekeep/core/current_rule.h"
+#include "timekeep/core/module_table.h"
+#include "timekeep/core/rule_kind.h"
+#include "timekeep/core/rules_files.h"
+#include "timekeep/core/whole_number.h"
+
+#include <exception>
+
+namespace quorvane::timekeep {
+namespace {
+
+using platform::Hive;
+
+template <typename Step>
+void Guarded(std::vector<std::string>& errors, Step step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        errors.emplace_back(error.what());
+    }
+}
+
+bool ModuleFree(platform::Registry& registry, const ModuleEntry& module) {
+    return ReadSuiteInteger(registry, std::string(module.doneFlag)) != 0;
+}
+
+bool Due(const CurrentRule& rule, const LocalDateTime& now, const TickSettings& settings,
+         platform::Registry& registry, const ModuleEntry& module) {
+    if (rule.kind == RuleKind::OnDemand) {
+        return OnDemandPending(rule, settings.onDemandRequested) && ModuleFree(registry, module);
+    }
+    const bool dayTest =
+        LastStartReadable(rule) && !StartedToday(rule, now.date) && DueOnDay(rule, now);
+    return dayTest && ModuleFree(registry, module) && StartTimeReached(rule, now);
+}
+
+void StartRule(TickEnvironment& env, int row, const CurrentRule& rule, const ModuleEntry& module,
+               const LocalDateTime& now, const TickSettings& settings) {
+    env.log.add(now, rule.path, " started");
+    env.rules.setText(col::kLastStart, row, std::to_string(now.date.day));
+    env.rules.setLastStartDate(row, now.date);
+
+    const std::string moduleDir = SuiteDirOf(env.programDir) + module.directory();
+    const bool reports = settings.emailReports || settings.saveReportsToDirectory;
+    platform::ProgramStart request;
+    request.program = moduleDir + module.executable();
+    request.arguments = {"-" + rule.path, reports ? "-email" : "-no",
+                         settings.serverCheck ? "-serversend" : "-no"};
+    request.workingDir = moduleDir;
+    // A module that cannot be started is not retried today: the log line and
+    // the last-start cell already say it was started.
+    env.starter.start(request);
+}
+
+int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSettings& settings) {
+    const KindNames kinds = KindNames::Load(env.files.types());
+    const int end = env.rules.firstEmptyProjectRow();
+    for (int row = 1; row < end; ++row) {
+        if (!env.rules.ruleEnabled(row)) {
+            continue;
+        }
+        const ModuleEntry* module = ModuleForProject(env.rules.text(col::kProject, row));
+        if (module == nullptr) {
+            continue;
+        }
+        const CurrentRule rule = LoadRuleRow(env.rules, row, kinds);
+        if (Due(rule, now, settings, env.registry, *module)) {
+            StartRule(env, row, rule, *module, now, settings);
+            return row;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+long long MinutesSinceFinish(long long lastFinished, int nowMinute) {
+    return lastFinished <= nowMinute ? nowMinute - lastFinished : nowMinute - lastFinished + 1440;
+}
+
+long long ReadSuiteInteger(platform::Registry& registry, const std::string& name) {
+    try {
+        const auto value = registry.readString(Hive::CurrentUser, kSuiteKey, name);
+        const auto number = value ? ParseWholeNumber(*value) : std::nullopt;
+        return number.value_or(0);
+    } catch (const platform::RegistryError&) {
+        // Only a foreign writer stores these values as anything but strings.
+        return 0;
+    }
+}
+
+TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
+    TickResult result;
+    const LocalDateTime now = env.clock.now();
+    result.moment = now;
+
+    Guarded(result.errors, [&] {
+        env.registry.createKey(Hive::CurrentUser, kSuiteKey);
+        const long long lastFinished = ReadSuiteInteger(env.registry, kLastFinishedValue);
+        result.paused = settings.pauseEnabled &&
+                        MinutesSinceFinish(lastFinished, now.minuteOfDay()) < settings.pauseMinutes;
+        if (!result.paused) {
+            result.startedRow = ScanAndStart(env, now, settings);
+        }
+    });
+    if (env.deliver) {
+        Guarded(result.errors, [&] { env.deliver(now); });
+    }
+    Guarded(result.errors, [&] {
+        SaveLogAndLastDir(env.log, env.lastProjectDir, env.files.settings(), env.files.log());
+    });
+    Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });
+    return result;
+}
+
+}  // namespace quorvane::timekeep

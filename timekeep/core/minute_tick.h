@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "timekeep/core/local_time.h"
+#include "timekeep/core/rules_table.h"
+#include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/scheduler_log.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvane::timekeep {
+
+// The settings the tick reads, taken from the windows' controls at the tick.
+struct TickSettings {
+    bool pauseEnabled = false;
+    long long pauseMinutes = 0;
+    bool emailReports = false;
+    bool saveReportsToDirectory = false;
+    bool serverCheck = false;
+    bool onDemandRequested = false;
+};
+
+// Report delivery, run after the scan on every tick (paused or not) with the
+// tick's moment. It reports its own outcome in the log; what it throws is
+// added to the tick's errors.
+using DeliveryStep = std::function<void(const LocalDateTime& moment)>;
+
+struct TickEnvironment {
+    RulesTable& rules;
+    SchedulerLog& log;
+    const SchedulerFiles& files;
+    std::string programDir;  // the module folders lie beside it
+    const Clock& clock;
+    platform::Registry& registry;
+    platform::ProgramStarter& starter;
+    DeliveryStep deliver;
+    std::string lastProjectDir;
+};
+
+struct TickResult {
+    LocalDateTime moment;
+    bool paused = false;
+    int startedRow = -1;  // the rule started by this tick, -1 for none
+    // Failures met on the way, each ending only its own step: the rules and
+    // the log are still saved, and the window re-arms the tick regardless.
+    std::vector<std::string> errors;
+};
+
+// The minute tick: unless paused, start the first enabled rule that is due
+// and whose module is free (at most one per tick), then deliver a report,
+// then save the log, the last project folder and the rules. Never throws.
+TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings);
+
+// Minutes since a module last finished, counting across midnight.
+long long MinutesSinceFinish(long long lastFinished, int nowMinute);
+
+// A string value holding a decimal integer; missing, not a number, or not a
+// string at all reads as 0.
+long long ReadSuiteInteger(platform::Registry& registry, const std::string& name);
+
+}  // namespace quorvane::timekeep

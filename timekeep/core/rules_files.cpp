@@ -1,0 +1,86 @@
+#include "timekeep/core/rules_files.h"
+
+#include "shared/line_list.h"
+#include "timekeep/core/grid_file.h"
+
+namespace quorvane::timekeep {
+namespace {
+
+// A missing or unreadable side file reads as no lines.
+LineList LoadLinesIfReadable(const std::string& path, bool& missing) {
+    try {
+        missing = false;
+        return LoadLines(path);
+    } catch (const FileError&) {
+        missing = true;
+        return {};
+    }
+}
+
+void ReplaceKeepingHook(RulesTable& table, RulesTable loaded) {
+    auto hook = std::move(table.onChanged);
+    table = std::move(loaded);
+    table.onChanged = std::move(hook);
+    if (table.onChanged) {
+        table.onChanged(RulesTable::Change::Reset);
+    }
+}
+
+}  // namespace
+
+LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
+    LoadRulesReport report;
+    const LineList checks = LoadLinesIfReadable(files.checks(), report.checkFileMissing);
+    RulesTable loaded = ReadGridFile(files.rules());
+    bool noDates = false;
+    const LineList dates = LoadLinesIfReadable(files.lastStarts(), noDates);
+
+    const int end = loaded.firstEmptyProjectRow();
+    for (int row = 1; row < end; ++row) {
+        const std::size_t line = static_cast<std::size_t>(row - 1);
+        CheckBox state = CheckBox::Checked;
+        if (line < checks.size()) {
+            state = checks[line] == "0" ? CheckBox::Unchecked : CheckBox::Checked;
+        } else {
+            ++report.rulesWithoutCheckLine;
+        }
+        loaded.setCheckBox(col::kProject, row, state);
+        LocalDate date;
+        if (line < dates.size() && ParseIsoDate(dates[line], date)) {
+            loaded.setLastStartDate(row, date);
+        }
+    }
+    ReplaceKeepingHook(table, std::move(loaded));
+
+    const KindNames kinds = KindNames::Load(files.types());
+    for (int row = 1; row < end; ++row) {
+        ColourKindCells(table, row, kinds.kindOf(table.text(col::kType, row)));
+    }
+    table.setRowCount(end + 2);
+    return report;
+}
+
+void SaveRules(const RulesTable& table, const SchedulerFiles& files) {
+    WriteGridFile(table, files.rules());
+    LineList checks;
+    LineList dates;
+    const int end = table.firstEmptyProjectRow();
+    for (int row = 1; row < end; ++row) {
+        checks.push_back(table.ruleEnabled(row) ? "1" : "0");
+        const auto date = table.lastStartDate(row);
+        dates.push_back(date ? FormatIsoDate(*date) : std::string());
+    }
+    SaveLines(files.checks(), checks);
+    SaveLines(files.lastStarts(), dates);
+}
+
+void ResetOnDemandRules(RulesTable& table, const KindNames& kinds) {
+    const int end = table.firstEmptyProjectRow();
+    for (int row = 1; row < end; ++row) {
+        if (kinds.kindOf(table.text(col::kType, row)) == RuleKind::OnDemand) {
+            table.setText(col::kLastStart, row, "0");
+        }
+    }
+}
+
+}  // namespace quorvane::timekeep

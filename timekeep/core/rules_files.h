@@ -1,0 +1,31 @@
+#pragma once
+
+#include "timekeep/core/rule_kind.h"
+#include "timekeep/core/rules_table.h"
+#include "timekeep/core/scheduler_files.h"
+
+namespace quorvane::timekeep {
+
+// What LoadRules had to make up. Rules without a line in check.txt are loaded
+// enabled (anything but "0" there means enabled, and a new rule is enabled),
+// so a lost or cut check.txt never leaves the next save to write a disabled
+// table; the window tells the user.
+struct LoadRulesReport {
+    bool checkFileMissing = false;
+    int rulesWithoutCheckLine = 0;
+};
+
+// Fills the table from rules.sg, check.txt and laststart.txt, shades the
+// cells by kind and leaves two empty rows after the last rule. rules.sg
+// missing or damaged throws (FileError, GridFileError) and leaves the table
+// as it was. type.txt missing throws FileError after the rules are in the
+// table, unshaded and untrimmed.
+LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files);
+
+// Writes rules.sg, check.txt and laststart.txt; each is replaced in one step.
+void SaveRules(const RulesTable& table, const SchedulerFiles& files);
+
+// At program start every on-demand rule is pending again.
+void ResetOnDemandRules(RulesTable& table, const KindNames& kinds);
+
+}  // namespace quorvane::timekeep

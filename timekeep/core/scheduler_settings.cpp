@@ -1,0 +1,136 @@
+#include "timekeep/core/scheduler_settings.h"
+
+#include "shared/line_list.h"
+#include "shared/scrambler.h"
+#include "timekeep/core/whole_number.h"
+
+namespace quorvane::timekeep {
+namespace {
+
+using Box = SchedulerSettings::Box;
+
+constexpr long long kPauseMin = 1;
+constexpr long long kPauseMax = 500;
+
+const char* Flag(bool checked) {
+    return checked ? "1" : "0";
+}
+
+}  // namespace
+
+void SchedulerSettings::setChecked(Box box, bool checked) {
+    bool& state = boxes_[static_cast<int>(box)];
+    if (state == checked) {
+        return;
+    }
+    state = checked;
+    if (onBoxClicked) {
+        onBoxClicked(box, checked);
+    }
+}
+
+void SchedulerSettings::setPauseText(std::string text) {
+    if (const auto number = ParseWholeNumber(text)) {
+        pausePosition_ = *number;
+    }
+    pauseText_ = std::move(text);
+}
+
+void SchedulerSettings::setPausePosition(long long position) {
+    pausePosition_ = position < kPauseMin ? kPauseMin : position > kPauseMax ? kPauseMax : position;
+    pauseText_ = std::to_string(pausePosition_);
+}
+
+TickSettings SchedulerSettings::tickSettings(bool onDemandRequested) const {
+    TickSettings tick;
+    tick.pauseEnabled = checked(Box::Pause);
+    tick.pauseMinutes = pausePosition_;
+    tick.emailReports = checked(Box::Email);
+    tick.saveReportsToDirectory = checked(Box::Directory);
+    tick.serverCheck = checked(Box::Server);
+    tick.onDemandRequested = onDemandRequested;
+    return tick;
+}
+
+// Line by line: 0 constant, 1 run at logon, 2 e-mail, 3 log in first, 4 user,
+// 5 SMTP server, 6 sender, 7 POP3 server, 8 scrambled password, 9 last
+// project folder, 10 pause, 11 pause minutes, 12 copy reports, 13 report
+// folder, 14 server check, 15 get completed data.
+void LoadSettings(SchedulerSettings& settings, const std::string& path) {
+    LineList lines;
+    try {
+        lines = LoadLines(path);
+    } catch (const FileError&) {
+        return;
+    }
+    auto has = [&](std::size_t line) { return line < lines.size(); };
+    auto box = [&](std::size_t line) { return lines[line] == "1"; };
+
+    // Lines 1 to 8: a file that ends among them stops everything there.
+    const Box firstBoxes[] = {Box::RunStartup, Box::Email, Box::Login};
+    for (std::size_t line = 1; line <= 3; ++line) {
+        if (!has(line)) {
+            return;
+        }
+        settings.setChecked(firstBoxes[line - 1], box(line));
+    }
+    std::string* texts[] = {&settings.userName, &settings.smtpServer, &settings.senderAddress,
+                            &settings.popServer};
+    for (std::size_t line = 4; line <= 7; ++line) {
+        if (!has(line)) {
+            return;
+        }
+        *texts[line - 4] = lines[line];
+    }
+    if (!has(8)) {
+        return;
+    }
+    settings.password = UnscrambleText(lines[8]);
+
+    if (has(9)) {
+        settings.lastProjectDir = lines[9];
+    }
+    settings.setChecked(Box::Pause, has(10) && box(10));
+    if (has(11) && ParseWholeNumber(lines[11])) {
+        settings.setPauseText(lines[11]);
+    } else {
+        settings.setPauseText("0");
+    }
+    if (has(12) && has(13)) {
+        settings.setChecked(Box::Directory, box(12));
+        settings.reportDir = lines[13];
+    } else {
+        settings.setChecked(Box::Directory, false);
+    }
+    if (has(14)) {
+        settings.setChecked(Box::Server, box(14));
+        if (has(15)) {
+            settings.setChecked(Box::Get, box(15));
+        }
+    }
+}
+
+void SaveSettings(const SchedulerSettings& settings, const std::string& path) {
+    using B = SchedulerSettings::Box;
+    const LineList lines{
+        "0",
+        Flag(settings.checked(B::RunStartup)),
+        Flag(settings.checked(B::Email)),
+        Flag(settings.checked(B::Login)),
+        settings.userName,
+        settings.smtpServer,
+        settings.senderAddress,
+        settings.popServer,
+        ScrambleText(settings.password),
+        settings.lastProjectDir,
+        Flag(settings.checked(B::Pause)),
+        settings.pauseText(),
+        Flag(settings.checked(B::Directory)),
+        settings.reportDir,
+        Flag(settings.checked(B::Server)),
+        Flag(settings.checked(B::Get)),
+    };
+    SaveLines(path, lines);
+}
+
+}  // namespace quorvane::timekeep
