@@ -1,0 +1,372 @@
+#include "platform/http_client.h"
+
+#include "shared/codepage1251.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace quorvane::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool SameHeaderName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The proxy is always an HTTP proxy at a host name or address: the text of
+// the setting is a host and never picks another protocol.
+std::string ProxyUrl(const std::string& host) {
+    const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
+    return "http://" + (bareIpv6 ? "[" + host + "]" : host);
+}
+
+struct HeaderList {
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+struct HttpClient::Impl {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    std::vector<std::pair<std::string, std::string>> headers;
+    long readTimeoutMs = 0;
+    long connectTimeoutMs = 0;
+    ProxySettings proxy;
+    std::function<void(std::int64_t)> progress;
+    std::function<void(const std::string&)> status;
+    bool busy = false;
+
+    // State of the transfer in progress, touched by libcurl's callbacks.
+    struct Transfer {
+        std::string* body = nullptr;  // in memory, or
+        std::FILE* file = nullptr;    // streamed to a file
+        bool fileWriteFailed = false;
+        bool readTimedOut = false;
+        long responseStatus = 0;  // of the response being received
+        std::string statusLine;
+        std::int64_t bytes = 0;
+        Clock::time_point lastActivity;
+    } transfer;
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto& t = static_cast<Impl*>(user)->transfer;
+        const size_t length = size * count;
+        t.lastActivity = Clock::now();
+        std::string line(data, length);
+        if (line.rfind("HTTP/", 0) == 0) {
+            // A new response (after a redirect, or after a proxy's tunnel
+            // reply): its status decides what happens to its body.
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+                line.pop_back();
+            }
+            t.statusLine = line;
+            const std::size_t blank = line.find(' ');
+            t.responseStatus = blank == std::string::npos ? 0 : std::atol(line.c_str() + blank + 1);
+        }
+        return length;
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto& t = static_cast<Impl*>(user)->transfer;
+        const size_t length = size * count;
+        t.lastActivity = Clock::now();
+        if (t.responseStatus >= 400) {
+            return CURL_WRITEFUNC_ERROR;  // an error page is not the body asked for
+        }
+        if (t.responseStatus >= 300) {
+            return length;  // the body of a redirect that libcurl follows
+        }
+        if (t.file != nullptr) {
+            if (std::fwrite(data, 1, length, t.file) != length) {
+                t.fileWriteFailed = true;
+                return CURL_WRITEFUNC_ERROR;
+            }
+        } else {
+            t.body->append(data, length);
+        }
+        t.bytes += static_cast<std::int64_t>(length);
+        return length;
+    }
+
+    void configure(HeaderList& headerList) {
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 15L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+#endif
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+
+        for (const auto& [name, value] : headers) {
+            headerList.list = curl_slist_append(headerList.list, (name + ": " + value).c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.list);
+
+        // An empty server means a direct connection, whatever http_proxy
+        // and its kin in the environment say: an empty text stops libcurl
+        // from reading them.
+        if (proxy.ProxyServer.empty()) {
+            curl_easy_setopt(easy, CURLOPT_PROXY, "");
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, nullptr);
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, nullptr);
+            return;
+        }
+        curl_easy_setopt(easy, CURLOPT_PROXY, ProxyUrl(proxy.ProxyServer).c_str());
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(proxy.ProxyPort));
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+        if (proxy.BasicAuthentication && !proxy.ProxyUsername.empty()) {
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.ProxyUsername.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.ProxyPassword.c_str());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, nullptr);
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, nullptr);
+        }
+    }
+
+    void reportStatus(const char* text) {
+        if (status) {
+            status(text);
+        }
+    }
+
+    // Runs the transfer on this thread. The caller's callbacks are called
+    // from here, between libcurl's steps, never from inside libcurl.
+    CURLcode run(char* errorText) {
+        enum class Stage { Resolving, Connecting, Connected } stage = Stage::Resolving;
+        reportStatus("Resolving host");
+        bool readClockStarted = false;
+        std::int64_t reportedBytes = -1;
+        CURLcode result = CURLE_OK;
+
+        curl_multi_add_handle(multi, easy);
+        struct Detach {
+            CURLM* multi;
+            CURL* easy;
+            ~Detach() { curl_multi_remove_handle(multi, easy); }
+        } detach{multi, easy};
+
+        for (;;) {
+            int running = 0;
+            const CURLMcode code = curl_multi_perform(multi, &running);
+            if (code != CURLM_OK) {
+                std::snprintf(errorText, CURL_ERROR_SIZE, "%s", curl_multi_strerror(code));
+                return CURLE_FAILED_INIT;
+            }
+            curl_off_t lookup = 0;
+            curl_off_t pretransfer = 0;
+            curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
+            curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+            if (stage == Stage::Resolving && (lookup > 0 || pretransfer > 0)) {
+                stage = Stage::Connecting;
+                reportStatus("Connecting");
+            }
+            if (stage == Stage::Connecting && pretransfer > 0) {
+                stage = Stage::Connected;
+                reportStatus("Connected");
+            }
+            if (transfer.bytes != reportedBytes && transfer.bytes > 0 && progress) {
+                reportedBytes = transfer.bytes;
+                progress(transfer.bytes);
+            }
+            if (running == 0) {
+                break;
+            }
+
+            // The read time-out counts from the moment the request is on
+            // its way; before that the connect time-out rules.
+            int waitMs = 100;
+            if (readTimeoutMs > 0 && pretransfer > 0) {
+                if (!readClockStarted) {
+                    readClockStarted = true;
+                    transfer.lastActivity = Clock::now();
+                }
+                const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      Clock::now() - transfer.lastActivity)
+                                      .count();
+                if (idle >= readTimeoutMs) {
+                    transfer.readTimedOut = true;
+                    break;
+                }
+                waitMs = static_cast<int>(std::min<long long>(waitMs, readTimeoutMs - idle));
+            }
+            curl_multi_poll(multi, nullptr, 0, std::max(waitMs, 1), nullptr);
+        }
+        reportStatus("Disconnected");
+        if (transfer.readTimedOut) {
+            return CURLE_OPERATION_TIMEDOUT;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+            }
+        }
+        return result;
+    }
+
+    void perform(const std::string& url, std::string* body, std::FILE* file) {
+        if (busy) {
+            throw HttpError("The HTTP client is already busy with a transfer");
+        }
+        busy = true;
+        struct Idle {
+            bool& busy;
+            ~Idle() { busy = false; }
+        } idle{busy};
+
+        transfer = Transfer{};
+        transfer.body = body;
+        transfer.file = file;
+        transfer.lastActivity = Clock::now();
+
+        HeaderList headerList;
+        configure(headerList);
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        char errorText[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        const CURLcode result = run(errorText);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+
+        long status = 0;
+        long connectStatus = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+        if (connectStatus >= 400) {
+            status = connectStatus;
+        }
+        if (status >= 400) {
+            const std::string line = transfer.statusLine.empty()
+                                         ? "HTTP status " + std::to_string(status)
+                                         : transfer.statusLine;
+            throw HttpError("HTTP error: " + line, static_cast<int>(status));
+        }
+        if (transfer.readTimedOut) {
+            throw HttpError("Read timed out: no data for " + std::to_string(readTimeoutMs) + " ms");
+        }
+        if (transfer.fileWriteFailed) {
+            throw HttpError("Cannot write the downloaded data to the file");
+        }
+        if (result != CURLE_OK) {
+            throw HttpError(std::string("HTTP request failed: ") +
+                            (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)));
+        }
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    InitCurlOnce();
+    impl_->easy = curl_easy_init();
+    impl_->multi = curl_multi_init();
+    if (impl_->easy == nullptr || impl_->multi == nullptr) {
+        curl_easy_cleanup(impl_->easy);
+        curl_multi_cleanup(impl_->multi);
+        throw HttpError("Cannot set up an HTTP client");
+    }
+    // Cookies are kept in memory for this client's life and never saved.
+    curl_easy_setopt(impl_->easy, CURLOPT_COOKIEFILE, "");
+}
+
+HttpClient::~HttpClient() {
+    curl_multi_cleanup(impl_->multi);
+    curl_easy_cleanup(impl_->easy);
+}
+
+void HttpClient::setHeader(const std::string& name, const std::string& value) {
+    for (auto& header : impl_->headers) {
+        if (SameHeaderName(header.first, name)) {
+            header.second = value;
+            return;
+        }
+    }
+    impl_->headers.emplace_back(name, value);
+}
+
+void HttpClient::setReadTimeoutMs(long milliseconds) {
+    impl_->readTimeoutMs = milliseconds;
+}
+
+void HttpClient::setConnectTimeoutMs(long milliseconds) {
+    impl_->connectTimeoutMs = milliseconds;
+}
+
+ProxySettings& HttpClient::proxy() {
+    return impl_->proxy;
+}
+
+void HttpClient::onProgress(std::function<void(std::int64_t bytesSoFar)> callback) {
+    impl_->progress = std::move(callback);
+}
+
+void HttpClient::onStatus(std::function<void(const std::string& status)> callback) {
+    impl_->status = std::move(callback);
+}
+
+std::string HttpClient::get(const std::string& url) {
+    std::string body;
+    impl_->perform(url, &body, nullptr);
+    return body;
+}
+
+void HttpClient::getToFile(const std::string& url, const std::string& path) {
+    if (impl_->busy) {
+        throw HttpError("The HTTP client is already busy with a transfer");
+    }
+    const std::filesystem::path osPath = ToOsPath(path);
+#ifdef _WIN32
+    std::FILE* file = _wfopen(osPath.c_str(), L"wb");
+#else
+    std::FILE* file = std::fopen(osPath.c_str(), "wb");
+#endif
+    if (file == nullptr) {
+        throw HttpError("Cannot create the file \"" + path + "\" (" +
+                        std::generic_category().message(errno) + ")");
+    }
+    // A failed download leaves no file behind, so a partial body is never
+    // taken for a whole one.
+    try {
+        impl_->perform(url, nullptr, file);
+    } catch (...) {
+        std::fclose(file);
+        std::error_code ignored;
+        std::filesystem::remove(osPath, ignored);
+        throw;
+    }
+    if (std::fclose(file) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove(osPath, ignored);
+        throw HttpError("Cannot write the downloaded data to the file \"" + path + "\"");
+    }
+}
+
+}  // namespace quorvane::platform

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""A small HTTP server for the tests, on 127.0.0.1 only.
+
+    http_server.py --root FOLDER --log FILE [--port PORT]
+
+Prints the port it listens on (PORT 0, the default, picks a free one) as the
+first line on stdout, then serves until it is terminated.
+
+Every request's request line and headers are appended to the log file,
+followed by an empty line, so tests can check what a client sent.
+
+Paths:
+  /bytes/N                  N bytes (byte i is i % 251), with Content-Length
+  /slow/N?chunk=C&delay_ms=D  N bytes in pieces of C bytes, D ms apart
+  /stall/N                  announces 2*N bytes, sends N, then sends nothing more
+  /status/CODE              that status with a short text body
+  /redirect?to=URL&code=302 a redirect (code 301, 302, 303, 307 or 308) to URL
+  /cookie/set?NAME=VALUE    sets the cookie NAME=VALUE (path /)
+  /cookie/get               the request's Cookie header as the body
+  /headers                  the request's headers as the body
+  anything else             the file of that path below the root folder
+"""
+
+import argparse
+import http.server
+import os
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+LOG_LOCK = threading.Lock()
+
+
+def pattern(count, start=0):
+    return bytes((start + i) % 251 for i in range(count))
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def __init__(self, request, client_address, server):
+        super().__init__(request, client_address, server, directory=server.root)
+
+    def log_message(self, format, *args):  # keep the test output quiet
+        pass
+
+    def log_request_to_file(self):
+        with LOG_LOCK, open(self.server.log_path, "a", encoding="latin-1") as log:
+            log.write(self.requestline + "\n")
+            for name, value in self.headers.items():
+                log.write(f"{name}: {value}\n")
+            log.write("\n")
+
+    def send_body(self, code, body, content_type="application/octet-stream", extra=()):
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        self.log_request_to_file()
+        url = urllib.parse.urlsplit(self.path)
+        parts = [p for p in url.path.split("/") if p]
+        query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
+        first = parts[0] if parts else ""
+
+        if first == "bytes" and len(parts) == 2:
+            count = int(parts[1])
+            self.send_response(200)
+            self.send_header("Content-Length", str(count))
+            self.end_headers()
+            sent = 0
+            while sent < count:
+                piece = min(65536, count - sent)
+                self.wfile.write(pattern(piece, sent))
+                sent += piece
+        elif first == "slow" and len(parts) == 2:
+            count = int(parts[1])
+            chunk = int(query.get("chunk", ["1000"])[0])
+            delay = int(query.get("delay_ms", ["100"])[0]) / 1000.0
+            self.send_response(200)
+            self.send_header("Content-Length", str(count))
+            self.end_headers()
+            sent = 0
+            while sent < count:
+                piece = min(chunk, count - sent)
+                self.wfile.write(pattern(piece, sent))
+                self.wfile.flush()
+                sent += piece
+                if sent < count:
+                    time.sleep(delay)
+        elif first == "stall" and len(parts) == 2:
+            count = int(parts[1])
+            self.send_response(200)
+            self.send_header("Content-Length", str(2 * count))
+            self.end_headers()
+            self.wfile.write(pattern(count))
+            self.wfile.flush()
+            time.sleep(60)
+            self.close_connection = True
+        elif first == "status" and len(parts) == 2:
+            code = int(parts[1])
+            self.send_body(code, f"status {code}\n".encode(), "text/plain")
+        elif first == "redirect":
+            target = query.get("to", ["/"])[0]
+            code = int(query.get("code", ["302"])[0])
+            self.send_body(code, b"moved\n", "text/plain", [("Location", target)])
+        elif first == "cookie" and parts[1:] == ["set"]:
+            cookies = [("Set-Cookie", f"{name}={values[0]}; Path=/")
+                       for name, values in query.items()]
+            self.send_body(200, b"set\n", "text/plain", cookies)
+        elif first == "cookie" and parts[1:] == ["get"]:
+            self.send_body(200, (self.headers.get("Cookie") or "").encode("latin-1"),
+                           "text/plain")
+        elif first == "headers":
+            self.send_body(200, str(self.headers).encode("latin-1"), "text/plain")
+        else:
+            super().do_GET()
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    args = parser.parse_args()
+
+    server = Server(("127.0.0.1", args.port), Handler)
+    server.root = os.path.abspath(args.root)
+    server.log_path = args.log
+    print(server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

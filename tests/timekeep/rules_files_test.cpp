@@ -1,0 +1,198 @@
+// rules.sg, check.txt and laststart.txt: the round trip, the grid format, and
+// what a missing or damaged file does.
+#include "scheduler_fixture.h"
+
+#include "shared/line_list.h"
+#include "timekeep/core/grid_file.h"
+#include "timekeep/core/rules_files.h"
+#include "timekeep/core/scheduler_log.h"
+
+#include <filesystem>
+
+namespace quorvane::timekeep::test {
+namespace {
+
+using quorvane::test::ReadBytes;
+using quorvane::test::WriteBytes;
+
+class RulesFilesTest : public SchedulerFixture {
+protected:
+    void addThreeRules() {
+        RuleSpec rule;
+        rule.project = "one.vsq";
+        addRule(rule);
+        rule.project = "two.pdq";
+        rule.kind = RuleKind::Weekly;
+        rule.enabled = false;
+        rule.lastStart = "13";
+        rule.lastStartDate = LocalDate{2026, 12, 13};
+        addRule(rule);
+        rule.project = "three.hbq";
+        rule.kind = RuleKind::Yearly;
+        rule.enabled = true;
+        rule.lastStartDate.reset();
+        rule.path = "C:\\Sites, old\\three.hbq";
+        addRule(rule);
+    }
+};
+
+TEST_F(RulesFilesTest, ThreeRulesRoundTripToSixRows) {
+    addThreeRules();
+    rules.setRowCount(20);
+    SaveRules(rules, files);
+
+    RulesTable loaded;
+    const LoadRulesReport report = LoadRules(loaded, files);
+    EXPECT_FALSE(report.checkFileMissing);
+    EXPECT_EQ(report.rulesWithoutCheckLine, 0);
+    EXPECT_EQ(loaded.rowCount(), 6);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < col::kCount; ++column) {
+            EXPECT_EQ(loaded.text(column, row), rules.text(column, row)) << column << "," << row;
+        }
+    }
+    EXPECT_EQ(loaded.text(col::kPath, 3), "C:\\Sites, old\\three.hbq");
+    EXPECT_EQ(loaded.checkBox(col::kProject, 1), CheckBox::Checked);
+    EXPECT_EQ(loaded.checkBox(col::kProject, 2), CheckBox::Unchecked);
+    EXPECT_EQ(loaded.lastStartDate(2), (LocalDate{2026, 12, 13}));
+    EXPECT_EQ(loaded.lastStartDate(1), std::nullopt);
+    EXPECT_EQ(loaded.colour(col::kDayOfWeek, 2), kUsedCellColour);
+    EXPECT_EQ(loaded.colour(col::kDay, 2), kUnusedCellColour);
+
+    SaveRules(loaded, files);
+    const LineList saved = LoadLines(files.rules());
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved[0], "11,6");
+    EXPECT_EQ(LoadLines(files.checks()), (LineList{"1", "0", "1"}));
+    EXPECT_EQ(LoadLines(files.lastStarts()), (LineList{"", "2026-12-13", ""}));
+}
+
+TEST_F(RulesFilesTest, GridFileFormat) {
+    RulesTable table(11, 2);
+    table.setColumnWidth(10, 0);
+    table.setText(1, 0, "Project");
+    table.setText(9, 1, "C:\\a,b,c.vsq");
+    WriteGridFile(table, files.rules());
+    const std::string bytes = ReadBytes(files.rules());
+    EXPECT_TRUE(bytes.starts_with("11,2\r\ncw 0,64\r\ncw 1,64\r\n"));
+    EXPECT_NE(bytes.find("\r\ncw 10,0\r\n1,0,Project\r\n9,1,C:\\a,b,c.vsq\r\n"), std::string::npos);
+
+    // Width lines for a missing column and cells outside the grid are passed over.
+    WriteBytes(files.rules(), "3,2\r\ncw 1,99\r\ncw 7,5\r\n1,1,x,y\r\n5,1,lost\r\n1,9,lost\r\n");
+    const RulesTable read = ReadGridFile(files.rules());
+    EXPECT_EQ(read.columnCount(), 3);
+    EXPECT_EQ(read.rowCount(), 2);
+    EXPECT_EQ(read.columnWidth(1), 99);
+    EXPECT_EQ(read.text(1, 1), "x,y");
+}
+
+TEST_F(RulesFilesTest, CheckLineOtherThanZeroMeansEnabled) {
+    addThreeRules();
+    SaveRules(rules, files);
+    WriteBytes(files.checks(), "yes\r\n0\r\n\r\n");
+    RulesTable loaded;
+    LoadRules(loaded, files);
+    EXPECT_TRUE(loaded.ruleEnabled(1));
+    EXPECT_FALSE(loaded.ruleEnabled(2));
+    EXPECT_TRUE(loaded.ruleEnabled(3));
+}
+
+TEST_F(RulesFilesTest, MissingOrShortCheckFileNeverLosesRules) {
+    addThreeRules();
+    rules.setRowCount(6);
+    SaveRules(rules, files);
+    const std::string rulesBefore = ReadBytes(files.rules());
+
+    WriteBytes(files.checks(), "0\r\n");
+    RulesTable loaded;
+    LoadRulesReport report = LoadRules(loaded, files);
+    EXPECT_EQ(report.rulesWithoutCheckLine, 2);
+    EXPECT_FALSE(loaded.ruleEnabled(1));
+    EXPECT_TRUE(loaded.ruleEnabled(2));
+    EXPECT_TRUE(loaded.ruleEnabled(3));
+
+    std::filesystem::remove(files.checks());
+    RulesTable reloaded;
+    report = LoadRules(reloaded, files);
+    EXPECT_TRUE(report.checkFileMissing);
+    EXPECT_EQ(report.rulesWithoutCheckLine, 3);
+    SaveRules(reloaded, files);
+    EXPECT_EQ(ReadBytes(files.rules()), rulesBefore);
+    EXPECT_EQ(LoadLines(files.checks()), (LineList{"1", "1", "1"}));
+}
+
+TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
+    addThreeRules();
+    const std::string sizeLines[] = {"",         "\r\n",         "0,5\r\n",
+                                     "11,0\r\n", "eleven,5\r\n", "11,99999999999\r\n"};
+    for (const std::string& content : sizeLines) {
+        WriteBytes(files.rules(), content);
+        EXPECT_THROW(LoadRules(rules, files), GridFileError) << content;
+        EXPECT_EQ(rules.text(col::kProject, 1), "one.vsq");
+    }
+    std::filesystem::remove(files.rules());
+    EXPECT_THROW(LoadRules(rules, files), FileError);
+    EXPECT_EQ(rules.ruleCount(), 3);
+}
+
+TEST_F(RulesFilesTest, MissingTypeFileKeepsLoadedRulesUnshaded) {
+    addThreeRules();
+    SaveRules(rules, files);
+    std::filesystem::remove(files.types());
+    RulesTable loaded;
+    EXPECT_THROW(LoadRules(loaded, files), FileError);
+    EXPECT_EQ(loaded.ruleCount(), 3);
+    EXPECT_EQ(loaded.colour(col::kDay, 1), std::nullopt);
+}
+
+TEST_F(RulesFilesTest, OnDemandRulesArePendingAgainAtStart) {
+    RuleSpec rule;
+    rule.kind = RuleKind::OnDemand;
+    rule.lastStart = "12";
+    addRule(rule);
+    rule.kind = RuleKind::Daily;
+    addRule(rule);
+    ResetOnDemandRules(rules, KindNames::Load(files.types()));
+    EXPECT_EQ(rules.text(col::kLastStart, 1), "0");
+    EXPECT_EQ(rules.text(col::kLastStart, 2), "12");
+}
+
+TEST_F(RulesFilesTest, RowsMoveWithEverythingTheyCarry) {
+    addThreeRules();
+    rules.setColour(col::kStatus, 1, kUnusedCellColour);
+    rules.moveRow(1, 2);
+    EXPECT_EQ(rules.text(col::kProject, 2), "one.vsq");
+    EXPECT_EQ(rules.colour(col::kStatus, 2), kUnusedCellColour);
+    EXPECT_EQ(rules.text(col::kProject, 1), "two.pdq");
+    EXPECT_EQ(rules.lastStartDate(1), (LocalDate{2026, 12, 13}));
+    EXPECT_EQ(rules.checkBox(col::kProject, 1), CheckBox::Unchecked);
+    rules.insertRow(1);
+    EXPECT_EQ(rules.firstEmptyProjectRow(), 1);
+    rules.removeRow(1);
+    EXPECT_EQ(rules.ruleCount(), 3);
+}
+
+TEST_F(RulesFilesTest, LogAndLastDirectory) {
+    log.add(At(2026, 12, 14, 9, 5), "first", " started");
+    log.add(At(2026, 12, 14, 9, 6), "second", " started");
+    EXPECT_EQ(log.lines()[0], "14.12.2026 09:06:00 second started");
+
+    // No settings.set: the log is saved all the same and no settings file appears.
+    SaveLogAndLastDir(log, "C:\\Projects", files.settings(), files.log());
+    EXPECT_EQ(LoadLines(files.log()).size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(files.settings()));
+
+    // Nine lines are too short to hold line 9 and stay as they are.
+    const std::string nine = "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n";
+    WriteBytes(files.settings(), nine);
+    SaveLogAndLastDir(log, "C:\\Projects", files.settings(), files.log());
+    EXPECT_EQ(ReadBytes(files.settings()), nine);
+
+    WriteBytes(files.settings(), nine + "old\r\n10\r\n");
+    SaveLogAndLastDir(log, "C:\\Projects", files.settings(), files.log());
+    EXPECT_EQ(LoadLines(files.settings())[9], "C:\\Projects");
+    EXPECT_EQ(LoadLines(files.settings()).size(), 11u);
+}
+
+}  // namespace
+}  // namespace quorvane::timekeep::test

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "support/test_support.h"
+#include "timekeep/core/minute_tick.h"
+#include "timekeep/core/rule_kind.h"
+#include "timekeep/core/rules_table.h"
+#include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/scheduler_log.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvane::timekeep::test {
+
+// Values kept in memory; names compare without regard to ASCII case, as the
+// real registry's do.
+class FakeRegistry : public platform::Registry {
+public:
+    bool keyExists(platform::Hive hive, const std::string& key) override;
+    void createKey(platform::Hive hive, const std::string& key) override;
+    std::optional<std::string> readString(platform::Hive hive, const std::string& key,
+                                          const std::string& name) override;
+    void writeString(platform::Hive hive, const std::string& key, const std::string& name,
+                     const std::string& value) override;
+    bool deleteValue(platform::Hive hive, const std::string& key, const std::string& name) override;
+
+    // Shortcuts for the suite key of the current user.
+    void set(const std::string& name, const std::string& value);
+    // The value reads as a binary one, as only a foreign writer leaves it.
+    void setNonString(const std::string& name);
+    std::vector<std::string> reads;  // value names in the order they were read
+
+private:
+    static std::string Fold(std::string text);
+    std::set<std::string> keys_;
+    std::map<std::string, std::string> values_;
+    std::set<std::string> nonString_;
+};
+
+class RecordingStarter : public platform::ProgramStarter {
+public:
+    bool start(const platform::ProgramStart& request) override {
+        starts.push_back(request);
+        return true;
+    }
+    std::vector<platform::ProgramStart> starts;
+};
+
+class FixedClock : public Clock {
+public:
+    LocalDateTime now() const override { return moment; }
+    LocalDateTime moment;
+};
+
+LocalDateTime At(int year, int month, int day, int hour = 12, int minute = 0);
+
+struct RuleSpec {
+    std::string project = "a.vsq";
+    RuleKind kind = RuleKind::Daily;
+    std::string day = "1";
+    std::string dayOfWeek = "Monday";
+    std::string days = "1";
+    std::string month = "January";
+    std::string hour = "0";
+    std::string minute = "1";
+    std::string path;  // "C:\Sites\" + project when empty
+    std::string lastStart = "0";
+    std::optional<LocalDate> lastStartDate;
+    bool enabled = true;
+};
+
+// A scheduler folder "timekeep" inside a suite folder, with the shipped
+// type.txt, week.txt and month.txt, an empty rules table, a fake registry
+// with every module free, and a recording program starter.
+class SchedulerFixture : public ::testing::Test {
+protected:
+    SchedulerFixture();
+
+    std::string typeName(RuleKind kind) const;
+    // Appends a rule after the last one and returns its row.
+    int addRule(const RuleSpec& spec);
+    TickResult tick(const TickSettings& settings = {});
+    std::string suiteDir() const;
+
+    quorvane::test::TempDir temp;
+    SchedulerFiles files;
+    RulesTable rules;
+    SchedulerLog log;
+    FakeRegistry registry;
+    RecordingStarter starter;
+    FixedClock clock;
+    std::vector<LocalDateTime> deliveries;
+};
+
+}  // namespace quorvane::timekeep::test

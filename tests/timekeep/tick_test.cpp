@@ -1,0 +1,195 @@
+// The minute tick as a whole: the queue, the pause, the start itself, and
+// what it saves.
+#include "scheduler_fixture.h"
+
+#include "platform/folders.h"
+#include "shared/line_list.h"
+#include "timekeep/core/module_table.h"
+
+#include <filesystem>
+
+namespace quorvane::timekeep::test {
+namespace {
+
+using TickTest = SchedulerFixture;
+
+RuleSpec DailyAt(const std::string& project, const std::string& hour, const std::string& minute) {
+    RuleSpec rule;
+    rule.project = project;
+    rule.hour = hour;
+    rule.minute = minute;
+    return rule;
+}
+
+std::vector<std::string> StartedPaths(const RecordingStarter& starter) {
+    std::vector<std::string> paths;
+    for (const auto& start : starter.starts) {
+        paths.push_back(start.arguments.at(0));
+    }
+    return paths;
+}
+
+TEST_F(TickTest, TwoRulesForOneModuleRunOneAfterTheOther) {
+    addRule(DailyAt("upper.vsq", "10", "0"));
+    addRule(DailyAt("lower.vsq", "10", "0"));
+    clock.moment = At(2026, 12, 14, 9, 59);
+    tick();
+    EXPECT_TRUE(starter.starts.empty());
+
+    clock.moment = At(2026, 12, 14, 10, 0);
+    tick();
+    // The module has taken the project and cleared its flag.
+    registry.set("RankDone", "0");
+    clock.moment = At(2026, 12, 14, 10, 1);
+    tick();
+    registry.set("RankDone", "1");
+    clock.moment = At(2026, 12, 14, 10, 30);
+    tick();
+    clock.moment = At(2026, 12, 14, 10, 31);
+    tick();
+
+    EXPECT_EQ(StartedPaths(starter),
+              (std::vector<std::string>{"-C:\\Sites\\upper.vsq", "-C:\\Sites\\lower.vsq"}));
+}
+
+TEST_F(TickTest, TwoModulesOnePerTickUpperFirst) {
+    addRule(DailyAt("links.pdq", "10", "0"));
+    addRule(DailyAt("rank.vsq", "10", "0"));
+    clock.moment = At(2026, 12, 14, 10, 5);
+    tick();
+    tick();
+    tick();
+    EXPECT_EQ(StartedPaths(starter),
+              (std::vector<std::string>{"-C:\\Sites\\links.pdq", "-C:\\Sites\\rank.vsq"}));
+}
+
+TEST_F(TickTest, RuleWaitsForBusyModuleSameDay) {
+    addRule(DailyAt("a.vsq", "9", "30"));
+    registry.set("RankDone", "0");
+    for (int minute = 9 * 60 + 30; minute < 11 * 60 + 12; minute += 7) {
+        clock.moment = At(2026, 12, 14, minute / 60, minute % 60);
+        tick();
+    }
+    EXPECT_TRUE(starter.starts.empty());
+    registry.set("RankDone", "1");
+    clock.moment = At(2026, 12, 14, 11, 12);
+    const TickResult result = tick();
+    EXPECT_EQ(result.startedRow, 1);
+    EXPECT_EQ(starter.starts.size(), 1u);
+}
+
+TEST_F(TickTest, DoneFlagIsReadOnlyAfterTheDayTest) {
+    RuleSpec weekly = DailyAt("a.vsq", "0", "1");
+    weekly.kind = RuleKind::Weekly;
+    weekly.dayOfWeek = "Monday";
+    addRule(weekly);
+    clock.moment = At(2026, 12, 13);  // a Sunday
+    tick();
+    EXPECT_EQ(std::count(registry.reads.begin(), registry.reads.end(), "RankDone"), 0);
+}
+
+TEST_F(TickTest, PauseCountsAcrossMidnight) {
+    addRule(DailyAt("a.vsq", "0", "0"));
+    registry.set("LastFinished", "1439");
+    TickSettings settings;
+    settings.pauseEnabled = true;
+    settings.pauseMinutes = 3;
+
+    clock.moment = At(2026, 12, 14, 0, 1);
+    TickResult result = tick(settings);
+    EXPECT_TRUE(result.paused);
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(deliveries.size(), 1u) << "a paused tick still delivers";
+
+    clock.moment = At(2026, 12, 14, 0, 2);
+    result = tick(settings);
+    EXPECT_FALSE(result.paused);
+    EXPECT_EQ(starter.starts.size(), 1u);
+}
+
+TEST_F(TickTest, MinutesSinceFinish) {
+    EXPECT_EQ(MinutesSinceFinish(1439, 1), 2);
+    EXPECT_EQ(MinutesSinceFinish(600, 605), 5);
+    EXPECT_EQ(MinutesSinceFinish(0, 0), 0);
+}
+
+TEST_F(TickTest, StartGivesProgramFolderAndThreeArguments) {
+    addRule(DailyAt("a.vsq", "0", "1"));
+    TickSettings settings;
+    settings.saveReportsToDirectory = true;  // either delivery option asks for reports
+    tick(settings);
+
+    ASSERT_EQ(starter.starts.size(), 1u);
+    const auto& start = starter.starts[0];
+    const std::string moduleDir = suiteDir() + "vostrel" + platform::kPathSeparator;
+    EXPECT_EQ(start.program, moduleDir + "vostrel" + std::string(kExecutableSuffix));
+    EXPECT_EQ(start.workingDir, moduleDir);
+    EXPECT_EQ(start.arguments, (std::vector<std::string>{"-C:\\Sites\\a.vsq", "-email", "-no"}));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0], DefaultTimeStamp(clock.moment) + " C:\\Sites\\a.vsq started");
+}
+
+TEST_F(TickTest, FlagsFollowTheSettings) {
+    addRule(DailyAt("a.vsq", "0", "1"));
+    addRule(DailyAt("b.pdq", "0", "1"));
+    TickSettings settings;
+    settings.serverCheck = true;
+    tick(settings);
+    settings = {};
+    settings.emailReports = true;
+    tick(settings);
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.starts[0].arguments[1], "-no");
+    EXPECT_EQ(starter.starts[0].arguments[2], "-serversend");
+    EXPECT_EQ(starter.starts[1].arguments[1], "-email");
+    EXPECT_EQ(starter.starts[1].arguments[2], "-no");
+}
+
+TEST_F(TickTest, LastExtensionInTheProjectCellChoosesTheModule) {
+    addRule(DailyAt("site.vsq.pdq", "0", "1"));
+    addRule(DailyAt("notes.txt", "0", "1"));
+    tick();
+    tick();
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_NE(starter.starts[0].program.find("pandrik"), std::string::npos);
+    // Table order decides, not the order in the cell.
+    EXPECT_EQ(std::string(ModuleForProject("x.pdq.vsq")->doneFlag), "LinkDone");
+    EXPECT_EQ(std::string(ModuleForProject("x.zfq")->doneFlag), "PrDone");
+    EXPECT_EQ(std::string(ModuleForProject("x.hbq")->doneFlag), "IndexDone");
+}
+
+TEST_F(TickTest, SavesRulesAndLogEvenWhenDeliveryFails) {
+    addRule(DailyAt("a.vsq", "0", "1"));
+    TickEnvironment env{
+        rules,   log,
+        files,   files.dir,
+        clock,   registry,
+        starter, [](const LocalDateTime&) {
+                            throw std::runtime_error("mail server gone"); },
+        ""};
+    const TickResult result = RunMinuteTick(env, {});
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0], "mail server gone");
+    EXPECT_EQ(LoadLines(files.checks()), LineList{"1"});
+    EXPECT_EQ(LoadLines(files.log()).size(), 1u);
+}
+
+TEST_F(TickTest, FailuresEndTheirStepAndAreReported) {
+    addRule(DailyAt("a.vsq", "0", "1"));
+    std::filesystem::remove(files.types());
+    TickResult result = tick();
+    EXPECT_EQ(result.errors.size(), 1u);
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_TRUE(std::filesystem::exists(files.rules())) << "the rules are saved all the same";
+
+    // A done flag stored as another type reads as busy.
+    std::filesystem::copy_file(std::filesystem::path(QUORVANE_TIMEKEEP_DATA_DIR) / "type.txt",
+                               files.types());
+    registry.setNonString("RankDone");
+    result = tick();
+    EXPECT_TRUE(result.errors.empty());
+    EXPECT_TRUE(starter.starts.empty());
+}
+
+}  // namespace
+}  // namespace quorvane::timekeep::test
