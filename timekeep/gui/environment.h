@@ -1,0 +1,32 @@
+#pragma once
+
+#include "gui_common/user_dialogs.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "timekeep/core/local_time.h"
+#include "timekeep/core/scheduler_files.h"
+
+#include <QStringList>
+#include <string>
+
+namespace quorvane::timekeep {
+
+// What the scheduler's windows work with. The program passes the real
+// machine; tests pass a temporary folder, a fixed clock, a registry store of
+// their own and dialogs that answer at once. The pointers are not owned and
+// must outlive the windows.
+struct TimekeepEnvironment {
+    SchedulerFiles files;         // an empty folder: the working directory
+    std::string programDir;       // the module folders lie in its parent
+    std::string programFileName;  // named in the logon registration
+    bool makeProgramDirCurrent = false;
+    QStringList arguments;        // the command line after the program itself
+    bool trayAvailable = false;   // a notification area to minimise into
+
+    const Clock* clock = nullptr;
+    platform::Registry* registry = nullptr;
+    platform::ProgramStarter* starter = nullptr;
+    gui::UserDialogs* dialogs = nullptr;
+};
+
+}  // namespace quorvane::timekeep

@@ -1,0 +1,737 @@
+#include "timekeep/gui/mainfrm.h"
+
+#include "gui_common/text.h"
+#include "platform/folders.h"
+#include "shared/codepage1251.h"
+#include "shared/line_list.h"
+#include "timekeep/core/minute_tick.h"
+#include "timekeep/core/recipients.h"
+#include "timekeep/core/rule_kind.h"
+#include "timekeep/core/rule_status.h"
+#include "timekeep/core/rules_files.h"
+#include "timekeep/gui/app_icon.h"
+#include "timekeep/gui/html_delegate.h"
+#include "timekeep/gui/memo_lines.h"
+#include "timekeep/gui/rules_grid_model.h"
+#include "timekeep/gui/settingsfrm.h"
+#include "timekeep/gui/tray_hint.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+#include <filesystem>
+
+namespace quorvane::timekeep {
+namespace {
+
+constexpr int kMinuteTickMs = 60000;
+constexpr int kStatusMs = 1000;
+constexpr int kColumnFitMs = 100;
+constexpr int kMinimiseCheckMs = 10;
+constexpr int kServerGridRows = 50;  // the header row included
+constexpr int kMinimumColumnWidth = 10;
+const char* const kRussianAdd = "Добавить";
+
+// A log line starts with the user's short date and the time.
+std::string LocaleTimeStamp(const LocalDateTime& moment) {
+    const QDate date(moment.date.year, moment.date.month, moment.date.day);
+    const QTime time(moment.hour, moment.minute, moment.second);
+    const QLocale locale;
+    return gui::FromQString(locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
+                            time.toString(QStringLiteral("HH:mm:ss")));
+}
+
+std::string FirstLineOf(const std::string& path) {
+    const LineList lines = LoadLines(path);
+    return lines.empty() ? std::string() : lines.front();
+}
+
+QStringList NumberItems(int first, int last) {
+    QStringList items;
+    for (int number = first; number <= last; ++number) {
+        items.push_back(QString::number(number));
+    }
+    return items;
+}
+
+QStringList FileItems(const std::string& path) {
+    QStringList items;
+    for (const std::string& line : LoadLines(path)) {
+        items.push_back(gui::ToQString(line));
+    }
+    return items;
+}
+
+QString ErrorText(const std::exception& error) {
+    return gui::ToQString(error.what());
+}
+
+}  // namespace
+
+TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
+    : QMainWindow(parent), env_(env), log_(LocaleTimeStamp) {
+    setWindowTitle(tr("Time scheduler"));
+    setWindowIcon(SchedulerIcon());
+    setMinimumSize(790, 566);
+    buildControls();
+    FormCreate();
+    SettingsForm = new TSettingsForm(settings_, env_, this);
+    SettingsForm->onMainWindowBox = [this](SchedulerSettings::Box box, bool checked) {
+        QCheckBox* widget = box == SchedulerSettings::Box::Server ? ServerChk : GetChk;
+        const QSignalBlocker blocker(widget);
+        widget->setChecked(checked);
+    };
+    buildTray();
+    buildTimers();
+}
+
+TMainForm::~TMainForm() {
+    rules_.onChanged = nullptr;
+    log_.onLineAdded = nullptr;
+    settings_.onBoxClicked = nullptr;
+}
+
+void TMainForm::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    AddBtn = new QPushButton(tr("     Add        "), central);
+    DeleteBtn = new QPushButton(tr("   Delete      "), central);
+    MoveUpBtn = new QPushButton(tr("  Move up   "), central);
+    MoveDownBtn = new QPushButton(tr("Move down"), central);
+    setRuleButtons(false);
+
+    RulesSg = new QTableView(central);
+    model_ = new RulesGridModel(rules_, this);
+    model_->canEdit = [this](int row, int column) { return RulesSgCanEditCell(row, column); };
+    model_->gridHint = [this](int row, int column) { return RulesSgGridHint(row, column); };
+    model_->checkBoxClicked = [this](int column, int row, bool checked) {
+        RulesSgCheckBoxClick(column, row, checked);
+    };
+    delegate_ = new RulesGridDelegate(this);
+    delegate_->editorType = [this](int column, int row) {
+        return RulesSgGetEditorType(column, row);
+    };
+    delegate_->comboChange = [this](int column, int row, int item, const QString& text) {
+        RulesSgComboChange(column, row, item, text);
+    };
+    delegate_->showError = [this](const QString& message) { showError(message); };
+    RulesSg->setModel(model_);
+    RulesSg->setItemDelegate(delegate_);
+    RulesSg->verticalHeader()->hide();
+    RulesSg->setSelectionMode(QAbstractItemView::SingleSelection);
+    RulesSg->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Editing starts, and a list drops down, on the first click.
+    RulesSg->setEditTriggers(QAbstractItemView::CurrentChanged |
+                             QAbstractItemView::SelectedClicked |
+                             QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    RulesSg->horizontalHeader()->setHighlightSections(false);
+    RulesSg->horizontalHeader()->setSectionsClickable(false);
+    connect(RulesSg, &QTableView::pressed, this, [this](const QModelIndex& index) {
+        RulesSgClickCell(RulesGridModel::tableRow(index), index.column());
+    });
+    connect(RulesSg->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (width > 0 && rules_.columnWidth(column) != width) {
+                    rules_.setColumnWidth(column, width);
+                }
+            });
+    connect(model_, &QAbstractItemModel::modelReset, this, &TMainForm::applyColumnWidths);
+
+    ServerChk = new QCheckBox(QStringLiteral("Использовать серверную проверку"), central);
+    GetChk = new QCheckBox(QStringLiteral("Получать данные для завершенных проектов"), central);
+    connect(ServerChk, &QCheckBox::toggled, this, [this](bool checked) {
+        settings_.setChecked(SchedulerSettings::Box::Server, checked);
+    });
+    connect(GetChk, &QCheckBox::toggled, this, [this](bool checked) {
+        settings_.setChecked(SchedulerSettings::Box::Get, checked);
+    });
+    buildServerGrid();
+
+    LogMemo = new QPlainTextEdit(central);
+    LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log_.onLineAdded = [this](const std::string& line) {
+        QTextCursor cursor(LogMemo->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.insertText(gui::ToQString(line) +
+                          (LogMemo->document()->isEmpty() ? QString() : QStringLiteral("\n")));
+    };
+
+    dxButton2 = new QPushButton(tr("Run On Demand projects"), central);
+    dxButton1 = new QPushButton(tr("OK"), central);
+    PhraseLabel = new QLabel(tr("Your on-demand projects will be run within the current queue"),
+                             central);
+    PhraseLabel->setVisible(false);
+
+    connect(AddBtn, &QPushButton::clicked, this, &TMainForm::AddBtnClick);
+    connect(DeleteBtn, &QPushButton::clicked, this, &TMainForm::DeleteBtnClick);
+    connect(MoveUpBtn, &QPushButton::clicked, this, &TMainForm::MoveUpBtnClick);
+    connect(MoveDownBtn, &QPushButton::clicked, this, &TMainForm::MoveDownBtnClick);
+    connect(dxButton1, &QPushButton::clicked, this, &TMainForm::dxButton1Click);
+    connect(dxButton2, &QPushButton::clicked, this, &TMainForm::dxButton2Click);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {AddBtn, DeleteBtn, MoveUpBtn, MoveDownBtn}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    auto* serverBoxes = new QHBoxLayout;
+    serverBoxes->addWidget(ServerChk);
+    serverBoxes->addWidget(GetChk);
+    serverBoxes->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(dxButton2);
+    bottom->addStretch();
+    bottom->addWidget(PhraseLabel);
+    bottom->addWidget(dxButton1);
+
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(buttons);
+    layout->addWidget(RulesSg, 3);
+    layout->addLayout(serverBoxes);
+    layout->addWidget(ServerSg, 2);
+    layout->addWidget(LogMemo, 2);
+    layout->addLayout(bottom);
+
+    QMenu* settingsMenu = menuBar()->addMenu(tr("Settings"));
+    Timeschedulersettings1 = settingsMenu->addAction(tr("Time scheduler settings"));
+    connect(Timeschedulersettings1, &QAction::triggered, this,
+            &TMainForm::Timeschedulersettings1Click);
+}
+
+void TMainForm::buildServerGrid() {
+    ServerSg = new QTableWidget(kServerGridRows - 1, 4, centralWidget());
+    ServerSg->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Проект"), QStringLiteral("Статус"), QStringLiteral("Путь")});
+    ServerSg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    ServerSg->verticalHeader()->hide();
+    ServerSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ServerSg->setSelectionMode(QAbstractItemView::NoSelection);
+    ServerSg->setFocusPolicy(Qt::NoFocus);
+    ServerSg->setItemDelegate(new HtmlDelegate(ServerSg));
+    const int widths[] = {20, 203, 121, 408};
+    for (int column = 0; column < 4; ++column) {
+        ServerSg->setColumnWidth(column, widths[column]);
+    }
+}
+
+void TMainForm::buildTimers() {
+    auto timer = [this](int interval, void (TMainForm::*handler)()) {
+        auto* made = new QTimer(this);
+        connect(made, &QTimer::timeout, this, handler);
+        if (interval > 0) {
+            made->start(interval);
+        }
+        return made;
+    };
+    Timer1 = timer(kMinuteTickMs, &TMainForm::Timer1Timer);
+    Timer2 = timer(0, &TMainForm::Timer2Timer);
+    StatusTimer = timer(kStatusMs, &TMainForm::StatusTimerTimer);
+    // The order-service poll arms itself; nothing at start-up does.
+    ServerTimer = new QTimer(this);
+    SgTimer = timer(kColumnFitMs, &TMainForm::SgTimerTimer);
+}
+
+void TMainForm::buildTray() {
+    Tray = new QSystemTrayIcon(SchedulerIcon(), this);
+    PopupMenu1 = new QMenu(this);
+    Open1 = PopupMenu1->addAction(tr("Open"));
+    Exit1 = PopupMenu1->addAction(tr("Exit"));
+    Tray->setContextMenu(PopupMenu1);
+    connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
+    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
+            TrayClick();
+        }
+    });
+}
+
+// --- Start and stop ---------------------------------------------------------
+
+void TMainForm::FormCreate() {
+    shownOnce_ = false;
+    onDemandRequested_ = false;
+    if (env_.makeProgramDirCurrent) {
+        platform::SetCurrentDir(env_.programDir);
+    }
+    // Every report goes to the common addresses too, so their record must exist.
+    EnsureCommonEmailRecord(env_.files.recipients());
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+bool TMainForm::isRussianInterface() const {
+    return AddBtn->text() == QString::fromUtf8(kRussianAdd);
+}
+
+void TMainForm::FormShow() {
+    if (shownOnce_) {
+        return;
+    }
+    if (!isRussianInterface()) {
+        ServerChk->hide();
+        GetChk->hide();
+        ServerSg->hide();
+        RulesSg->setMinimumHeight(365);
+    }
+    shownOnce_ = true;
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    try {
+        LoadRulesReport report = LoadRules(rules_, env_.files);
+        const std::pair<int, int> widths[] = {{1, 147}, {3, 55}, {5, 55}, {7, 55}, {8, 55}, {9, 140}};
+        for (const auto& [column, width] : widths) {
+            rules_.setColumnWidth(column, width);
+        }
+        if (report.rulesWithoutCheckLine > 0) {
+            showError(tr("%n rule(s) had no line in check.txt and were loaded enabled.", nullptr,
+                         report.rulesWithoutCheckLine));
+        }
+    } catch (const std::exception& error) {
+        // No rules yet is the normal first start; a file that is there but
+        // cannot be read is worth saying, since the next save replaces it.
+        if (std::filesystem::exists(ToOsPath(env_.files.rules()))) {
+            showError(tr("The rules could not be loaded: %1").arg(ErrorText(error)));
+        }
+    }
+    // Each failing step is reported and the start-up goes on, so that the
+    // last-start column is hidden and "-min" is honoured whatever happened.
+    try {
+        ResetOnDemandRules(rules_, KindNames::Load(env_.files.types()));
+    } catch (const std::exception& error) {
+        showError(ErrorText(error));
+    }
+    SettingsForm->FormShow();
+    log_.load(env_.files.log());
+    LogMemo->setPlainText(MemoText(log_.lines()));
+    openDialogDir_ = suiteDir();
+    updateRuleStatus();
+    syncEmailProjects();
+    rules_.setColumnWidth(col::kLastStart, 0);
+    applyColumnWidths();
+    Timer2->start(kMinimiseCheckMs);
+}
+
+void TMainForm::Timer2Timer() {
+    Timer2->stop();
+    if (!env_.arguments.isEmpty() && env_.arguments.front() == QLatin1String("-min")) {
+        minimiseApplication();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::FormClose() {
+    memoToLog();
+    saveLogAndLastDir();
+    SettingsForm->OkBtnClick();
+    SettingsForm->close();
+    saveRules();
+    Tray->hide();
+}
+
+// --- Minute tick and status -------------------------------------------------
+
+void TMainForm::Timer1Timer() {
+    Timer1->stop();
+    try {
+        memoToLog();
+        TickEnvironment tick{rules_,
+                             log_,
+                             env_.files,
+                             env_.programDir,
+                             *env_.clock,
+                             *env_.registry,
+                             *env_.starter,
+                             [this](const LocalDateTime& moment) { DeliverReports(moment); },
+                             settings_.lastProjectDir};
+        const TickResult result = RunMinuteTick(tick, settings_.tickSettings(onDemandRequested_));
+        if (!result.errors.empty()) {
+            QStringList messages;
+            for (const std::string& error : result.errors) {
+                messages.push_back(gui::ToQString(error));
+            }
+            showError(messages.join(QLatin1Char('\n')));
+        }
+    } catch (const std::exception& error) {
+        showError(ErrorText(error));
+    }
+    Timer1->start(kMinuteTickMs);
+}
+
+// Report delivery is plugged in by the program; until then a tick delivers
+// nothing.
+void TMainForm::DeliverReports(const LocalDateTime& moment) {
+    if (deliverReports_) {
+        deliverReports_(moment);
+    }
+}
+
+void TMainForm::StatusTimerTimer() {
+    try {
+        UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
+                         onDemandRequested_);
+    } catch (const std::exception&) {
+        // The next second tries again.
+    }
+    Tray->setToolTip(TranslatedTrayHint(TrayHint(rules_)));
+}
+
+void TMainForm::updateRuleStatus() {
+    try {
+        UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
+                         onDemandRequested_);
+    } catch (const std::exception& error) {
+        showError(ErrorText(error));
+    }
+}
+
+// --- Buttons, menu and tray -------------------------------------------------
+
+void TMainForm::dxButton1Click() {
+    minimiseApplication();
+}
+
+void TMainForm::dxButton2Click() {
+    onDemandRequested_ = true;
+    env_.dialogs->showMessage(this, PhraseLabel->text());
+}
+
+void TMainForm::Timeschedulersettings1Click() {
+    SettingsForm->show();
+    SettingsForm->raise();
+    SettingsForm->activateWindow();
+}
+
+void TMainForm::minimiseApplication() {
+    if (env_.trayAvailable) {
+        Tray->show();
+        hide();
+    } else {
+        // Without a notification area the taskbar must bring the window back.
+        showMinimized();
+    }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && env_.trayAvailable) {
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) {
+                Tray->show();
+                hide();
+            }
+        });
+    }
+}
+
+void TMainForm::TrayClick() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    Tray->hide();
+}
+
+void TMainForm::Open1Click() {
+    TrayClick();
+}
+
+void TMainForm::Exit1Click() {
+    if (close()) {
+        QCoreApplication::quit();
+    }
+}
+
+// --- Rules editing ----------------------------------------------------------
+
+void TMainForm::AddBtnClick() {
+    Timer1->stop();
+    try {
+        const QStringList filters{tr("Vostrel files (*.vsq)"), tr("Pandrik files (*.pdq)"),
+                                  tr("Hollumbe files (*.hbq)"), tr("Ziffrane files (*.zfq)")};
+        const QString startDir = settings_.lastProjectDir.empty()
+                                     ? openDialogDir_
+                                     : gui::ToQString(settings_.lastProjectDir);
+        const std::string noted = platform::CurrentDir();
+        const QString chosen = env_.dialogs->openFile(this, startDir, filters);
+        // The scheduler's files are named relative to its folder, whatever
+        // the dialog did to the working directory.
+        platform::SetCurrentDir(noted);
+        if (!chosen.isEmpty()) {
+            const std::string path = gui::FromQString(QDir::toNativeSeparators(chosen));
+            // The lists are read before the grid changes, so an unreadable one
+            // leaves no half-filled rule behind.
+            const std::string type = FirstLineOf(env_.files.types());
+            const std::string weekday = FirstLineOf(env_.files.weekdays());
+            const std::string month = FirstLineOf(env_.files.months());
+
+            const std::size_t split = path.find_last_of(platform::kPathSeparator);
+            const std::string name = split == std::string::npos ? path : path.substr(split + 1);
+            settings_.lastProjectDir = split == std::string::npos ? "" : path.substr(0, split);
+            openDialogDir_ = gui::ToQString(settings_.lastProjectDir);
+
+            rules_.setRowCount(rules_.rowCount() + 1);
+            rules_.insertRow(1);
+            rules_.setText(col::kProject, 1, name);
+            rules_.setCheckBox(col::kProject, 1, CheckBox::Checked);
+            rules_.setText(col::kPath, 1, path);
+            rules_.setText(col::kType, 1, type);
+            rules_.setText(col::kLastStart, 1, "0");
+            rules_.setText(col::kDay, 1, "1");
+            rules_.setText(col::kDayOfWeek, 1, weekday);
+            rules_.setText(col::kDays, 1, "1");
+            rules_.setText(col::kMonth, 1, month);
+            rules_.setText(col::kHour, 1, "0");
+            rules_.setText(col::kMinute, 1, "1");
+            ColourKindCells(rules_, 1, RuleKind::Daily);
+        }
+        SaveRules(rules_, env_.files);
+        UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
+                         onDemandRequested_);
+        SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.recipients()));
+    } catch (const std::exception& error) {
+        showError(ErrorText(error));
+    }
+    Timer1->start(kMinuteTickMs);
+}
+
+bool TMainForm::isRuleRow(int row) const {
+    return row >= 1 && row < rules_.firstEmptyProjectRow();
+}
+
+void TMainForm::DeleteBtnClick() {
+    // The header row and the empty rows are never deleted.
+    if (!isRuleRow(selectedRuleRow_)) {
+        setRuleButtons(false);
+        return;
+    }
+    rules_.removeRow(selectedRuleRow_);
+    setRuleButtons(false);
+    saveRules();
+    memoToLog();
+    saveLogAndLastDir();
+    syncEmailProjects();
+}
+
+void TMainForm::MoveUpBtnClick() {
+    const int row = selectedRuleRow_;
+    if (!isRuleRow(row) || !isRuleRow(row - 1)) {
+        return;
+    }
+    rules_.moveRow(row, row - 1);
+    RulesSgClickCell(row - 1, col::kProject);
+    RulesSg->setCurrentIndex(model_->indexOf(col::kProject, row - 1));
+    saveRules();
+    memoToLog();
+    saveLogAndLastDir();
+}
+
+void TMainForm::MoveDownBtnClick() {
+    const int row = selectedRuleRow_;
+    if (!isRuleRow(row) || !isRuleRow(row + 1)) {
+        return;
+    }
+    rules_.moveRow(row, row + 1);
+    RulesSgClickCell(row + 1, col::kProject);
+    RulesSg->setCurrentIndex(model_->indexOf(col::kProject, row + 1));
+    saveRules();
+    memoToLog();
+    saveLogAndLastDir();
+}
+
+void TMainForm::RulesSgClickCell(int row, int column) {
+    selectedRuleRow_ = row;
+    if (row < 1 || rules_.text(column, row).empty()) {
+        setRuleButtons(false);
+        return;
+    }
+    DeleteBtn->setEnabled(true);
+    MoveDownBtn->setEnabled(!rules_.text(column, row + 1).empty());
+    MoveUpBtn->setEnabled(row != 1);
+}
+
+// The new state reaches check.txt with the next save; the colour follows at
+// the next status refresh.
+void TMainForm::RulesSgCheckBoxClick(int column, int row, bool) {
+    RulesSgClickCell(row, column);
+}
+
+EditorSpec TMainForm::RulesSgGetEditorType(int column, int row) const {
+    EditorSpec spec;
+    if (rules_.text(col::kProject, row).empty()) {
+        return spec;
+    }
+    switch (column) {
+        case col::kType:
+            spec.items = FileItems(env_.files.types());
+            break;
+        case col::kDay:
+            spec.items = NumberItems(1, 31);
+            break;
+        case col::kDayOfWeek:
+            spec.items = FileItems(env_.files.weekdays());
+            break;
+        case col::kDays:
+            spec.items = NumberItems(1, 15);
+            break;
+        case col::kMonth:
+            spec.items = FileItems(env_.files.months());
+            break;
+        case col::kHour:
+            spec.items = NumberItems(0, 23);
+            break;
+        case col::kMinute:
+            spec.items = NumberItems(1, 59);
+            break;
+        default:
+            return spec;
+    }
+    spec.list = true;
+    return spec;
+}
+
+bool TMainForm::RulesSgCanEditCell(int row, int column) const {
+    if (column == col::kStatus || column == col::kPath) {
+        return false;
+    }
+    if (rules_.text(col::kProject, row).empty()) {
+        return false;
+    }
+    if (column < col::kDay || column > col::kMinute) {
+        return true;
+    }
+    try {
+        const RuleKind kind = KindNames::Load(env_.files.types()).kindOf(rules_.text(col::kType, row));
+        // A row of no kind is left to the grid, which allows editing.
+        return kind == RuleKind::None || KindUsesColumn(kind, column);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+void TMainForm::RulesSgComboChange(int column, int row, int item, const QString& text) {
+    rules_.setText(column, row, gui::FromQString(text));
+    if (column == col::kType) {
+        // The values of the cells the new kind does not use stay as they are.
+        ColourKindCells(rules_, row, static_cast<RuleKind>(item));
+    }
+    saveRules();
+}
+
+QString TMainForm::RulesSgGridHint(int row, int column) const {
+    return column == col::kPath ? gui::ToQString(rules_.text(column, row)) : QString();
+}
+
+// Keeps the columns filling the grid: the spare width goes half to Project
+// and half to Path.
+void TMainForm::SgTimerTimer() {
+    int used = 0;
+    for (int column = 0; column < rules_.columnCount(); ++column) {
+        used += rules_.columnWidth(column);
+    }
+    const int half = (RulesSg->viewport()->width() - used) / 2;
+    if (half != 0) {
+        for (int column : {col::kProject, col::kPath}) {
+            rules_.setColumnWidth(column,
+                                  std::max(kMinimumColumnWidth, rules_.columnWidth(column) + half));
+        }
+        applyColumnWidths();
+    }
+    int serverUsed = 0;
+    for (int column = 0; column < ServerSg->columnCount(); ++column) {
+        serverUsed += ServerSg->columnWidth(column);
+    }
+    const int spare = ServerSg->viewport()->width() - serverUsed;
+    if (spare != 0) {
+        ServerSg->setColumnWidth(3, std::max(kMinimumColumnWidth, ServerSg->columnWidth(3) + spare));
+    }
+}
+
+// --- Helpers ----------------------------------------------------------------
+
+void TMainForm::applyColumnWidths() {
+    QHeaderView* header = RulesSg->horizontalHeader();
+    for (int column = 0; column < rules_.columnCount(); ++column) {
+        const int width = rules_.columnWidth(column);
+        RulesSg->setColumnHidden(column, width <= 0);
+        if (width > 0 && header->sectionSize(column) != width) {
+            header->resizeSection(column, width);
+        }
+    }
+}
+
+void TMainForm::memoToLog() {
+    log_.setLines(MemoLines(LogMemo->toPlainText()));
+}
+
+void TMainForm::saveRules() {
+    try {
+        SaveRules(rules_, env_.files);
+    } catch (const std::exception& error) {
+        showError(ErrorText(error));
+    }
+}
+
+void TMainForm::saveLogAndLastDir() {
+    try {
+        SaveLogAndLastDir(log_, settings_.lastProjectDir, env_.files.settings(), env_.files.log());
+    } catch (const std::exception& error) {
+        showError(ErrorText(error));
+    }
+}
+
+void TMainForm::syncEmailProjects() {
+    try {
+        SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.recipients()));
+    } catch (const std::exception& error) {
+        showError(ErrorText(error));
+    }
+}
+
+void TMainForm::setRuleButtons(bool enabled) {
+    DeleteBtn->setEnabled(enabled);
+    MoveUpBtn->setEnabled(enabled);
+    MoveDownBtn->setEnabled(enabled);
+}
+
+void TMainForm::showError(const QString& message) {
+    env_.dialogs->showError(this, message);
+}
+
+QString TMainForm::suiteDir() const {
+    return gui::ToQString(SuiteDirOf(env_.programDir));
+}
+
+}  // namespace quorvane::timekeep

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "timekeep/core/local_time.h"
+#include "timekeep/core/rules_table.h"
+#include "timekeep/core/scheduler_log.h"
+#include "timekeep/core/scheduler_settings.h"
+#include "timekeep/gui/environment.h"
+#include "timekeep/gui/rules_grid_delegate.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSystemTrayIcon;
+class QTableView;
+class QTableWidget;
+class QTimer;
+
+namespace quorvane::timekeep {
+
+class RulesGridModel;
+class RulesGridDelegate;
+class TSettingsForm;
+
+// The scheduler's main window: the rules grid and its editing, the log, the
+// timers that drive the schedule, and the tray icon it minimises to.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(const TimekeepEnvironment& env, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Report delivery, run by every minute tick after its scan. Empty: the
+    // tick delivers nothing.
+    void setReportDelivery(std::function<void(const LocalDateTime& moment)> deliver) {
+        deliverReports_ = std::move(deliver);
+    }
+
+    RulesTable& rules() { return rules_; }
+    SchedulerLog& log() { return log_; }
+    SchedulerSettings& settings() { return settings_; }
+    TSettingsForm* settingsForm() const { return SettingsForm; }
+    bool onDemandRequested() const { return onDemandRequested_; }
+    int selectedRuleRow() const { return selectedRuleRow_; }
+    const std::string& lastProjectDir() const { return settings_.lastProjectDir; }
+    bool isRussianInterface() const;
+
+    // Handlers, named after their control and event.
+    void FormCreate();
+    void FormShow();
+    void Timer1Timer();
+    void Timer2Timer();
+    void StatusTimerTimer();
+    void SgTimerTimer();
+    void AddBtnClick();
+    void DeleteBtnClick();
+    void MoveUpBtnClick();
+    void MoveDownBtnClick();
+    void RulesSgClickCell(int row, int column);
+    void RulesSgCheckBoxClick(int column, int row, bool checked);
+    EditorSpec RulesSgGetEditorType(int column, int row) const;
+    bool RulesSgCanEditCell(int row, int column) const;
+    void RulesSgComboChange(int column, int row, int item, const QString& text);
+    QString RulesSgGridHint(int row, int column) const;
+    void dxButton1Click();
+    void dxButton2Click();
+    void TrayClick();
+    void Exit1Click();
+    void Open1Click();
+    void Timeschedulersettings1Click();
+
+    QPushButton* AddBtn;
+    QPushButton* DeleteBtn;
+    QPushButton* MoveUpBtn;
+    QPushButton* MoveDownBtn;
+    QTableView* RulesSg;
+    QCheckBox* ServerChk;
+    QCheckBox* GetChk;
+    QTableWidget* ServerSg;
+    QPlainTextEdit* LogMemo;
+    QPushButton* dxButton2;
+    QPushButton* dxButton1;
+    QLabel* PhraseLabel;
+    QTimer* Timer1;
+    QTimer* Timer2;
+    QTimer* StatusTimer;
+    QTimer* ServerTimer;
+    QTimer* SgTimer;
+    QSystemTrayIcon* Tray;
+    QMenu* PopupMenu1;
+    QAction* Open1;
+    QAction* Exit1;
+    QAction* Timeschedulersettings1;
+    TSettingsForm* SettingsForm = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildServerGrid();
+    void buildTimers();
+    void buildTray();
+    void FormClose();
+    void DeliverReports(const LocalDateTime& moment);
+
+    void minimiseApplication();
+    void applyColumnWidths();
+    void memoToLog();
+    void saveRules();
+    void saveLogAndLastDir();
+    void syncEmailProjects();
+    void updateRuleStatus();
+    void setRuleButtons(bool enabled);
+    bool isRuleRow(int row) const;
+    void showError(const QString& message);
+    QString suiteDir() const;
+
+    TimekeepEnvironment env_;
+    RulesTable rules_;
+    SchedulerLog log_;
+    SchedulerSettings settings_;
+    RulesGridModel* model_ = nullptr;
+    RulesGridDelegate* delegate_ = nullptr;
+
+    bool shownOnce_ = false;
+    bool onDemandRequested_ = false;
+    int selectedRuleRow_ = 0;
+    QString openDialogDir_;
+    std::function<void(const LocalDateTime& moment)> deliverReports_;
+};
+
+}  // namespace quorvane::timekeep

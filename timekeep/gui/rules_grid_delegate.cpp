@@ -1,0 +1,70 @@
+#include "timekeep/gui/rules_grid_delegate.h"
+
+#include "gui_common/text.h"
+#include "timekeep/gui/rules_grid_model.h"
+
+#include <QComboBox>
+#include <QTimer>
+#include <exception>
+
+namespace quorvane::timekeep {
+
+QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    EditorSpec spec;
+    try {
+        if (editorType) {
+            spec = editorType(index.column(), RulesGridModel::tableRow(index));
+        }
+    } catch (const std::exception& error) {
+        if (showError) {
+            showError(gui::ToQString(error.what()));
+        }
+        return nullptr;
+    }
+    if (!spec.list) {
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(false);  // only the list's items can be chosen
+    combo->addItems(spec.items);
+    auto* self = const_cast<RulesGridDelegate*>(this);
+    connect(combo, &QComboBox::activated, self, [self, combo](int) {
+        emit self->commitData(combo);
+        emit self->closeEditor(combo);
+    });
+    if (dropDownAtOnce) {
+        QTimer::singleShot(0, combo, &QComboBox::showPopup);
+    }
+    return combo;
+}
+
+void RulesGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo == nullptr) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    // The list opens on the cell's text, or on its first item.
+    const int item = combo->findText(index.data(Qt::EditRole).toString(), Qt::MatchExactly);
+    combo->setCurrentIndex(item >= 0 ? item : 0);
+}
+
+void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo == nullptr) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (combo->currentIndex() < 0 ||
+        combo->currentText() == index.data(Qt::EditRole).toString()) {
+        return;
+    }
+    if (comboChange) {
+        comboChange(index.column(), RulesGridModel::tableRow(index), combo->currentIndex(),
+                    combo->currentText());
+    }
+}
+
+}  // namespace quorvane::timekeep

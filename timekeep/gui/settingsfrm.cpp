@@ -1,0 +1,364 @@
+#include "timekeep/gui/settingsfrm.h"
+
+#include "gui_common/text.h"
+#include "platform/folders.h"
+#include "timekeep/core/recipients.h"
+#include "timekeep/gui/memo_lines.h"
+#include "timekeep/gui/startup_registration.h"
+#include "timekeep/gui/up_down.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace quorvane::timekeep {
+
+using Box = SchedulerSettings::Box;
+
+TSettingsForm::TSettingsForm(SchedulerSettings& settings, const TimekeepEnvironment& env,
+                             QWidget* parent)
+    : QDialog(parent), settings_(settings), env_(env) {
+    setWindowTitle(tr("Settings"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowModality(Qt::ApplicationModal);
+    buildControls();
+    connectControls();
+    settings_.onBoxClicked = [this](Box box, bool checked) { boxClicked(box, checked); };
+    syncControls();
+    EmailChkClick();
+    PauseChkClick();
+    DirectoryChkClick();
+}
+
+void TSettingsForm::buildControls() {
+    EmailChk = new QCheckBox(tr("Send reports via email"), this);
+    MailGr = new QGroupBox(this);
+    UserEdt = new QLineEdit(MailGr);
+    SmtpEdt = new QLineEdit(MailGr);
+    EmailEdt = new QLineEdit(MailGr);
+    ProjectCb = new QComboBox(MailGr);
+    LoginChk = new QCheckBox(tr("Log in first"), MailGr);
+    EmailsMemo = new QPlainTextEdit(MailGr);
+    EmailsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    EmailsMemo->setTabChangesFocus(true);
+    PopEdt = new QLineEdit(MailGr);
+    PasswordEdt = new QLineEdit(MailGr);
+    PasswordEdt->setEchoMode(QLineEdit::Password);
+    RunStartupChk = new QCheckBox(tr("Run on startup"), this);
+    PauseChk = new QCheckBox(tr("Make pauses between projects (minutes)"), this);
+    PauseEdt = new QLineEdit(this);
+    PauseEdt->setMaximumWidth(60);
+    PauseUD = new UpDown(this);
+    DirectoryChk = new QCheckBox(tr("Save report to the specified directory:"), this);
+    DirEdt = new QLineEdit(this);
+    dxButton3 = new QPushButton(tr("Browse"), this);
+    OkBtn = new QPushButton(tr("OK"), this);
+    OkBtn->setDefault(true);
+    dxButton2 = new QPushButton(tr("Cancel"), this);
+
+    auto* mail = new QGridLayout(MailGr);
+    auto labelled = [&](const QString& caption, QWidget* control, int row, int column) {
+        auto* label = new QLabel(caption, MailGr);
+        label->setBuddy(control);
+        mail->addWidget(label, row, column);
+        mail->addWidget(control, row + 1, column);
+    };
+    labelled(tr("User name"), UserEdt, 0, 0);
+    labelled(tr("SMTP sever"), SmtpEdt, 2, 0);
+    labelled(tr("Your e-mail address"), EmailEdt, 4, 0);
+    mail->addWidget(LoginChk, 6, 0);
+    labelled(tr("POP3 server"), PopEdt, 7, 0);
+    labelled(tr("Password"), PasswordEdt, 9, 0);
+    labelled(tr("Project"), ProjectCb, 0, 1);
+    auto* addressesLabel = new QLabel(tr("Send to e-mail addresses"), MailGr);
+    addressesLabel->setBuddy(EmailsMemo);
+    mail->addWidget(addressesLabel, 2, 1);
+    mail->addWidget(EmailsMemo, 3, 1, 8, 1);
+    mail->setColumnMinimumWidth(0, 200);
+    mail->setColumnMinimumWidth(1, 240);
+
+    auto* pause = new QHBoxLayout;
+    pause->addWidget(PauseChk);
+    pause->addWidget(PauseEdt);
+    pause->addWidget(PauseUD);
+    pause->addStretch();
+    auto* directory = new QHBoxLayout;
+    directory->addWidget(DirEdt, 1);
+    directory->addWidget(dxButton3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(dxButton2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(EmailChk);
+    layout->addWidget(MailGr);
+    layout->addWidget(RunStartupChk);
+    layout->addLayout(pause);
+    layout->addWidget(DirectoryChk);
+    layout->addLayout(directory);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Escape closes the dialog from any control, before the control sees it.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+}
+
+void TSettingsForm::connectControls() {
+    const std::pair<QCheckBox*, Box> boxes[] = {
+        {RunStartupChk, Box::RunStartup}, {EmailChk, Box::Email},
+        {LoginChk, Box::Login},           {PauseChk, Box::Pause},
+        {DirectoryChk, Box::Directory},
+    };
+    for (const auto& [widget, box] : boxes) {
+        connect(widget, &QCheckBox::toggled, this,
+                [this, box = box](bool checked) { settings_.setChecked(box, checked); });
+    }
+    auto bindText = [this](QLineEdit* edit, std::string& value) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [&value](const QString& text) { value = gui::FromQString(text); });
+    };
+    bindText(UserEdt, settings_.userName);
+    bindText(SmtpEdt, settings_.smtpServer);
+    bindText(EmailEdt, settings_.senderAddress);
+    bindText(PopEdt, settings_.popServer);
+    bindText(PasswordEdt, settings_.password);
+    bindText(DirEdt, settings_.reportDir);
+    connect(PauseEdt, &QLineEdit::textChanged, this,
+            [this](const QString& text) { settings_.setPauseText(gui::FromQString(text)); });
+    connect(PauseUD, &UpDown::stepped, this, &TSettingsForm::stepPause);
+    connect(ProjectCb, &QComboBox::currentIndexChanged, this, &TSettingsForm::ProjectCbChange);
+    connect(EmailsMemo, &QPlainTextEdit::textChanged, this, &TSettingsForm::EmailsMemoChange);
+    connect(dxButton3, &QPushButton::clicked, this, &TSettingsForm::dxButton3Click);
+    connect(OkBtn, &QPushButton::clicked, this, &TSettingsForm::OkBtnClick);
+    connect(dxButton2, &QPushButton::clicked, this, &TSettingsForm::dxButton2Click);
+}
+
+void TSettingsForm::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        FormKeyDown(Qt::Key_Escape);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSettingsForm::FormShow() {
+    LoadSettings(settings_, env_.files.settings());
+    syncControls();
+    DirectoryChkClick();
+    EmailChkClick();
+    LoginChkClick();
+    PauseChkClick();
+}
+
+bool TSettingsForm::OkBtnClick() {
+    try {
+        SaveSettings(settings_, env_.files.settings());
+    } catch (const std::exception& error) {
+        env_.dialogs->showError(this, gui::ToQString(error.what()));
+        return false;
+    }
+    hide();
+    setResult(QDialog::Accepted);
+    return true;
+}
+
+void TSettingsForm::dxButton2Click() {
+    reject();
+}
+
+void TSettingsForm::FormKeyDown(int key) {
+    if (key == Qt::Key_Escape) {
+        reject();
+    }
+}
+
+QCheckBox* TSettingsForm::boxWidget(Box box) const {
+    switch (box) {
+        case Box::RunStartup:
+            return RunStartupChk;
+        case Box::Email:
+            return EmailChk;
+        case Box::Login:
+            return LoginChk;
+        case Box::Pause:
+            return PauseChk;
+        case Box::Directory:
+            return DirectoryChk;
+        case Box::Server:
+        case Box::Get:
+            break;
+    }
+    return nullptr;
+}
+
+// Every change of a box, by the user or by loading settings.set, is a click.
+void TSettingsForm::boxClicked(Box box, bool checked) {
+    if (QCheckBox* widget = boxWidget(box)) {
+        const QSignalBlocker blocker(widget);
+        widget->setChecked(checked);
+    }
+    switch (box) {
+        case Box::RunStartup:
+            RunStartupChkClick();
+            break;
+        case Box::Email:
+            EmailChkClick();
+            break;
+        case Box::Login:
+            LoginChkClick();
+            break;
+        case Box::Pause:
+            PauseChkClick();
+            break;
+        case Box::Directory:
+            DirectoryChkClick();
+            break;
+        case Box::Server:
+        case Box::Get:
+            if (onMainWindowBox) {
+                onMainWindowBox(box, checked);
+            }
+            break;
+    }
+}
+
+void TSettingsForm::RunStartupChkClick() {
+    if (env_.registry == nullptr) {
+        return;
+    }
+    if (settings_.checked(Box::RunStartup)) {
+        RegisterAtLogon(*env_.registry, RunAtLogonCommand(env_.programDir, env_.programFileName));
+    } else {
+        UnregisterAtLogon(*env_.registry);
+    }
+}
+
+void TSettingsForm::EmailChkClick() {
+    const bool on = settings_.checked(Box::Email);
+    for (QWidget* control : std::initializer_list<QWidget*>{MailGr, UserEdt, SmtpEdt, EmailEdt,
+                                                            EmailsMemo, PopEdt, PasswordEdt}) {
+        control->setEnabled(on);
+    }
+    if (on) {
+        LoginChkClick();
+    }
+}
+
+void TSettingsForm::LoginChkClick() {
+    const bool on = settings_.checked(Box::Login);
+    PopEdt->setEnabled(on);
+    PasswordEdt->setEnabled(on);
+}
+
+void TSettingsForm::PauseChkClick() {
+    const bool on = settings_.checked(Box::Pause);
+    PauseEdt->setEnabled(on);
+    PauseUD->setEnabled(on);
+}
+
+void TSettingsForm::DirectoryChkClick() {
+    DirEdt->setEnabled(settings_.checked(Box::Directory));
+}
+
+void TSettingsForm::stepPause(int delta) {
+    settings_.setPausePosition(settings_.pausePosition() + delta);
+    const QSignalBlocker blocker(PauseEdt);
+    PauseEdt->setText(gui::ToQString(settings_.pauseText()));
+}
+
+void TSettingsForm::setProjects(const std::vector<std::string>& names) {
+    {
+        const QSignalBlocker blocker(ProjectCb);
+        ProjectCb->clear();
+        for (const std::string& name : names) {
+            ProjectCb->addItem(gui::ToQString(name));
+        }
+        ProjectCb->setCurrentIndex(ProjectCb->count() > 0 ? 0 : -1);
+    }
+    ProjectCbChange();
+}
+
+void TSettingsForm::ProjectCbChange() {
+    {
+        // Clearing and filling the box is not typing: the record is written
+        // once below, from what the box then shows.
+        const QSignalBlocker blocker(EmailsMemo);
+        EmailsMemo->clear();
+        if (ProjectCb->currentIndex() < 0) {
+            return;
+        }
+        const auto addresses = ReadRecipients(env_.files.recipients(),
+                                              gui::FromQString(ProjectCb->currentText()));
+        if (addresses.empty()) {
+            return;
+        }
+        EmailsMemo->setPlainText(MemoText(addresses));
+    }
+    // The record now holds exactly the addresses shown.
+    EmailsMemoChange();
+}
+
+void TSettingsForm::EmailsMemoChange() {
+    if (ProjectCb->currentIndex() < 0) {
+        return;
+    }
+    WriteRecipients(env_.files.recipients(), gui::FromQString(ProjectCb->currentText()),
+                    MemoLines(EmailsMemo->toPlainText()));
+}
+
+void TSettingsForm::dxButton3Click() {
+    const std::string noted = platform::CurrentDir();
+    const QString folder = env_.dialogs->chooseFolder(this);
+    if (!folder.isEmpty()) {
+        DirEdt->setText(QDir::toNativeSeparators(folder));
+    }
+    try {
+        platform::SetCurrentDir(noted);
+    } catch (const std::exception&) {
+    }
+}
+
+void TSettingsForm::syncControls() {
+    const std::pair<QCheckBox*, Box> boxes[] = {
+        {RunStartupChk, Box::RunStartup}, {EmailChk, Box::Email},
+        {LoginChk, Box::Login},           {PauseChk, Box::Pause},
+        {DirectoryChk, Box::Directory},
+    };
+    for (const auto& [widget, box] : boxes) {
+        const QSignalBlocker blocker(widget);
+        widget->setChecked(settings_.checked(box));
+    }
+    const std::pair<QLineEdit*, const std::string*> texts[] = {
+        {UserEdt, &settings_.userName},     {SmtpEdt, &settings_.smtpServer},
+        {EmailEdt, &settings_.senderAddress}, {PopEdt, &settings_.popServer},
+        {PasswordEdt, &settings_.password}, {DirEdt, &settings_.reportDir},
+        {PauseEdt, &settings_.pauseText()},
+    };
+    for (const auto& [edit, value] : texts) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(gui::ToQString(*value));
+    }
+}
+
+}  // namespace quorvane::timekeep

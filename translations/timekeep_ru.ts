@@ -1,0 +1,207 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>RulesHeader</name>
+    <message>
+        <source>Project</source>
+        <translation>Проект</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>D. of week</source>
+        <translation>День недели</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>Дни</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>Час</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>Минута</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Путь</translation>
+    </message>
+</context>
+<context>
+    <name>TrayHint</name>
+    <message>
+        <source>Scanned projects:</source>
+        <translation>Выполненные проекты:</translation>
+    </message>
+    <message>
+        <source>Waiting projects:</source>
+        <translation>Ожидающие проекты:</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Scheduler</source>
+        <translation>Планировщик</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::timekeep::TMainForm</name>
+    <message>
+        <source>Time scheduler</source>
+        <translation>Планировщик заданий</translation>
+    </message>
+    <message>
+        <source>     Add        </source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>   Delete      </source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>  Move up   </source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Run On Demand projects</source>
+        <translation>Запустить проекты по запросу</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Your on-demand projects will be run within the current queue</source>
+        <translation>Ваши проекты по запросу будут запущены в текущей очереди</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Time scheduler settings</source>
+        <translation>Настройки планировщика</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rule(s) had no line in check.txt and were loaded enabled.</source>
+        <translation>
+            <numerusform>%n правило не имело строки в check.txt и загружено включённым.</numerusform>
+            <numerusform>%n правила не имели строк в check.txt и загружены включёнными.</numerusform>
+            <numerusform>%n правил не имели строк в check.txt и загружены включёнными.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The rules could not be loaded: %1</source>
+        <translation>Не удалось загрузить правила: %1</translation>
+    </message>
+    <message>
+        <source>Vostrel files (*.vsq)</source>
+        <translation>Файлы Vostrel (*.vsq)</translation>
+    </message>
+    <message>
+        <source>Pandrik files (*.pdq)</source>
+        <translation>Файлы Pandrik (*.pdq)</translation>
+    </message>
+    <message>
+        <source>Hollumbe files (*.hbq)</source>
+        <translation>Файлы Hollumbe (*.hbq)</translation>
+    </message>
+    <message>
+        <source>Ziffrane files (*.zfq)</source>
+        <translation>Файлы Ziffrane (*.zfq)</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::timekeep::TSettingsForm</name>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Send reports via email</source>
+        <translation>Отправлять отчёты по e-mail</translation>
+    </message>
+    <message>
+        <source>Log in first</source>
+        <translation>Сначала войти на POP3-сервер</translation>
+    </message>
+    <message>
+        <source>Run on startup</source>
+        <translation>Запускать при входе в систему</translation>
+    </message>
+    <message>
+        <source>Make pauses between projects (minutes)</source>
+        <translation>Делать паузы между проектами (минуты)</translation>
+    </message>
+    <message>
+        <source>Save report to the specified directory:</source>
+        <translation>Сохранять отчёт в указанную папку:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Обзор</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Имя пользователя</translation>
+    </message>
+    <message>
+        <source>SMTP sever</source>
+        <translation>SMTP-сервер</translation>
+    </message>
+    <message>
+        <source>Your e-mail address</source>
+        <translation>Ваш адрес e-mail</translation>
+    </message>
+    <message>
+        <source>POP3 server</source>
+        <translation>POP3-сервер</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Проект</translation>
+    </message>
+    <message>
+        <source>Send to e-mail addresses</source>
+        <translation>Отправлять на адреса e-mail</translation>
+    </message>
+</context>
+</TS>
