@@ -40,9 +40,26 @@ std::string ProxyUrl(const std::string& host) {
     return "http://" + (bareIpv6 ? "[" + host + "]" : host);
 }
 
-struct HeaderList {
-    curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
+// Returned from the body callback, any count but the one given stops the
+// transfer with a write error.
+constexpr size_t kAbortTransfer = 0;
+
+// Buffers that the handle points to live only for one request; the handle
+// lets go of them before they go, even when a callback throws.
+struct RequestBuffers {
+    CURL* easy;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    explicit RequestBuffers(CURL* handle) : easy(handle) {
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    }
+    ~RequestBuffers() {
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
+    }
+    RequestBuffers(const RequestBuffers&) = delete;
+    RequestBuffers& operator=(const RequestBuffers&) = delete;
 };
 
 }  // namespace
@@ -93,7 +110,7 @@ struct HttpClient::Impl {
         const size_t length = size * count;
         t.lastActivity = Clock::now();
         if (t.responseStatus >= 400) {
-            return CURL_WRITEFUNC_ERROR;  // an error page is not the body asked for
+            return kAbortTransfer;  // an error page is not the body asked for
         }
         if (t.responseStatus >= 300) {
             return length;  // the body of a redirect that libcurl follows
@@ -101,7 +118,7 @@ struct HttpClient::Impl {
         if (t.file != nullptr) {
             if (std::fwrite(data, 1, length, t.file) != length) {
                 t.fileWriteFailed = true;
-                return CURL_WRITEFUNC_ERROR;
+                return kAbortTransfer;
             }
         } else {
             t.body->append(data, length);
@@ -110,7 +127,7 @@ struct HttpClient::Impl {
         return length;
     }
 
-    void configure(HeaderList& headerList) {
+    void configure(RequestBuffers& buffers) {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 15L);
@@ -128,9 +145,9 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
 
         for (const auto& [name, value] : headers) {
-            headerList.list = curl_slist_append(headerList.list, (name + ": " + value).c_str());
+            buffers.headers = curl_slist_append(buffers.headers, (name + ": " + value).c_str());
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.list);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, buffers.headers);
 
         // An empty server means a direct connection, whatever http_proxy
         // and its kin in the environment say: an empty text stops libcurl
@@ -250,13 +267,11 @@ struct HttpClient::Impl {
         transfer.file = file;
         transfer.lastActivity = Clock::now();
 
-        HeaderList headerList;
-        configure(headerList);
+        RequestBuffers buffers(easy);
+        configure(buffers);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        char errorText[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        const CURLcode result = run(errorText);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+        const CURLcode result = run(buffers.errorText);
+        const char* errorText = buffers.errorText;
 
         long status = 0;
         long connectStatus = 0;
