@@ -81,7 +81,8 @@ struct HttpClient::Impl {
         std::FILE* file = nullptr;    // streamed to a file
         bool fileWriteFailed = false;
         bool readTimedOut = false;
-        long responseStatus = 0;  // of the response being received
+        bool requestSent = false;  // connected, the request on its way
+        long responseStatus = 0;   // of the response being received
         std::string statusLine;
         std::int64_t bytes = 0;
         Clock::time_point lastActivity;
@@ -91,6 +92,7 @@ struct HttpClient::Impl {
         auto& t = static_cast<Impl*>(user)->transfer;
         const size_t length = size * count;
         t.lastActivity = Clock::now();
+        t.requestSent = true;
         std::string line(data, length);
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response (after a redirect, or after a proxy's tunnel
@@ -104,6 +106,15 @@ struct HttpClient::Impl {
         }
         return length;
     }
+
+#if LIBCURL_VERSION_NUM >= 0x075000
+    static int OnRequestReady(void* user, char*, char*, int, int) {
+        auto& t = static_cast<Impl*>(user)->transfer;
+        t.requestSent = true;
+        t.lastActivity = Clock::now();
+        return CURL_PREREQFUNC_OK;
+    }
+#endif
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto& t = static_cast<Impl*>(user)->transfer;
@@ -142,6 +153,10 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+#if LIBCURL_VERSION_NUM >= 0x075000
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::OnRequestReady);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+#endif
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
 
         for (const auto& [name, value] : headers) {
@@ -204,11 +219,12 @@ struct HttpClient::Impl {
             curl_off_t pretransfer = 0;
             curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
             curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-            if (stage == Stage::Resolving && (lookup > 0 || pretransfer > 0)) {
+            const bool sent = transfer.requestSent || pretransfer > 0;
+            if (stage == Stage::Resolving && (lookup > 0 || sent)) {
                 stage = Stage::Connecting;
                 reportStatus("Connecting");
             }
-            if (stage == Stage::Connecting && pretransfer > 0) {
+            if (stage == Stage::Connecting && sent) {
                 stage = Stage::Connected;
                 reportStatus("Connected");
             }
@@ -223,7 +239,7 @@ struct HttpClient::Impl {
             // The read time-out counts from the moment the request is on
             // its way; before that the connect time-out rules.
             int waitMs = 100;
-            if (readTimeoutMs > 0 && pretransfer > 0) {
+            if (readTimeoutMs > 0 && sent) {
                 if (!readClockStarted) {
                     readClockStarted = true;
                     transfer.lastActivity = Clock::now();
