@@ -9,6 +9,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace quorvane::timekeep::test {
 namespace {
 
@@ -193,6 +197,43 @@ TEST_F(RulesFilesTest, LogAndLastDirectory) {
     EXPECT_EQ(LoadLines(files.settings())[9], "C:\\Projects");
     EXPECT_EQ(LoadLines(files.settings()).size(), 11u);
 }
+
+#ifndef _WIN32
+// Every save replaces the file with a new one, so an unchanged inode means
+// the save was skipped.
+ino_t Inode(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(RulesFilesTest, UnchangedFilesAreNotRewritten) {
+    addThreeRules();
+    SaveRules(rules, files);
+    log.add(At(2026, 12, 14), "a", " started");
+    log.save(files.log());
+    const ino_t rulesFile = Inode(files.rules());
+    const ino_t logFile = Inode(files.log());
+
+    SaveRules(rules, files);
+    log.save(files.log());
+    EXPECT_EQ(Inode(files.rules()), rulesFile);
+    EXPECT_EQ(Inode(files.log()), logFile);
+
+    rules.setText(col::kHour, 1, "5");
+    SaveRules(rules, files);
+    EXPECT_NE(Inode(files.rules()), rulesFile);
+
+    LineList edited = log.lines();
+    edited.push_back("typed by the user");
+    log.setLines(edited);
+    log.save(files.log());
+    EXPECT_EQ(LoadLines(files.log()), edited);
+
+    std::filesystem::remove(files.log());
+    log.save(files.log());
+    EXPECT_EQ(LoadLines(files.log()), edited);
+}
+#endif
 
 }  // namespace
 }  // namespace quorvane::timekeep::test

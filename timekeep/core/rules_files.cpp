@@ -1,7 +1,11 @@
 #include "timekeep/core/rules_files.h"
 
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "timekeep/core/grid_file.h"
+#include "timekeep/core/save_if_changed.h"
+
+#include <filesystem>
 
 namespace quorvane::timekeep {
 namespace {
@@ -61,7 +65,16 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
 }
 
 void SaveRules(const RulesTable& table, const SchedulerFiles& files) {
-    WriteGridFile(table, files.rules());
+    const std::string rulesFile = files.rules();
+    RulesTable::SavedMark& mark = table.savedMark();
+    std::error_code error;
+    if (mark.rulesFile == rulesFile && mark.revision == table.revision() &&
+        std::filesystem::exists(ToOsPath(rulesFile), error) &&
+        std::filesystem::exists(ToOsPath(files.checks()), error) &&
+        std::filesystem::exists(ToOsPath(files.lastStarts()), error)) {
+        return;
+    }
+    WriteGridFile(table, rulesFile);
     LineList checks;
     LineList dates;
     const int end = table.firstEmptyProjectRow();
@@ -70,8 +83,9 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& files) {
         const auto date = table.lastStartDate(row);
         dates.push_back(date ? FormatIsoDate(*date) : std::string());
     }
-    SaveLines(files.checks(), checks);
-    SaveLines(files.lastStarts(), dates);
+    SaveLinesIfChanged(files.checks(), checks);
+    SaveLinesIfChanged(files.lastStarts(), dates);
+    mark = {rulesFile, table.revision()};
 }
 
 void ResetOnDemandRules(RulesTable& table, const KindNames& kinds) {
