@@ -90,6 +90,18 @@ TEST_F(RulesFilesTest, GridFileFormat) {
     EXPECT_EQ(read.text(1, 1), "x,y");
 }
 
+TEST_F(RulesFilesTest, RowsBelowAClearedProjectCellSurviveTheTrim) {
+    addThreeRules();
+    rules.setText(col::kProject, 2, "");
+    rules.setRowCount(30);
+    SaveRules(rules, files);
+    RulesTable loaded;
+    LoadRules(loaded, files);
+    EXPECT_EQ(loaded.ruleCount(), 1);
+    EXPECT_EQ(loaded.rowCount(), 6);
+    EXPECT_EQ(loaded.text(col::kProject, 3), "three.hbq");
+}
+
 TEST_F(RulesFilesTest, CheckLineOtherThanZeroMeansEnabled) {
     addThreeRules();
     SaveRules(rules, files);

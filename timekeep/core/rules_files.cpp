@@ -5,6 +5,7 @@
 #include "timekeep/core/grid_file.h"
 #include "timekeep/core/save_if_changed.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quorvane::timekeep {
@@ -28,6 +29,19 @@ void ReplaceKeepingHook(RulesTable& table, RulesTable loaded) {
     if (table.onChanged) {
         table.onChanged(RulesTable::Change::Reset);
     }
+}
+
+// Rows below an empty Project cell are no rules, but they may still hold a
+// user's rules (a Project text cleared by hand); trimming must not drop them.
+int LastRowWithText(const RulesTable& table) {
+    for (int row = table.rowCount() - 1; row > 0; --row) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            if (!table.text(column, row).empty()) {
+                return row;
+            }
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -60,7 +74,7 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     for (int row = 1; row < end; ++row) {
         ColourKindCells(table, row, kinds.kindOf(table.text(col::kType, row)));
     }
-    table.setRowCount(end + 2);
+    table.setRowCount(std::max(end, LastRowWithText(table) + 1) + 2);
     return report;
 }
 
