@@ -4,6 +4,7 @@
 
 #include "shared/line_list.h"
 #include "timekeep/core/grid_file.h"
+#include "timekeep/core/new_rule.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/core/scheduler_log.h"
 
@@ -171,6 +172,22 @@ TEST_F(RulesFilesTest, OnDemandRulesArePendingAgainAtStart) {
     ResetOnDemandRules(rules, KindNames::Load(files.types()));
     EXPECT_EQ(rules.text(col::kLastStart, 1), "0");
     EXPECT_EQ(rules.text(col::kLastStart, 2), "12");
+}
+
+TEST_F(RulesFilesTest, NewRuleGoesOnTopWithTheDefaults) {
+    addThreeRules();
+    InsertNewRule(rules, "new.zfq", "D:\\P\\new.zfq", files);
+    EXPECT_EQ(rules.ruleCount(), 4);
+    EXPECT_EQ(rules.text(col::kProject, 2), "one.vsq");
+    EXPECT_TRUE(rules.ruleEnabled(1));
+    const KindNames kinds = KindNames::Load(files.types());
+    EXPECT_EQ(kinds.kindOf(rules.text(col::kType, 1)), RuleKind::Daily);
+    EXPECT_EQ(rules.text(col::kDayOfWeek, 1), "Monday");
+    EXPECT_EQ(rules.text(col::kMonth, 1), "January");
+    EXPECT_EQ(rules.text(col::kHour, 1) + ":" + rules.text(col::kMinute, 1), "0:1");
+    EXPECT_EQ(rules.text(col::kLastStart, 1), "0");
+    EXPECT_EQ(rules.colour(col::kMonth, 1), kUnusedCellColour);
+    EXPECT_EQ(rules.lastStartDate(1), std::nullopt);
 }
 
 TEST_F(RulesFilesTest, RowsMoveWithEverythingTheyCarry) {
