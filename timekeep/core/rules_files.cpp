@@ -44,12 +44,29 @@ int LastRowWithText(const RulesTable& table) {
     return 0;
 }
 
+// The window starts with an empty table when rules.sg cannot be used, and
+// the next save replaces the file; a copy beside it keeps the user's rules
+// for repair by hand.
+RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
+    try {
+        return ReadGridFile(path);
+    } catch (const GridFileError& error) {
+        const std::string copy = path + ".bad";
+        try {
+            WriteWholeFileAtomically(copy, ReadWholeFile(path));
+        } catch (const FileError&) {
+            throw error;
+        }
+        throw GridFileError(std::string(error.what()) + "; kept as \"" + copy + "\"");
+    }
+}
+
 }  // namespace
 
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     LoadRulesReport report;
     const LineList checks = LoadLinesIfReadable(files.checks(), report.checkFileMissing);
-    RulesTable loaded = ReadGridFile(files.rules());
+    RulesTable loaded = ReadRulesKeepingDamagedCopy(files.rules());
     bool noDates = false;
     const LineList dates = LoadLinesIfReadable(files.lastStarts(), noDates);
 
