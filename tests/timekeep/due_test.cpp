@@ -12,6 +12,10 @@ struct DueCase {
     bool started;
 };
 
+void PrintTo(const DueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 RuleSpec Weekly(const std::string& dayOfWeek) {
     RuleSpec rule;
     rule.kind = RuleKind::Weekly;
