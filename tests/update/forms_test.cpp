@@ -23,13 +23,12 @@ using test::WriteBytes;
 
 class FormsTest : public ::testing::Test {
 protected:
-    FormsTest() { test::TestApplication(); }
-
     QString cell(int row, int column) {
         const QTableWidgetItem* item = form_.UpdateSg->item(row, column);
         return item != nullptr ? item->text() : QString();
     }
 
+    QApplication& app_ = test::TestApplication();
     test::UpdaterFixture env_;
     UpdateSession session_;
     test::RecordingDialogs dialogs_;
