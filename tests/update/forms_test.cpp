@@ -69,6 +69,13 @@ TEST_F(FormsTest, MissingFilesLeaveTheWindowAsItWas) {
     EXPECT_EQ(form_.UpdateSg->rowCount(), 50);
     EXPECT_EQ(cell(0, 0), "");
 
+    // An empty lastupd.dat: the list is not read either.
+    TUpdateForm empty(session_, dialogs_);
+    WriteBytes(env_.shared() / "lastupd.dat", "");
+    empty.show();
+    EXPECT_EQ(empty.UpdateSg->rowCount(), 50);
+    EXPECT_EQ(empty.UpdateSg->item(0, 0), nullptr);
+
     TUpdateForm second(session_, dialogs_);
     std::filesystem::remove(env_.shared() / "newupd.dat");
     WriteBytes(env_.shared() / "lastupd.dat", "only a date");
