@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 namespace quorvane::update {
@@ -113,6 +116,38 @@ TEST_F(DownloadTest, AnErrorStatusOnEitherPathFails) {
     WriteBytes(server_.root() / "qorb.zip", "new archive");
     EXPECT_THROW(download(), platform::HttpError);
     EXPECT_EQ(ReadBytes(work_ / "qorb.zip"), "new archive");
+}
+
+// Holds this process's file size limit low for the object's life, so a write
+// past it fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(DownloadTest, AFailedWriteIsReportedAndLeavesNoArchive) {
+    WriteBytes(server_.root() / "qorb.zip", Pattern(300000));
+    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    {
+        FileSizeLimit limit(100000);
+        EXPECT_ANY_THROW(download());
+    }
+    EXPECT_FALSE(fs::exists(work_ / "qorb.zip"));
+    expectNoTemporaryFiles();
 }
 
 TEST_F(DownloadTest, GoesThroughTheSuiteProxyWithItsCredentials) {

@@ -23,13 +23,12 @@ using test::WriteBytes;
 
 class FormsTest : public ::testing::Test {
 protected:
-    FormsTest() { test::TestApplication(); }
-
     QString cell(int row, int column) {
         const QTableWidgetItem* item = form_.UpdateSg->item(row, column);
         return item != nullptr ? item->text() : QString();
     }
 
+    QApplication& app_ = test::TestApplication();
     test::UpdaterFixture env_;
     UpdateSession session_;
     test::RecordingDialogs dialogs_;
@@ -69,6 +68,13 @@ TEST_F(FormsTest, MissingFilesLeaveTheWindowAsItWas) {
     EXPECT_EQ(form_.DateLabel->text(), "");
     EXPECT_EQ(form_.UpdateSg->rowCount(), 50);
     EXPECT_EQ(cell(0, 0), "");
+
+    // An empty lastupd.dat: the list is not read either.
+    TUpdateForm empty(session_, dialogs_);
+    WriteBytes(env_.shared() / "lastupd.dat", "");
+    empty.show();
+    EXPECT_EQ(empty.UpdateSg->rowCount(), 50);
+    EXPECT_EQ(empty.UpdateSg->item(0, 0), nullptr);
 
     TUpdateForm second(session_, dialogs_);
     std::filesystem::remove(env_.shared() / "newupd.dat");

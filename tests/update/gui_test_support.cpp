@@ -10,8 +10,16 @@ QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "update_gui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a QApplication must not outlive main() into static
+    // destruction.
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        // Closing a test's main window must not quit the application: a
+        // quit would end every event loop the later tests start.
+        made->setQuitOnLastWindowClosed(false);
+        return made;
+    }();
+    return *app;
 }
 
 void RecordingDialogs::showMessage(QWidget*, const QString& text) {

@@ -18,11 +18,11 @@ TEST(InstalledDateText, TakesUpTo100CharactersAfterTheFirstHash) {
         {{"x#" + long120}, std::string(100, 'd')},
         {{long120}, std::string(100, 'd')},
         {{""}, ""},
-        {{}, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(InstalledDateText(c.lines), c.expected) << (c.lines.empty() ? "" : c.lines[0]);
+        EXPECT_EQ(InstalledDateText(c.lines), c.expected) << c.lines[0];
     }
+    EXPECT_THROW(InstalledDateText({}), EmptyFileError);
 }
 
 TEST(SplitUpdateRecord, OnlyTheFirstTwoHashesSplit) {

@@ -19,7 +19,7 @@ std::string TakeField(std::string_view& rest) {
 
 std::string InstalledDateText(const LineList& lastUpd) {
     if (lastUpd.empty()) {
-        return {};
+        throw EmptyFileError("lastupd.dat is empty");
     }
     std::string_view line = lastUpd.front();
     const std::size_t hash = line.find('#');

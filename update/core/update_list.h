@@ -3,6 +3,7 @@
 #include "shared/line_list.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,15 @@ inline constexpr std::size_t kMaxDateLength = 100;
 // Rows of the list before it is filled (the header and 50 empty rows).
 inline constexpr std::size_t kInitialRowCount = 51;
 
+// lastupd.dat without a first line.
+class EmptyFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The installed data's date: up to 100 characters after the first "#" of the
 // first line, or the first 100 characters when the line has no "#". An empty
-// list gives an empty date.
+// file throws EmptyFileError: there is no installed date to show.
 std::string InstalledDateText(const LineList& lastUpd);
 
 struct UpdateRecord {

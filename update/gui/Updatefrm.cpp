@@ -14,11 +14,13 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -68,6 +70,9 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
       dialogs_(dialogs) {
     setWindowTitle(tr("Database update - new data available"));
     setFixedSize(580, 534);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setRange(0, 100);
