@@ -155,7 +155,10 @@ TEST_F(HttpClientTest, ACallbackCannotStartAnotherTransfer) {
     });
     EXPECT_EQ(client_.get(server().url("/bytes/1000")), Pattern(1000));
     EXPECT_GT(refused, 0);
-    // And the client is usable again afterwards.
+    // A callback's own failure ends the transfer and reaches the caller;
+    // the client is usable again afterwards.
+    client_.onProgress([](std::int64_t) { throw std::runtime_error("stop"); });
+    EXPECT_THROW(client_.get(server().url("/bytes/1000")), std::runtime_error);
     client_.onProgress(nullptr);
     EXPECT_EQ(client_.get(server().url("/bytes/3")), Pattern(3));
 }

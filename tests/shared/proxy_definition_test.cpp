@@ -33,7 +33,9 @@ struct Case {
     ProxySettings expected;           // starting from Before() below
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Settings left over from before, so that "not touched" shows.
 ProxySettings Before() {
