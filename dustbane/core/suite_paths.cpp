@@ -80,10 +80,24 @@ std::optional<fs::path> BaseFolder(const fs::path& workingDir) {
 }
 
 fs::path JoinPath(const fs::path& folder, const fs::path& name) {
-    fs::path::string_type text = folder.native();
+    return fs::path(JoinPath(folder.native(), name.native()));
+}
+
+OsPath JoinPath(const OsPath& folder, const OsPath& name) {
+    OsPath text;
+    text.reserve(folder.size() + 1 + name.size());
+    text += folder;
     text += fs::path::preferred_separator;
-    text += name.native();
-    return fs::path(std::move(text));
+    text += name;
+    return text;
+}
+
+std::string OsPathText(const OsPath& path) {
+#ifdef _WIN32
+    return Utf16ToCp1251(std::u16string(path.begin(), path.end()));
+#else
+    return Utf8ToCp1251(path);
+#endif
 }
 
 std::optional<fs::path> FindMaskFolder(const fs::path& base, std::string_view maskFolder) {

@@ -2,11 +2,20 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Where the cleaner looks: the suite folder is the folder above the working
 // directory, and each mask names a folder below it.
 namespace quorvane::dustbane {
+
+// A full name in the operating system's own form. The sweep keeps its lists
+// as these plain strings: a std::filesystem::path also splits itself into
+// components, which costs more than the walk itself on a large tree.
+using OsPath = std::filesystem::path::string_type;
+
+// Code page 1251 text of an OsPath, for the saved lists.
+std::string OsPathText(const OsPath& path);
 
 // The working directory without its last component ("C:\Suite\Cleaner" gives
 // "C:\Suite", "/srv/suite/dustbane" gives "/srv/suite"). None for a root,
@@ -16,6 +25,7 @@ std::optional<std::filesystem::path> BaseFolder(const std::filesystem::path& wor
 // folder + separator + name, also when folder is the empty POSIX root.
 std::filesystem::path JoinPath(const std::filesystem::path& folder,
                                const std::filesystem::path& name);
+OsPath JoinPath(const OsPath& folder, const OsPath& name);
 
 // The folder a mask names ("Pandrik\competit", code page 1251) below the base
 // folder. Each component is found without regard to case, as on Windows, so

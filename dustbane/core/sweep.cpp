@@ -1,10 +1,7 @@
 #include "dustbane/core/sweep.h"
 
-#include <algorithm>
-#include <system_error>
-
+#include "dustbane/core/folder_listing.h"
 #include "dustbane/core/masks.h"
-#include "dustbane/core/name_pattern.h"
 #include "dustbane/core/suite_paths.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
@@ -14,59 +11,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FoundEntry {
-    std::string name;  // code page 1251, for matching and order
-    fs::path osName;
-    fs::file_status status;
-    std::uintmax_t size = 0;
-};
-
-// The entries of folder whose names match pattern, in listing order. A
-// folder that cannot be listed (gone, no access) gives nothing. pace runs for
-// every entry listed, so a large folder of other files keeps the window live.
-template <typename Pace>
-std::vector<FoundEntry> MatchingEntries(const fs::path& folder, std::string_view pattern,
-                                        Pace&& pace) {
-    std::vector<FoundEntry> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        pace();
-        FoundEntry entry;
-        entry.osName = it->path().filename();
-        entry.name = FromOsPath(entry.osName);
-        if (!NameMatches(entry.name, pattern)) {
-            continue;
-        }
-        std::error_code statusError;
-        entry.status = it->symlink_status(statusError);
-        if (statusError) {
-            continue;  // gone since it was listed
-        }
-        if (fs::is_regular_file(entry.status)) {
-            std::error_code sizeError;
-            entry.size = it->file_size(sizeError);
-            if (sizeError) {
-                entry.size = 0;
-            }
-        }
-        found.push_back(std::move(entry));
-    }
-    std::sort(found.begin(), found.end(), [](const FoundEntry& a, const FoundEntry& b) {
-        return NameLessIgnoringCase(a.name, b.name);
-    });
-    return found;
-}
-
-bool LinksToFolder(const fs::path& link) {
-    std::error_code error;
-    return fs::is_directory(fs::status(link, error));
-}
-
-std::vector<std::string> ToLines(const std::vector<fs::path>& paths) {
+std::vector<std::string> ToLines(const std::vector<OsPath>& paths) {
     std::vector<std::string> lines;
     lines.reserve(paths.size());
-    for (const fs::path& path : paths) {
-        lines.push_back(FromOsPath(path));
+    for (const OsPath& path : paths) {
+        lines.push_back(OsPathText(path));
     }
     return lines;
 }
@@ -97,7 +46,7 @@ SweepResult Sweep::Run() {
     for (int k = 0; k < kMaskCount; ++k) {
         const MaskParts mask = SplitMask(masks[k]);
         if (const std::optional<fs::path> folder = FindMaskFolder(*base, mask.folder)) {
-            ScanFolder(*folder, mask.pattern);
+            ScanFolder(folder->native(), mask.pattern);
         }
         SetGauge(k * 100 / (kMaskCount - 1));
         if (stopRequested_) {
@@ -108,38 +57,38 @@ SweepResult Sweep::Run() {
     ShowCounts();
     SetGauge(100);
 
-    if (!Remove(fileList_)) {
+    EntryRemover remover;
+    if (!Remove(fileList_, [&](const OsPath& path) { remover.RemoveFile(path); })) {
         return SweepResult::Stopped;
     }
     SetGauge(100);
-    if (!Remove(dirList_)) {
+    if (!Remove(dirList_, [&](const OsPath& path) { remover.RemoveFolder(path); })) {
         return SweepResult::Stopped;
     }
     SetGauge(100);
 
-    SaveLists();
+    view_.RunBlocking([this] { SaveLists(); });
     return SweepResult::Finished;
 }
 
-void Sweep::ScanFolder(const fs::path& folder, std::string_view pattern) {
-    for (FoundEntry& entry : MatchingEntries(folder, pattern, [this] { Pace(); })) {
-        fs::path path = JoinPath(folder, entry.osName);
-        if (IsLink(entry.status)) {
-            // Removed as a link, its target untouched. A link to a folder
-            // goes with the folders so it is removed as one.
-            if (LinksToFolder(path)) {
+void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
+    for (FolderEntry& entry : ListMatching(folder, pattern, [this] { Pace(); })) {
+        OsPath path = JoinPath(folder, entry.osName);
+        switch (entry.kind) {
+            case EntryKind::Folder:
+                dirList_.push_back(path);
+                ScanFolder(path, pattern);
+                break;
+            case EntryKind::LinkToFolder:
+                // Listed with the folders, removed as a link, never entered.
                 dirList_.push_back(std::move(path));
-            } else {
+                break;
+            case EntryKind::File:
+            case EntryKind::Link:
                 ++fileCount_;
+                totalSize_ += entry.size;
                 fileList_.push_back(std::move(path));
-            }
-        } else if (fs::is_directory(entry.status)) {
-            dirList_.push_back(path);
-            ScanFolder(path, pattern);
-        } else {
-            ++fileCount_;
-            totalSize_ += entry.size;
-            fileList_.push_back(std::move(path));
+                break;
         }
         EntryDone();
     }
@@ -147,11 +96,11 @@ void Sweep::ScanFolder(const fs::path& folder, std::string_view pattern) {
 
 // Deletes in list order; what cannot be deleted stays, silently (it still
 // stands in the lists). False when stopped.
-bool Sweep::Remove(const std::vector<fs::path>& entries) {
+template <typename RemoveOne>
+bool Sweep::Remove(const std::vector<OsPath>& entries, RemoveOne removeOne) {
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        std::error_code ignored;
-        fs::remove(entries[i], ignored);
+        removeOne(entries[i]);
         SetGauge(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
         Pace();
         if (stopRequested_) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dustbane/core/suite_paths.h"
 #include "dustbane/core/sweep_view.h"
 
 // One run of the cleaner: walk every mask of the table below the suite
@@ -45,18 +46,19 @@ public:
     void RequestStop() { stopRequested_ = true; }
     bool StopRequested() const { return stopRequested_; }
 
-    const std::vector<std::filesystem::path>& FileList() const { return fileList_; }
-    const std::vector<std::filesystem::path>& DirList() const { return dirList_; }
+    const std::vector<OsPath>& FileList() const { return fileList_; }
+    const std::vector<OsPath>& DirList() const { return dirList_; }
     std::uint64_t FileCount() const { return fileCount_; }
     std::uint64_t TotalSize() const { return totalSize_; }
 
     // Walks folder for entries whose names match pattern, entering a
     // sub-folder only when its own name matches too. Links are listed, never
     // entered.
-    void ScanFolder(const std::filesystem::path& folder, std::string_view pattern);
+    void ScanFolder(const OsPath& folder, std::string_view pattern);
 
 private:
-    bool Remove(const std::vector<std::filesystem::path>& entries);
+    template <typename RemoveOne>
+    bool Remove(const std::vector<OsPath>& entries, RemoveOne removeOne);
     void SetGauge(int percent);
     void EntryDone();
     void Pace();
@@ -68,8 +70,8 @@ private:
     Clock::duration refreshInterval_;
     Clock::time_point lastRefresh_;
 
-    std::vector<std::filesystem::path> fileList_;
-    std::vector<std::filesystem::path> dirList_;
+    std::vector<OsPath> fileList_;
+    std::vector<OsPath> dirList_;
     std::uint64_t fileCount_ = 0;
     std::uint64_t totalSize_ = 0;
     bool countsChanged_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // What a sweep shows while it runs. The window implements it; the sweep
 // decides how often (see Sweep), so a view never has to throttle itself.
@@ -16,6 +17,10 @@ public:
     virtual void ShowGauge(int percent) = 0;
     // Lets the window handle what is pending (paint, Stop, close).
     virtual void ProcessEvents() = 0;
+    // Runs a step that cannot stop for events on the way (saving the lists)
+    // and returns when it is done, passing on what it throws. A window runs
+    // it aside and stays live meanwhile; by default it runs right here.
+    virtual void RunBlocking(const std::function<void()>& step) { step(); }
 };
 
 }  // namespace quorvane::dustbane

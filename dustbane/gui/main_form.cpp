@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QStyle>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "dustbane/core/sweep.h"
 #include "dustbane/gui/percent_gauge.h"
@@ -164,6 +166,27 @@ void TMainForm::ShowGauge(int percent) {
 
 void TMainForm::ProcessEvents() {
     QCoreApplication::processEvents();
+}
+
+// Writing two large lists to disk can take longer than a window may stay
+// unanswered. The handlers that run meanwhile leave the sweep's lists alone
+// (Stop only sets a flag), so the step can run on a thread of its own.
+void TMainForm::RunBlocking(const std::function<void()>& step) {
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 }  // namespace quorvane::dustbane

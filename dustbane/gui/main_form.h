@@ -61,6 +61,7 @@ private:
     void ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) override;
     void ShowGauge(int percent) override;
     void ProcessEvents() override;
+    void RunBlocking(const std::function<void()>& step) override;
 
     gui::UserDialogs& dialogs_;
     std::chrono::milliseconds refreshInterval_;

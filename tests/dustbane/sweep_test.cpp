@@ -36,10 +36,10 @@ struct RecordingView : SweepView {
     }
 };
 
-std::vector<std::string> Strings(const std::vector<fs::path>& paths) {
+std::vector<std::string> Strings(const std::vector<OsPath>& paths) {
     std::vector<std::string> out;
-    for (const fs::path& path : paths) {
-        out.push_back(path.string());
+    for (const OsPath& path : paths) {
+        out.push_back(path);
     }
     return out;
 }

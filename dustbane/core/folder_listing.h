@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dustbane/core/suite_paths.h"
+
+// The operating system's side of a sweep: listing a folder by name pattern
+// and removing what was found. One implementation per OS; the POSIX one works
+// relative to the open folder, so a large tree costs no repeated path walks.
+namespace quorvane::dustbane {
+
+enum class EntryKind {
+    File,
+    Folder,
+    Link,          // a symbolic link, junction or other reparse point
+    LinkToFolder,  // the same, pointing at a folder
+};
+
+struct FolderEntry {
+    OsPath osName;
+    std::string name;  // code page 1251
+    EntryKind kind = EntryKind::File;
+    std::uint64_t size = 0;  // files only; links count nothing
+};
+
+// The entries of folder whose names match pattern (see NameMatches), in the
+// order a case-insensitive listing gives them. everyEntry runs once per entry
+// listed, matching or not. A folder that cannot be listed (gone, no access)
+// gives nothing.
+std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pattern,
+                                      const std::function<void()>& everyEntry);
+
+// Removes found entries by their full names. Failures are ignored: what
+// cannot be removed stays. A link is removed as a link; a folder only when
+// empty. Entries of one folder usually come one after another, so the POSIX
+// side keeps that folder open and removes relative to it.
+class EntryRemover {
+public:
+    EntryRemover() = default;
+    ~EntryRemover();
+    EntryRemover(const EntryRemover&) = delete;
+    EntryRemover& operator=(const EntryRemover&) = delete;
+
+    void RemoveFile(const OsPath& path);
+    void RemoveFolder(const OsPath& path);
+
+private:
+    OsPath openFolder_;
+    int folderFd_ = -1;
+};
+
+}  // namespace quorvane::dustbane
