@@ -106,7 +106,17 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     buildTimers();
 }
 
+// The widgets outlive the members they show, so they are parted from them
+// before the members go.
 TMainForm::~TMainForm() {
+    for (QTimer* timer : {Timer1, Timer2, StatusTimer, ServerTimer, SgTimer}) {
+        timer->stop();
+    }
+    delete SettingsForm;
+    SettingsForm = nullptr;
+    RulesSg->setModel(nullptr);
+    delete model_;
+    model_ = nullptr;
     rules_.onChanged = nullptr;
     log_.onLineAdded = nullptr;
     settings_.onBoxClicked = nullptr;
@@ -144,9 +154,10 @@ void TMainForm::buildControls() {
     RulesSg->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Editing starts, and a list drops down, on the first click.
     RulesSg->setEditTriggers(QAbstractItemView::CurrentChanged |
-                             QAbstractItemView::SelectedClicked |
-                             QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+                             QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                             QAbstractItemView::AnyKeyPressed);
     RulesSg->horizontalHeader()->setHighlightSections(false);
+    RulesSg->horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
     RulesSg->horizontalHeader()->setSectionsClickable(false);
     connect(RulesSg, &QTableView::pressed, this, [this](const QModelIndex& index) {
         RulesSgClickCell(RulesGridModel::tableRow(index), index.column());
@@ -164,9 +175,8 @@ void TMainForm::buildControls() {
     connect(ServerChk, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.setChecked(SchedulerSettings::Box::Server, checked);
     });
-    connect(GetChk, &QCheckBox::toggled, this, [this](bool checked) {
-        settings_.setChecked(SchedulerSettings::Box::Get, checked);
-    });
+    connect(GetChk, &QCheckBox::toggled, this,
+            [this](bool checked) { settings_.setChecked(SchedulerSettings::Box::Get, checked); });
     buildServerGrid();
 
     LogMemo = new QPlainTextEdit(central);
@@ -181,8 +191,8 @@ void TMainForm::buildControls() {
 
     dxButton2 = new QPushButton(tr("Run On Demand projects"), central);
     dxButton1 = new QPushButton(tr("OK"), central);
-    PhraseLabel = new QLabel(tr("Your on-demand projects will be run within the current queue"),
-                             central);
+    PhraseLabel =
+        new QLabel(tr("Your on-demand projects will be run within the current queue"), central);
     PhraseLabel->setVisible(false);
 
     connect(AddBtn, &QPushButton::clicked, this, &TMainForm::AddBtnClick);
@@ -226,6 +236,7 @@ void TMainForm::buildServerGrid() {
     ServerSg->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Проект"), QStringLiteral("Статус"), QStringLiteral("Путь")});
     ServerSg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    ServerSg->horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
     ServerSg->verticalHeader()->hide();
     ServerSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ServerSg->setSelectionMode(QAbstractItemView::NoSelection);
@@ -307,7 +318,8 @@ void TMainForm::FormShow() {
 
     try {
         LoadRulesReport report = LoadRules(rules_, env_.files);
-        const std::pair<int, int> widths[] = {{1, 147}, {3, 55}, {5, 55}, {7, 55}, {8, 55}, {9, 140}};
+        const std::pair<int, int> widths[] = {{1, 147}, {3, 55}, {5, 55},
+                                              {7, 55},  {8, 55}, {9, 140}};
         for (const auto& [column, width] : widths) {
             rules_.setColumnWidth(column, width);
         }
@@ -633,7 +645,8 @@ bool TMainForm::RulesSgCanEditCell(int row, int column) const {
         return true;
     }
     try {
-        const RuleKind kind = KindNames::Load(env_.files.types()).kindOf(rules_.text(col::kType, row));
+        const RuleKind kind =
+            KindNames::Load(env_.files.types()).kindOf(rules_.text(col::kType, row));
         // A row of no kind is left to the grid, which allows editing.
         return kind == RuleKind::None || KindUsesColumn(kind, column);
     } catch (const std::exception&) {
@@ -675,7 +688,8 @@ void TMainForm::SgTimerTimer() {
     }
     const int spare = ServerSg->viewport()->width() - serverUsed;
     if (spare != 0) {
-        ServerSg->setColumnWidth(3, std::max(kMinimumColumnWidth, ServerSg->columnWidth(3) + spare));
+        ServerSg->setColumnWidth(3,
+                                 std::max(kMinimumColumnWidth, ServerSg->columnWidth(3) + spare));
     }
 }
 
