@@ -150,6 +150,8 @@ void TMainForm::buildControls() {
     RulesSg->setModel(model_);
     RulesSg->setItemDelegate(delegate_);
     RulesSg->verticalHeader()->hide();
+    RulesSg->verticalHeader()->setDefaultSectionSize(RulesSg->fontMetrics().height() + 8);
+    RulesSg->setWordWrap(false);
     RulesSg->setSelectionMode(QAbstractItemView::SingleSelection);
     RulesSg->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Editing starts, and a list drops down, on the first click.
@@ -238,6 +240,9 @@ void TMainForm::buildServerGrid() {
     ServerSg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     ServerSg->horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
     ServerSg->verticalHeader()->hide();
+    ServerSg->verticalHeader()->setDefaultSectionSize(ServerSg->fontMetrics().height() + 8);
+    // The task grid only shows tasks: no cell is ever edited and a click
+    // selects nothing.
     ServerSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ServerSg->setSelectionMode(QAbstractItemView::NoSelection);
     ServerSg->setFocusPolicy(Qt::NoFocus);
