@@ -4,10 +4,15 @@
 
 #include "shared/line_list.h"
 #include "timekeep/core/grid_file.h"
+#include "timekeep/core/new_rule.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/core/scheduler_log.h"
 
 #include <filesystem>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quorvane::timekeep::test {
 namespace {
@@ -86,6 +91,18 @@ TEST_F(RulesFilesTest, GridFileFormat) {
     EXPECT_EQ(read.text(1, 1), "x,y");
 }
 
+TEST_F(RulesFilesTest, RowsBelowAClearedProjectCellSurviveTheTrim) {
+    addThreeRules();
+    rules.setText(col::kProject, 2, "");
+    rules.setRowCount(30);
+    SaveRules(rules, files);
+    RulesTable loaded;
+    LoadRules(loaded, files);
+    EXPECT_EQ(loaded.ruleCount(), 1);
+    EXPECT_EQ(loaded.rowCount(), 6);
+    EXPECT_EQ(loaded.text(col::kProject, 3), "three.hbq");
+}
+
 TEST_F(RulesFilesTest, CheckLineOtherThanZeroMeansEnabled) {
     addThreeRules();
     SaveRules(rules, files);
@@ -129,6 +146,7 @@ TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
         WriteBytes(files.rules(), content);
         EXPECT_THROW(LoadRules(rules, files), GridFileError) << content;
         EXPECT_EQ(rules.text(col::kProject, 1), "one.vsq");
+        EXPECT_EQ(ReadBytes(files.rules() + ".bad"), content);
     }
     std::filesystem::remove(files.rules());
     EXPECT_THROW(LoadRules(rules, files), FileError);
@@ -155,6 +173,22 @@ TEST_F(RulesFilesTest, OnDemandRulesArePendingAgainAtStart) {
     ResetOnDemandRules(rules, KindNames::Load(files.types()));
     EXPECT_EQ(rules.text(col::kLastStart, 1), "0");
     EXPECT_EQ(rules.text(col::kLastStart, 2), "12");
+}
+
+TEST_F(RulesFilesTest, NewRuleGoesOnTopWithTheDefaults) {
+    addThreeRules();
+    InsertNewRule(rules, "new.zfq", "D:\\P\\new.zfq", files);
+    EXPECT_EQ(rules.ruleCount(), 4);
+    EXPECT_EQ(rules.text(col::kProject, 2), "one.vsq");
+    EXPECT_TRUE(rules.ruleEnabled(1));
+    const KindNames kinds = KindNames::Load(files.types());
+    EXPECT_EQ(kinds.kindOf(rules.text(col::kType, 1)), RuleKind::Daily);
+    EXPECT_EQ(rules.text(col::kDayOfWeek, 1), "Monday");
+    EXPECT_EQ(rules.text(col::kMonth, 1), "January");
+    EXPECT_EQ(rules.text(col::kHour, 1) + ":" + rules.text(col::kMinute, 1), "0:1");
+    EXPECT_EQ(rules.text(col::kLastStart, 1), "0");
+    EXPECT_EQ(rules.colour(col::kMonth, 1), kUnusedCellColour);
+    EXPECT_EQ(rules.lastStartDate(1), std::nullopt);
 }
 
 TEST_F(RulesFilesTest, RowsMoveWithEverythingTheyCarry) {
@@ -193,6 +227,43 @@ TEST_F(RulesFilesTest, LogAndLastDirectory) {
     EXPECT_EQ(LoadLines(files.settings())[9], "C:\\Projects");
     EXPECT_EQ(LoadLines(files.settings()).size(), 11u);
 }
+
+#ifndef _WIN32
+// Every save replaces the file with a new one, so an unchanged inode means
+// the save was skipped.
+ino_t Inode(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(RulesFilesTest, UnchangedFilesAreNotRewritten) {
+    addThreeRules();
+    SaveRules(rules, files);
+    log.add(At(2026, 12, 14), "a", " started");
+    log.save(files.log());
+    const ino_t rulesFile = Inode(files.rules());
+    const ino_t logFile = Inode(files.log());
+
+    SaveRules(rules, files);
+    log.save(files.log());
+    EXPECT_EQ(Inode(files.rules()), rulesFile);
+    EXPECT_EQ(Inode(files.log()), logFile);
+
+    rules.setText(col::kHour, 1, "5");
+    SaveRules(rules, files);
+    EXPECT_NE(Inode(files.rules()), rulesFile);
+
+    LineList edited = log.lines();
+    edited.push_back("typed by the user");
+    log.setLines(edited);
+    log.save(files.log());
+    EXPECT_EQ(LoadLines(files.log()), edited);
+
+    std::filesystem::remove(files.log());
+    log.save(files.log());
+    EXPECT_EQ(LoadLines(files.log()), edited);
+}
+#endif
 
 }  // namespace
 }  // namespace quorvane::timekeep::test

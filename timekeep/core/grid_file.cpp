@@ -1,6 +1,7 @@
 #include "timekeep/core/grid_file.h"
 
 #include "shared/line_list.h"
+#include "timekeep/core/save_if_changed.h"
 #include "timekeep/core/whole_number.h"
 
 #include <string_view>
@@ -96,7 +97,7 @@ void WriteGridFile(const RulesTable& table, const std::string& path) {
             }
         }
     }
-    SaveLines(path, lines);
+    SaveLinesIfChanged(path, lines);
 }
 
 }  // namespace quorvane::timekeep

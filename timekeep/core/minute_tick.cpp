@@ -6,6 +6,7 @@
 #include "timekeep/core/rules_files.h"
 #include "timekeep/core/whole_number.h"
 
+#include <array>
 #include <exception>
 
 namespace quorvane::timekeep {
@@ -22,18 +23,36 @@ void Guarded(std::vector<std::string>& errors, Step step) {
     }
 }
 
-bool ModuleFree(platform::Registry& registry, const ModuleEntry& module) {
-    return ReadSuiteInteger(registry, std::string(module.doneFlag)) != 0;
-}
+// Done flags read during one tick. A flag is read when a rule of its module
+// first passes its day test, and once per tick: with a long table of due
+// rules waiting for a busy module, reading it for every rule would cost a
+// registry read each.
+class DoneFlags {
+public:
+    explicit DoneFlags(platform::Registry& registry) : registry_(registry) {}
+    bool free(const ModuleEntry& module) {
+        const std::size_t index = static_cast<std::size_t>(&module - ModuleTable().data());
+        if (!read_[index]) {
+            free_[index] = ReadSuiteInteger(registry_, std::string(module.doneFlag)) != 0;
+            read_[index] = true;
+        }
+        return free_[index];
+    }
+
+private:
+    platform::Registry& registry_;
+    std::array<bool, 4> read_{};
+    std::array<bool, 4> free_{};
+};
 
 bool Due(const CurrentRule& rule, const LocalDateTime& now, const TickSettings& settings,
-         platform::Registry& registry, const ModuleEntry& module) {
+         DoneFlags& flags, const ModuleEntry& module) {
     if (rule.kind == RuleKind::OnDemand) {
-        return OnDemandPending(rule, settings.onDemandRequested) && ModuleFree(registry, module);
+        return OnDemandPending(rule, settings.onDemandRequested) && flags.free(module);
     }
     const bool dayTest =
         LastStartReadable(rule) && !StartedToday(rule, now.date) && DueOnDay(rule, now);
-    return dayTest && ModuleFree(registry, module) && StartTimeReached(rule, now);
+    return dayTest && flags.free(module) && StartTimeReached(rule, now);
 }
 
 void StartRule(TickEnvironment& env, int row, const CurrentRule& rule, const ModuleEntry& module,
@@ -56,6 +75,7 @@ void StartRule(TickEnvironment& env, int row, const CurrentRule& rule, const Mod
 
 int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSettings& settings) {
     const KindNames kinds = KindNames::Load(env.files.types());
+    DoneFlags flags(env.registry);
     const int end = env.rules.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
         if (!env.rules.ruleEnabled(row)) {
@@ -66,7 +86,7 @@ int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSetti
             continue;
         }
         const CurrentRule rule = LoadRuleRow(env.rules, row, kinds);
-        if (Due(rule, now, settings, env.registry, *module)) {
+        if (Due(rule, now, settings, flags, *module)) {
             StartRule(env, row, rule, *module, now, settings);
             return row;
         }

@@ -1,7 +1,12 @@
 #include "timekeep/core/rules_files.h"
 
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "timekeep/core/grid_file.h"
+#include "timekeep/core/save_if_changed.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace quorvane::timekeep {
 namespace {
@@ -26,12 +31,42 @@ void ReplaceKeepingHook(RulesTable& table, RulesTable loaded) {
     }
 }
 
+// Rows below an empty Project cell are no rules, but they may still hold a
+// user's rules (a Project text cleared by hand); trimming must not drop them.
+int LastRowWithText(const RulesTable& table) {
+    for (int row = table.rowCount() - 1; row > 0; --row) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            if (!table.text(column, row).empty()) {
+                return row;
+            }
+        }
+    }
+    return 0;
+}
+
+// The window starts with an empty table when rules.sg cannot be used, and
+// the next save replaces the file; a copy beside it keeps the user's rules
+// for repair by hand.
+RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
+    try {
+        return ReadGridFile(path);
+    } catch (const GridFileError& error) {
+        const std::string copy = path + ".bad";
+        try {
+            WriteWholeFileAtomically(copy, ReadWholeFile(path));
+        } catch (const FileError&) {
+            throw error;
+        }
+        throw GridFileError(std::string(error.what()) + "; kept as \"" + copy + "\"");
+    }
+}
+
 }  // namespace
 
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     LoadRulesReport report;
     const LineList checks = LoadLinesIfReadable(files.checks(), report.checkFileMissing);
-    RulesTable loaded = ReadGridFile(files.rules());
+    RulesTable loaded = ReadRulesKeepingDamagedCopy(files.rules());
     bool noDates = false;
     const LineList dates = LoadLinesIfReadable(files.lastStarts(), noDates);
 
@@ -56,12 +91,21 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     for (int row = 1; row < end; ++row) {
         ColourKindCells(table, row, kinds.kindOf(table.text(col::kType, row)));
     }
-    table.setRowCount(end + 2);
+    table.setRowCount(std::max(end, LastRowWithText(table) + 1) + 2);
     return report;
 }
 
 void SaveRules(const RulesTable& table, const SchedulerFiles& files) {
-    WriteGridFile(table, files.rules());
+    const std::string rulesFile = files.rules();
+    RulesTable::SavedMark& mark = table.savedMark();
+    std::error_code error;
+    if (mark.rulesFile == rulesFile && mark.revision == table.revision() &&
+        std::filesystem::exists(ToOsPath(rulesFile), error) &&
+        std::filesystem::exists(ToOsPath(files.checks()), error) &&
+        std::filesystem::exists(ToOsPath(files.lastStarts()), error)) {
+        return;
+    }
+    WriteGridFile(table, rulesFile);
     LineList checks;
     LineList dates;
     const int end = table.firstEmptyProjectRow();
@@ -70,8 +114,9 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& files) {
         const auto date = table.lastStartDate(row);
         dates.push_back(date ? FormatIsoDate(*date) : std::string());
     }
-    SaveLines(files.checks(), checks);
-    SaveLines(files.lastStarts(), dates);
+    SaveLinesIfChanged(files.checks(), checks);
+    SaveLinesIfChanged(files.lastStarts(), dates);
+    mark = {rulesFile, table.revision()};
 }
 
 void ResetOnDemandRules(RulesTable& table, const KindNames& kinds) {

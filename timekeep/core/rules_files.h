@@ -16,7 +16,10 @@ struct LoadRulesReport {
 };
 
 // Fills the table from rules.sg, check.txt and laststart.txt, shades the
-// cells by kind and leaves two empty rows after the last rule. rules.sg
+// cells by kind and leaves two empty rows after the last rule (or after the
+// last row holding any text, so rows below a cleared Project cell are kept).
+// A rules.sg that cannot be used is copied to rules.sg.bad first, since the
+// next save will replace it. rules.sg
 // missing or damaged throws (FileError, GridFileError) and leaves the table
 // as it was. type.txt missing throws FileError after the rules are in the
 // table, unshaded and untrimmed.

@@ -32,7 +32,12 @@ RulesTable::Row RulesTable::emptyRow() const {
     return Row{std::vector<Cell>(columns_), {}};
 }
 
-void RulesTable::notify(Change change) const {
+void RulesTable::notify(Change change) {
+    ++revision_;
+    notifyView(change);
+}
+
+void RulesTable::notifyView(Change change) const {
     if (onChanged) {
         onChanged(change);
     }
@@ -87,7 +92,7 @@ void RulesTable::setColour(int column, int row, std::optional<Rgb> colour) {
     Cell& cell = at(column, row);
     if (cell.colour != colour) {
         cell.colour = colour;
-        notify(Change::Cells);
+        notifyView(Change::Cells);
     }
 }
 
@@ -97,8 +102,10 @@ int RulesTable::columnWidth(int column) const {
 
 void RulesTable::setColumnWidth(int column, int width) {
     if (column >= 0 && column < columns_) {
-        widths_[column] = width;
-        notify(Change::Cells);
+        if (widths_[column] != width) {
+            widths_[column] = width;
+            notify(Change::Cells);
+        }
     }
 }
 
@@ -110,7 +117,10 @@ void RulesTable::setLastStartDate(int row, std::optional<LocalDate> date) {
     if (row < 0 || row >= rowCount()) {
         throw std::out_of_range("No row " + std::to_string(row) + " in the rules table");
     }
-    rows_[row].lastStart = date;
+    if (rows_[row].lastStart != date) {
+        rows_[row].lastStart = date;
+        ++revision_;
+    }
 }
 
 void RulesTable::insertRow(int row) {

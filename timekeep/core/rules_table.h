@@ -93,6 +93,17 @@ public:
     // Called after every change; the window repaints from it.
     std::function<void(Change)> onChanged;
 
+    // Grows with every change of what the rules files hold (texts, check
+    // boxes, widths, rows, last-start dates), not with colours. SaveRules
+    // uses it to skip writing a table that has not changed since it last
+    // wrote it to the same files.
+    std::uint64_t revision() const { return revision_; }
+    struct SavedMark {
+        std::string rulesFile;
+        std::uint64_t revision = 0;
+    };
+    SavedMark& savedMark() const { return savedMark_; }
+
 private:
     struct Row {
         std::vector<Cell> cells;
@@ -102,11 +113,14 @@ private:
     const Cell* find(int column, int row) const;
     Cell& at(int column, int row);
     Row emptyRow() const;
-    void notify(Change change) const;
+    void notify(Change change);
+    void notifyView(Change change) const;
 
     int columns_;
     std::vector<Row> rows_;
     std::vector<int> widths_;
+    std::uint64_t revision_ = 0;
+    mutable SavedMark savedMark_;
 };
 
 // The header texts of the designed grid.

@@ -1,17 +1,25 @@
 #include "timekeep/core/scheduler_log.h"
 
+#include "shared/codepage1251.h"
+#include "timekeep/core/save_if_changed.h"
+
 #include <exception>
+#include <filesystem>
 
 namespace quorvane::timekeep {
 
 void SchedulerLog::setLines(LineList lines) {
-    lines_ = std::move(lines);
+    if (lines != lines_) {
+        lines_ = std::move(lines);
+        savedTo_.clear();
+    }
 }
 
 void SchedulerLog::add(const LocalDateTime& moment, const std::string& subject,
                        const std::string& event) {
     std::string line = stamp(moment) + " " + subject + event;
     lines_.insert(lines_.begin(), line);
+    savedTo_.clear();
     if (onLineAdded) {
         onLineAdded(line);
     }
@@ -20,9 +28,20 @@ void SchedulerLog::add(const LocalDateTime& moment, const std::string& subject,
 void SchedulerLog::load(const std::string& path) {
     try {
         lines_ = LoadLines(path);
+        savedTo_ = path;
     } catch (const FileError&) {
         lines_.clear();
+        savedTo_.clear();
     }
+}
+
+void SchedulerLog::save(const std::string& path) const {
+    std::error_code error;
+    if (savedTo_ == path && std::filesystem::exists(ToOsPath(path), error)) {
+        return;
+    }
+    SaveLines(path, lines_);
+    savedTo_ = path;
 }
 
 void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDir,
@@ -40,7 +59,7 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
     if (settingsReadable && settings.size() > kLastDirLine) {
         settings[kLastDirLine] = lastProjectDir;
         try {
-            SaveLines(settingsPath, settings);
+            SaveLinesIfChanged(settingsPath, settings);
         } catch (const FileError&) {
             settingsFailure = std::current_exception();
         }

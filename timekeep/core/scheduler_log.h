@@ -26,7 +26,9 @@ public:
 
     // A missing or unreadable stat.txt leaves the log empty.
     void load(const std::string& path);
-    void save(const std::string& path) const { SaveLines(path, lines_); }
+    // Writes the log when it changed since it was last loaded or saved there,
+    // or when the file is gone. Throws FileError.
+    void save(const std::string& path) const;
 
     // Called with each new line; the window puts it at the top of its box.
     std::function<void(const std::string&)> onLineAdded;
@@ -34,6 +36,8 @@ public:
 private:
     TimeStampFormatter formatter_;
     LineList lines_;
+    // The file that holds the lines as they are now; empty after a change.
+    mutable std::string savedTo_;
 };
 
 // Line 9 of settings.set gets the last project folder, then the log goes to
