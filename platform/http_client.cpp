@@ -40,9 +40,26 @@ std::string ProxyUrl(const std::string& host) {
     return "http://" + (bareIpv6 ? "[" + host + "]" : host);
 }
 
-struct HeaderList {
-    curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
+// Returned from the body callback, any count but the one given stops the
+// transfer with a write error.
+constexpr size_t kAbortTransfer = 0;
+
+// Buffers that the handle points to live only for one request; the handle
+// lets go of them before they go, even when a callback throws.
+struct RequestBuffers {
+    CURL* easy;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    explicit RequestBuffers(CURL* handle) : easy(handle) {
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    }
+    ~RequestBuffers() {
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
+    }
+    RequestBuffers(const RequestBuffers&) = delete;
+    RequestBuffers& operator=(const RequestBuffers&) = delete;
 };
 
 }  // namespace
@@ -64,7 +81,8 @@ struct HttpClient::Impl {
         std::FILE* file = nullptr;    // streamed to a file
         bool fileWriteFailed = false;
         bool readTimedOut = false;
-        long responseStatus = 0;  // of the response being received
+        bool requestSent = false;  // connected, the request on its way
+        long responseStatus = 0;   // of the response being received
         std::string statusLine;
         std::int64_t bytes = 0;
         Clock::time_point lastActivity;
@@ -74,6 +92,7 @@ struct HttpClient::Impl {
         auto& t = static_cast<Impl*>(user)->transfer;
         const size_t length = size * count;
         t.lastActivity = Clock::now();
+        t.requestSent = true;
         std::string line(data, length);
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response (after a redirect, or after a proxy's tunnel
@@ -88,12 +107,21 @@ struct HttpClient::Impl {
         return length;
     }
 
+#if LIBCURL_VERSION_NUM >= 0x075000
+    static int OnRequestReady(void* user, char*, char*, int, int) {
+        auto& t = static_cast<Impl*>(user)->transfer;
+        t.requestSent = true;
+        t.lastActivity = Clock::now();
+        return CURL_PREREQFUNC_OK;
+    }
+#endif
+
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto& t = static_cast<Impl*>(user)->transfer;
         const size_t length = size * count;
         t.lastActivity = Clock::now();
         if (t.responseStatus >= 400) {
-            return CURL_WRITEFUNC_ERROR;  // an error page is not the body asked for
+            return kAbortTransfer;  // an error page is not the body asked for
         }
         if (t.responseStatus >= 300) {
             return length;  // the body of a redirect that libcurl follows
@@ -101,7 +129,7 @@ struct HttpClient::Impl {
         if (t.file != nullptr) {
             if (std::fwrite(data, 1, length, t.file) != length) {
                 t.fileWriteFailed = true;
-                return CURL_WRITEFUNC_ERROR;
+                return kAbortTransfer;
             }
         } else {
             t.body->append(data, length);
@@ -110,7 +138,7 @@ struct HttpClient::Impl {
         return length;
     }
 
-    void configure(HeaderList& headerList) {
+    void configure(RequestBuffers& buffers) {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 15L);
@@ -125,12 +153,16 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+#if LIBCURL_VERSION_NUM >= 0x075000
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::OnRequestReady);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+#endif
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
 
         for (const auto& [name, value] : headers) {
-            headerList.list = curl_slist_append(headerList.list, (name + ": " + value).c_str());
+            buffers.headers = curl_slist_append(buffers.headers, (name + ": " + value).c_str());
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.list);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, buffers.headers);
 
         // An empty server means a direct connection, whatever http_proxy
         // and its kin in the environment say: an empty text stops libcurl
@@ -187,11 +219,12 @@ struct HttpClient::Impl {
             curl_off_t pretransfer = 0;
             curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
             curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-            if (stage == Stage::Resolving && (lookup > 0 || pretransfer > 0)) {
+            const bool sent = transfer.requestSent || pretransfer > 0;
+            if (stage == Stage::Resolving && (lookup > 0 || sent)) {
                 stage = Stage::Connecting;
                 reportStatus("Connecting");
             }
-            if (stage == Stage::Connecting && pretransfer > 0) {
+            if (stage == Stage::Connecting && sent) {
                 stage = Stage::Connected;
                 reportStatus("Connected");
             }
@@ -206,7 +239,7 @@ struct HttpClient::Impl {
             // The read time-out counts from the moment the request is on
             // its way; before that the connect time-out rules.
             int waitMs = 100;
-            if (readTimeoutMs > 0 && pretransfer > 0) {
+            if (readTimeoutMs > 0 && sent) {
                 if (!readClockStarted) {
                     readClockStarted = true;
                     transfer.lastActivity = Clock::now();
@@ -250,13 +283,11 @@ struct HttpClient::Impl {
         transfer.file = file;
         transfer.lastActivity = Clock::now();
 
-        HeaderList headerList;
-        configure(headerList);
+        RequestBuffers buffers(easy);
+        configure(buffers);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        char errorText[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        const CURLcode result = run(errorText);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+        const CURLcode result = run(buffers.errorText);
+        const char* errorText = buffers.errorText;
 
         long status = 0;
         long connectStatus = 0;

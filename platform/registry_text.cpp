@@ -1,6 +1,7 @@
 #include "platform/registry_text.h"
 
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace quorvane::platform {
@@ -46,6 +47,14 @@ int HexDigit(char ch) {
 
 std::invalid_argument LineError(std::size_t lineNumber, const std::string& reason) {
     return std::invalid_argument("line " + std::to_string(lineNumber) + ": " + reason);
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& ch : lower) {
+        ch = LowerAscii(ch);
+    }
+    return lower;
 }
 
 std::string Unescape(std::string_view text, std::size_t lineNumber) {
@@ -162,6 +171,9 @@ std::string FormatRegistryHive(const RegistryHiveData& hive) {
 RegistryHiveData ParseRegistryHive(std::string_view text) {
     RegistryHiveData hive;
     RegistryKey* current = nullptr;
+    // Names seen under the current key, for the check against repeats that
+    // keeps a load linear in the size of the file.
+    std::unordered_set<std::string> currentNames;
     std::size_t lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -198,6 +210,10 @@ RegistryHiveData ParseRegistryHive(std::string_view text) {
             }
             hive.createKey(path);
             current = hive.findKey(path);
+            currentNames.clear();
+            for (const RegistryValue& value : current->values) {
+                currentNames.insert(LowerAscii(value.name));
+            }
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -209,7 +225,7 @@ RegistryHiveData ParseRegistryHive(std::string_view text) {
         }
         RegistryValue value{Unescape(line.substr(0, equals), lineNumber),
                             Unescape(line.substr(equals + 1), lineNumber)};
-        if (RegistryHiveData::findValue(*current, value.name) != nullptr) {
+        if (!currentNames.insert(LowerAscii(value.name)).second) {
             throw LineError(lineNumber, "a repeated value \"" + value.name + "\"");
         }
         current->values.push_back(std::move(value));

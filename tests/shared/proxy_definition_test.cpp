@@ -33,6 +33,10 @@ struct Case {
     ProxySettings expected;           // starting from Before() below
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Settings left over from before, so that "not touched" shows.
 ProxySettings Before() {
     return Settings("old", 1, "olduser", "oldpass", false);

@@ -211,7 +211,11 @@ TinyProxy::TinyProxy(const std::string& user, const std::string& password) {
                               << "LogLevel Warning\n";
         auto process = std::make_unique<ServerProcess>(
             std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", config.string()}, false);
-        if (WaitUntilAccepting(port, 5000) && process->running()) {
+        bool accepting = false;
+        for (int wait = 0; wait < 50 && !accepting && process->running(); ++wait) {
+            accepting = WaitUntilAccepting(port, 100);
+        }
+        if (accepting && process->running()) {
             process_ = std::move(process);
             port_ = port;
             return;

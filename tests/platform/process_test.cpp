@@ -1,0 +1,82 @@
+#include "platform/process.h"
+
+#include "support/test_support.h"
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace quorvane::platform {
+namespace {
+
+std::string WaitForFile(const std::filesystem::path& path) {
+    for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return test::ReadBytes(path);
+}
+
+TEST(ProgramStart, ArgumentsArriveIntactInTheWorkingFolder) {
+    test::TempDir dir;
+    const auto work = dir / "work folder";
+    std::filesystem::create_directory(work);
+    const std::vector<std::string> arguments = {
+        "-C:\\Program Files\\Quorvane\\projects\\my site.prj",
+        "say \"hi\"",
+        "trailing\\",
+        "\\\\server\\share\\\\",
+        "",
+        "; rm -rf / `id` $(id) | &",
+        "\xCF\xF0\xEE\xE5\xEA\xF2",  // code page 1251 text
+    };
+    ASSERT_TRUE(
+        SystemProgramStarter()->start(ProgramStart{QUORVANE_ARGV_DUMP, arguments, work.string()}));
+
+    std::string expected = work.string() + '\0';
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        expected += arguments[i] + '\0';
+    }
+    expected += std::string("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82") + '\0';
+    EXPECT_EQ(WaitForFile(work / "argv-dump.out"), expected);
+}
+
+TEST(ProgramStart, TheStartedProgramIsNotLeftAsOurChild) {
+    test::TempDir dir;
+    ASSERT_TRUE(SystemProgramStarter()->start(ProgramStart{QUORVANE_ARGV_DUMP, {}, dir.str()}));
+    WaitForFile(dir / "argv-dump.out");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // No child of ours remains, finished or not: nothing can become a zombie.
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(ProgramStart, AProgramThatCannotStartIsReported) {
+    test::TempDir dir;
+    const auto starter = SystemProgramStarter();
+    EXPECT_FALSE(starter->start(ProgramStart{(dir / "missing").string(), {}, dir.str()}));
+    EXPECT_FALSE(starter->start(ProgramStart{QUORVANE_ARGV_DUMP, {}, (dir / "no such").string()}));
+}
+
+TEST(QuoteWindowsArgument, QuotesSoTheCommandLineReadsItBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"", "\"\""},
+        {"C:\\Program Files\\a.prj", "\"C:\\Program Files\\a.prj\""},
+        {"C:\\dir\\", "C:\\dir\\"},
+        {"C:\\my dir\\", "\"C:\\my dir\\\\\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"a\\\"b", "\"a\\\\\\\"b\""},
+        {"tab\there", "\"tab\there\""},
+    };
+    for (const auto& [argument, quoted] : cases) {
+        EXPECT_EQ(QuoteWindowsArgument(argument), quoted) << argument;
+    }
+}
+
+}  // namespace
+}  // namespace quorvane::platform
