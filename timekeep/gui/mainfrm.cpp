@@ -5,6 +5,7 @@
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "timekeep/core/minute_tick.h"
+#include "timekeep/core/new_rule.h"
 #include "timekeep/core/recipients.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rule_status.h"
@@ -60,11 +61,6 @@ std::string LocaleTimeStamp(const LocalDateTime& moment) {
     const QLocale locale;
     return gui::FromQString(locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
                             time.toString(QStringLiteral("HH:mm:ss")));
-}
-
-std::string FirstLineOf(const std::string& path) {
-    const LineList lines = LoadLines(path);
-    return lines.empty() ? std::string() : lines.front();
 }
 
 QStringList NumberItems(int first, int last) {
@@ -184,11 +180,16 @@ void TMainForm::buildControls() {
     LogMemo = new QPlainTextEdit(central);
     LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(LogMemo, &QPlainTextEdit::textChanged, this, [this] { logEdited_ = true; });
+    // A new line goes on top of the box as well; edits the box already had
+    // stay to be read back.
     log_.onLineAdded = [this](const std::string& line) {
+        const bool edited = logEdited_;
         QTextCursor cursor(LogMemo->document());
         cursor.movePosition(QTextCursor::Start);
         cursor.insertText(gui::ToQString(line) +
                           (LogMemo->document()->isEmpty() ? QString() : QStringLiteral("\n")));
+        logEdited_ = edited;
     };
 
     dxButton2 = new QPushButton(tr("Run On Demand projects"), central);
@@ -349,6 +350,7 @@ void TMainForm::FormShow() {
     SettingsForm->FormShow();
     log_.load(env_.files.log());
     LogMemo->setPlainText(MemoText(log_.lines()));
+    logEdited_ = false;
     openDialogDir_ = suiteDir();
     updateRuleStatus();
     syncEmailProjects();
@@ -508,31 +510,13 @@ void TMainForm::AddBtnClick() {
         platform::SetCurrentDir(noted);
         if (!chosen.isEmpty()) {
             const std::string path = gui::FromQString(QDir::toNativeSeparators(chosen));
-            // The lists are read before the grid changes, so an unreadable one
-            // leaves no half-filled rule behind.
-            const std::string type = FirstLineOf(env_.files.types());
-            const std::string weekday = FirstLineOf(env_.files.weekdays());
-            const std::string month = FirstLineOf(env_.files.months());
-
             const std::size_t split = path.find_last_of(platform::kPathSeparator);
             const std::string name = split == std::string::npos ? path : path.substr(split + 1);
             settings_.lastProjectDir = split == std::string::npos ? "" : path.substr(0, split);
             openDialogDir_ = gui::ToQString(settings_.lastProjectDir);
-
-            rules_.setRowCount(rules_.rowCount() + 1);
-            rules_.insertRow(1);
-            rules_.setText(col::kProject, 1, name);
-            rules_.setCheckBox(col::kProject, 1, CheckBox::Checked);
-            rules_.setText(col::kPath, 1, path);
-            rules_.setText(col::kType, 1, type);
-            rules_.setText(col::kLastStart, 1, "0");
-            rules_.setText(col::kDay, 1, "1");
-            rules_.setText(col::kDayOfWeek, 1, weekday);
-            rules_.setText(col::kDays, 1, "1");
-            rules_.setText(col::kMonth, 1, month);
-            rules_.setText(col::kHour, 1, "0");
-            rules_.setText(col::kMinute, 1, "1");
-            ColourKindCells(rules_, 1, RuleKind::Daily);
+            // An unreadable list ends the filling here: nothing is saved and
+            // the error is shown below.
+            InsertNewRule(rules_, name, path, env_.files);
         }
         SaveRules(rules_, env_.files);
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
@@ -711,8 +695,14 @@ void TMainForm::applyColumnWidths() {
     }
 }
 
+// The user may edit the log in its box; what the box holds is the log. Only
+// an edited box is read back, since the log only grows.
 void TMainForm::memoToLog() {
+    if (!logEdited_) {
+        return;
+    }
     log_.setLines(MemoLines(LogMemo->toPlainText()));
+    logEdited_ = false;
 }
 
 void TMainForm::saveRules() {

@@ -97,14 +97,17 @@ TEST_F(RulesEditingTest, ACancelledAddStillSavesAndSynchronises) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
 }
 
-TEST_F(RulesEditingTest, AddWithAnUnreadableListAddsNothingAndReArmsTheTick) {
+TEST_F(RulesEditingTest, AddWithAnUnreadableListSavesNothingAndReArmsTheTick) {
+    addRule(Spec("old.vsq"));
     open();
+    const std::string saved = read("rules.sg");
     std::filesystem::remove(files.months());
     dialogs.fileAnswers = {QString::fromStdString(projectPath("site.vsq"))};
     form->AddBtnClick();
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(projects().empty());
+    EXPECT_EQ(read("rules.sg"), saved);
     EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 60000);
 }
 
 TEST_F(RulesEditingTest, ClicksSetTheButtonsAndTheHeaderIsNeverATarget) {

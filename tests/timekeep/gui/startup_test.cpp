@@ -85,14 +85,18 @@ TEST_F(StartupTest, TheMinuteTickDeliversReportsAndIsReArmedAfterAFailure) {
     TMainForm& window = open();
     std::vector<LocalDateTime> delivered;
     window.setReportDelivery([&](const LocalDateTime& moment) { delivered.push_back(moment); });
+    window.LogMemo->setPlainText("a note typed into the log");
 
     window.Timer1Timer();
     ASSERT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(delivered.size(), 1u);
     EXPECT_EQ(window.Timer1->interval(), 60000);
     EXPECT_TRUE(window.Timer1->isActive());
-    EXPECT_TRUE(window.LogMemo->toPlainText().endsWith("C:\\Sites\\a.vsq started"));
-    EXPECT_EQ(lines("stat.txt").size(), 1u);
+    const std::vector<std::string> log = lines("stat.txt");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(log[0].ends_with(" C:\\Sites\\a.vsq started")) << log[0];
+    EXPECT_EQ(log[1], "a note typed into the log");
+    EXPECT_EQ(window.LogMemo->toPlainText().toStdString(), log[0] + "\n" + log[1]);
 
     window.setReportDelivery([](const LocalDateTime&) { throw std::runtime_error("mail down"); });
     window.Timer1Timer();
