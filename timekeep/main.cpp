@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -33,6 +34,25 @@ public:
         return false;
     }
 };
+
+// For the documentation: QUORVANE_SCREENSHOT=<file.png> saves a picture of
+// the main window after QUORVANE_SCREENSHOT_DELAY_MS (default 2000) and ends
+// the program without saving anything.
+void ScheduleScreenshot(QWidget& window) {
+    const QString file = qEnvironmentVariable("QUORVANE_SCREENSHOT");
+    if (file.isEmpty()) {
+        return;
+    }
+    bool valid = false;
+    int delay = qEnvironmentVariableIntValue("QUORVANE_SCREENSHOT_DELAY_MS", &valid);
+    if (!valid) {
+        delay = 2000;
+    }
+    QTimer::singleShot(delay, &window, [&window, file] {
+        window.grab().save(file);
+        QCoreApplication::exit(0);
+    });
+}
 
 }  // namespace
 
@@ -71,5 +91,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window->show();
+    ScheduleScreenshot(*window);
     return app.exec();
 }

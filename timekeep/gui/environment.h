@@ -20,8 +20,8 @@ struct TimekeepEnvironment {
     std::string programDir;       // the module folders lie in its parent
     std::string programFileName;  // named in the logon registration
     bool makeProgramDirCurrent = false;
-    QStringList arguments;        // the command line after the program itself
-    bool trayAvailable = false;   // a notification area to minimise into
+    QStringList arguments;       // the command line after the program itself
+    bool trayAvailable = false;  // a notification area to minimise into
 
     const Clock* clock = nullptr;
     platform::Registry* registry = nullptr;

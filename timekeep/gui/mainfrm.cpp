@@ -5,6 +5,7 @@
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "timekeep/core/minute_tick.h"
+#include "timekeep/core/new_rule.h"
 #include "timekeep/core/recipients.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rule_status.h"
@@ -62,11 +63,6 @@ std::string LocaleTimeStamp(const LocalDateTime& moment) {
                             time.toString(QStringLiteral("HH:mm:ss")));
 }
 
-std::string FirstLineOf(const std::string& path) {
-    const LineList lines = LoadLines(path);
-    return lines.empty() ? std::string() : lines.front();
-}
-
 QStringList NumberItems(int first, int last) {
     QStringList items;
     for (int number = first; number <= last; ++number) {
@@ -106,7 +102,17 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     buildTimers();
 }
 
+// The widgets outlive the members they show, so they are parted from them
+// before the members go.
 TMainForm::~TMainForm() {
+    for (QTimer* timer : {Timer1, Timer2, StatusTimer, ServerTimer, SgTimer}) {
+        timer->stop();
+    }
+    delete SettingsForm;
+    SettingsForm = nullptr;
+    RulesSg->setModel(nullptr);
+    delete model_;
+    model_ = nullptr;
     rules_.onChanged = nullptr;
     log_.onLineAdded = nullptr;
     settings_.onBoxClicked = nullptr;
@@ -140,13 +146,16 @@ void TMainForm::buildControls() {
     RulesSg->setModel(model_);
     RulesSg->setItemDelegate(delegate_);
     RulesSg->verticalHeader()->hide();
+    RulesSg->verticalHeader()->setDefaultSectionSize(RulesSg->fontMetrics().height() + 8);
+    RulesSg->setWordWrap(false);
     RulesSg->setSelectionMode(QAbstractItemView::SingleSelection);
     RulesSg->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Editing starts, and a list drops down, on the first click.
     RulesSg->setEditTriggers(QAbstractItemView::CurrentChanged |
-                             QAbstractItemView::SelectedClicked |
-                             QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+                             QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                             QAbstractItemView::AnyKeyPressed);
     RulesSg->horizontalHeader()->setHighlightSections(false);
+    RulesSg->horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
     RulesSg->horizontalHeader()->setSectionsClickable(false);
     connect(RulesSg, &QTableView::pressed, this, [this](const QModelIndex& index) {
         RulesSgClickCell(RulesGridModel::tableRow(index), index.column());
@@ -164,25 +173,29 @@ void TMainForm::buildControls() {
     connect(ServerChk, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.setChecked(SchedulerSettings::Box::Server, checked);
     });
-    connect(GetChk, &QCheckBox::toggled, this, [this](bool checked) {
-        settings_.setChecked(SchedulerSettings::Box::Get, checked);
-    });
+    connect(GetChk, &QCheckBox::toggled, this,
+            [this](bool checked) { settings_.setChecked(SchedulerSettings::Box::Get, checked); });
     buildServerGrid();
 
     LogMemo = new QPlainTextEdit(central);
     LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(LogMemo, &QPlainTextEdit::textChanged, this, [this] { logEdited_ = true; });
+    // A new line goes on top of the box as well; edits the box already had
+    // stay to be read back.
     log_.onLineAdded = [this](const std::string& line) {
+        const bool edited = logEdited_;
         QTextCursor cursor(LogMemo->document());
         cursor.movePosition(QTextCursor::Start);
         cursor.insertText(gui::ToQString(line) +
                           (LogMemo->document()->isEmpty() ? QString() : QStringLiteral("\n")));
+        logEdited_ = edited;
     };
 
     dxButton2 = new QPushButton(tr("Run On Demand projects"), central);
     dxButton1 = new QPushButton(tr("OK"), central);
-    PhraseLabel = new QLabel(tr("Your on-demand projects will be run within the current queue"),
-                             central);
+    PhraseLabel =
+        new QLabel(tr("Your on-demand projects will be run within the current queue"), central);
     PhraseLabel->setVisible(false);
 
     connect(AddBtn, &QPushButton::clicked, this, &TMainForm::AddBtnClick);
@@ -226,7 +239,11 @@ void TMainForm::buildServerGrid() {
     ServerSg->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Проект"), QStringLiteral("Статус"), QStringLiteral("Путь")});
     ServerSg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    ServerSg->horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
     ServerSg->verticalHeader()->hide();
+    ServerSg->verticalHeader()->setDefaultSectionSize(ServerSg->fontMetrics().height() + 8);
+    // The task grid only shows tasks: no cell is ever edited and a click
+    // selects nothing.
     ServerSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ServerSg->setSelectionMode(QAbstractItemView::NoSelection);
     ServerSg->setFocusPolicy(Qt::NoFocus);
@@ -307,7 +324,8 @@ void TMainForm::FormShow() {
 
     try {
         LoadRulesReport report = LoadRules(rules_, env_.files);
-        const std::pair<int, int> widths[] = {{1, 147}, {3, 55}, {5, 55}, {7, 55}, {8, 55}, {9, 140}};
+        const std::pair<int, int> widths[] = {{1, 147}, {3, 55}, {5, 55},
+                                              {7, 55},  {8, 55}, {9, 140}};
         for (const auto& [column, width] : widths) {
             rules_.setColumnWidth(column, width);
         }
@@ -332,6 +350,7 @@ void TMainForm::FormShow() {
     SettingsForm->FormShow();
     log_.load(env_.files.log());
     LogMemo->setPlainText(MemoText(log_.lines()));
+    logEdited_ = false;
     openDialogDir_ = suiteDir();
     updateRuleStatus();
     syncEmailProjects();
@@ -491,31 +510,13 @@ void TMainForm::AddBtnClick() {
         platform::SetCurrentDir(noted);
         if (!chosen.isEmpty()) {
             const std::string path = gui::FromQString(QDir::toNativeSeparators(chosen));
-            // The lists are read before the grid changes, so an unreadable one
-            // leaves no half-filled rule behind.
-            const std::string type = FirstLineOf(env_.files.types());
-            const std::string weekday = FirstLineOf(env_.files.weekdays());
-            const std::string month = FirstLineOf(env_.files.months());
-
             const std::size_t split = path.find_last_of(platform::kPathSeparator);
             const std::string name = split == std::string::npos ? path : path.substr(split + 1);
             settings_.lastProjectDir = split == std::string::npos ? "" : path.substr(0, split);
             openDialogDir_ = gui::ToQString(settings_.lastProjectDir);
-
-            rules_.setRowCount(rules_.rowCount() + 1);
-            rules_.insertRow(1);
-            rules_.setText(col::kProject, 1, name);
-            rules_.setCheckBox(col::kProject, 1, CheckBox::Checked);
-            rules_.setText(col::kPath, 1, path);
-            rules_.setText(col::kType, 1, type);
-            rules_.setText(col::kLastStart, 1, "0");
-            rules_.setText(col::kDay, 1, "1");
-            rules_.setText(col::kDayOfWeek, 1, weekday);
-            rules_.setText(col::kDays, 1, "1");
-            rules_.setText(col::kMonth, 1, month);
-            rules_.setText(col::kHour, 1, "0");
-            rules_.setText(col::kMinute, 1, "1");
-            ColourKindCells(rules_, 1, RuleKind::Daily);
+            // An unreadable list ends the filling here: nothing is saved and
+            // the error is shown below.
+            InsertNewRule(rules_, name, path, env_.files);
         }
         SaveRules(rules_, env_.files);
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
@@ -633,7 +634,8 @@ bool TMainForm::RulesSgCanEditCell(int row, int column) const {
         return true;
     }
     try {
-        const RuleKind kind = KindNames::Load(env_.files.types()).kindOf(rules_.text(col::kType, row));
+        const RuleKind kind =
+            KindNames::Load(env_.files.types()).kindOf(rules_.text(col::kType, row));
         // A row of no kind is left to the grid, which allows editing.
         return kind == RuleKind::None || KindUsesColumn(kind, column);
     } catch (const std::exception&) {
@@ -675,7 +677,8 @@ void TMainForm::SgTimerTimer() {
     }
     const int spare = ServerSg->viewport()->width() - serverUsed;
     if (spare != 0) {
-        ServerSg->setColumnWidth(3, std::max(kMinimumColumnWidth, ServerSg->columnWidth(3) + spare));
+        ServerSg->setColumnWidth(3,
+                                 std::max(kMinimumColumnWidth, ServerSg->columnWidth(3) + spare));
     }
 }
 
@@ -692,8 +695,14 @@ void TMainForm::applyColumnWidths() {
     }
 }
 
+// The user may edit the log in its box; what the box holds is the log. Only
+// an edited box is read back, since the log only grows.
 void TMainForm::memoToLog() {
+    if (!logEdited_) {
+        return;
+    }
     log_.setLines(MemoLines(LogMemo->toPlainText()));
+    logEdited_ = false;
 }
 
 void TMainForm::saveRules() {

@@ -135,6 +135,7 @@ private:
     bool shownOnce_ = false;
     bool onDemandRequested_ = false;
     int selectedRuleRow_ = 0;
+    bool logEdited_ = false;  // the log box differs from log_
     QString openDialogDir_;
     std::function<void(const LocalDateTime& moment)> deliverReports_;
 };

@@ -57,8 +57,7 @@ void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    if (combo->currentIndex() < 0 ||
-        combo->currentText() == index.data(Qt::EditRole).toString()) {
+    if (combo->currentIndex() < 0 || combo->currentText() == index.data(Qt::EditRole).toString()) {
         return;
     }
     if (comboChange) {

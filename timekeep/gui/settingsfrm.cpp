@@ -120,9 +120,8 @@ void TSettingsForm::buildControls() {
 
 void TSettingsForm::connectControls() {
     const std::pair<QCheckBox*, Box> boxes[] = {
-        {RunStartupChk, Box::RunStartup}, {EmailChk, Box::Email},
-        {LoginChk, Box::Login},           {PauseChk, Box::Pause},
-        {DirectoryChk, Box::Directory},
+        {RunStartupChk, Box::RunStartup}, {EmailChk, Box::Email},         {LoginChk, Box::Login},
+        {PauseChk, Box::Pause},           {DirectoryChk, Box::Directory},
     };
     for (const auto& [widget, box] : boxes) {
         connect(widget, &QCheckBox::toggled, this,
@@ -308,8 +307,8 @@ void TSettingsForm::ProjectCbChange() {
         if (ProjectCb->currentIndex() < 0) {
             return;
         }
-        const auto addresses = ReadRecipients(env_.files.recipients(),
-                                              gui::FromQString(ProjectCb->currentText()));
+        const auto addresses =
+            ReadRecipients(env_.files.recipients(), gui::FromQString(ProjectCb->currentText()));
         if (addresses.empty()) {
             return;
         }
@@ -341,18 +340,17 @@ void TSettingsForm::dxButton3Click() {
 
 void TSettingsForm::syncControls() {
     const std::pair<QCheckBox*, Box> boxes[] = {
-        {RunStartupChk, Box::RunStartup}, {EmailChk, Box::Email},
-        {LoginChk, Box::Login},           {PauseChk, Box::Pause},
-        {DirectoryChk, Box::Directory},
+        {RunStartupChk, Box::RunStartup}, {EmailChk, Box::Email},         {LoginChk, Box::Login},
+        {PauseChk, Box::Pause},           {DirectoryChk, Box::Directory},
     };
     for (const auto& [widget, box] : boxes) {
         const QSignalBlocker blocker(widget);
         widget->setChecked(settings_.checked(box));
     }
     const std::pair<QLineEdit*, const std::string*> texts[] = {
-        {UserEdt, &settings_.userName},     {SmtpEdt, &settings_.smtpServer},
+        {UserEdt, &settings_.userName},       {SmtpEdt, &settings_.smtpServer},
         {EmailEdt, &settings_.senderAddress}, {PopEdt, &settings_.popServer},
-        {PasswordEdt, &settings_.password}, {DirEdt, &settings_.reportDir},
+        {PasswordEdt, &settings_.password},   {DirEdt, &settings_.reportDir},
         {PauseEdt, &settings_.pauseText()},
     };
     for (const auto& [edit, value] : texts) {

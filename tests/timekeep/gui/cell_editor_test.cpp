@@ -1,0 +1,134 @@
+// The in-place editors: which cells each kind may edit, the lists offered,
+// and what a pick does.
+#include "window_fixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTableView>
+#include <filesystem>
+#include <set>
+
+namespace quorvane::timekeep::test {
+namespace {
+
+using CellEditorTest = WindowTest;
+
+QStringList Numbers(int first, int last) {
+    QStringList items;
+    for (int number = first; number <= last; ++number) {
+        items << QString::number(number);
+    }
+    return items;
+}
+
+TEST_F(CellEditorTest, EachKindMayEditOnlyTheCellsItUses) {
+    const struct {
+        RuleKind kind;
+        std::set<int> editable;  // among Day ... Minute
+    } kinds[] = {
+        {RuleKind::Daily, {col::kHour, col::kMinute}},
+        {RuleKind::Weekly, {col::kDayOfWeek, col::kHour, col::kMinute}},
+        {RuleKind::Monthly, {col::kDay, col::kHour, col::kMinute}},
+        {RuleKind::DayMultiple, {col::kDays, col::kHour, col::kMinute}},
+        {RuleKind::Yearly, {col::kDay, col::kMonth, col::kHour, col::kMinute}},
+        {RuleKind::OnDemand, {}},
+    };
+    for (const auto& k : kinds) {
+        addRule(Spec("a.vsq", k.kind));
+    }
+    const int unknown = addRule(Spec("a.vsq"));
+    rules.setText(col::kType, unknown, "Sometimes");
+    TMainForm& window = open();
+
+    for (int row = 1; row <= 6; ++row) {
+        for (int column = 0; column < col::kCount; ++column) {
+            const bool expected = column == col::kProject || column == col::kType ||
+                                  column == col::kLastStart ||
+                                  kinds[row - 1].editable.count(column) > 0;
+            EXPECT_EQ(window.RulesSgCanEditCell(row, column), expected)
+                << "row " << row << " column " << column;
+        }
+    }
+    for (int column = 0; column < col::kCount; ++column) {
+        const bool anyButStatusAndPath = column != col::kStatus && column != col::kPath;
+        EXPECT_EQ(window.RulesSgCanEditCell(unknown, column), anyButStatusAndPath) << column;
+        EXPECT_FALSE(window.RulesSgCanEditCell(unknown + 1, column)) << "empty row " << column;
+    }
+    // The view asks the same question.
+    const QModelIndex onDemandHour = window.RulesSg->model()->index(5, col::kHour);
+    EXPECT_FALSE(window.RulesSg->model()->flags(onDemandHour) & Qt::ItemIsEditable);
+    EXPECT_TRUE(window.RulesSg->model()->flags(onDemandHour.siblingAtRow(0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(CellEditorTest, ListsOfferTheFilesLinesAndTheNumbers) {
+    addRule(Spec("a.vsq"));
+    TMainForm& window = open();
+    const struct {
+        int column;
+        QStringList items;
+    } lists[] = {
+        {col::kType, {"Daily", "Weekly", "Monthly", "Day multiple", "Yearly", "On demand"}},
+        {col::kDay, Numbers(1, 31)},
+        {col::kDayOfWeek,
+         {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}},
+        {col::kDays, Numbers(1, 15)},
+        {col::kMonth, {}},
+        {col::kHour, Numbers(0, 23)},
+        {col::kMinute, Numbers(1, 59)},
+    };
+    for (const auto& list : lists) {
+        const EditorSpec spec = window.RulesSgGetEditorType(list.column, 1);
+        EXPECT_TRUE(spec.list) << list.column;
+        if (list.column == col::kMonth) {
+            EXPECT_EQ(spec.items.size(), 12);
+            EXPECT_EQ(spec.items.front(), "January");
+        } else {
+            EXPECT_EQ(spec.items, list.items) << list.column;
+        }
+    }
+    for (int column : {col::kProject, col::kLastStart}) {
+        EXPECT_FALSE(window.RulesSgGetEditorType(column, 1).list) << column;
+    }
+    EXPECT_FALSE(window.RulesSgGetEditorType(col::kType, 2).list);  // no rule in row 2
+    EXPECT_EQ(window.RulesSgGridHint(1, col::kPath), "C:\\Sites\\a.vsq");
+    EXPECT_TRUE(window.RulesSgGridHint(1, col::kProject).isEmpty());
+}
+
+TEST_F(CellEditorTest, PickingAnotherTypeReshadesTheRowAndSaves) {
+    addRule(Spec("a.vsq").onDay("9", "March"));
+    TMainForm& window = open();
+    QTableView* grid = window.RulesSg;
+    const QModelIndex type = grid->model()->index(0, col::kType);
+    grid->edit(type);
+    auto* combo = grid->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());  // only the list's items are accepted
+    EXPECT_EQ(combo->currentText(), "Daily");
+    combo->hidePopup();
+
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(col::kType, 1), "Weekly");
+    EXPECT_EQ(window.rules().colour(col::kDayOfWeek, 1), kUsedCellColour);
+    for (int unused : {col::kDay, col::kDays, col::kMonth}) {
+        EXPECT_EQ(window.rules().colour(unused, 1), kUnusedCellColour) << unused;
+    }
+    EXPECT_EQ(cell(col::kDay, 1), "9");
+    EXPECT_EQ(cell(col::kMonth, 1), "March");
+    EXPECT_NE(read("rules.sg").find("2,1,Weekly"), std::string::npos);
+}
+
+TEST_F(CellEditorTest, AnUnreadableListIsReportedAndOpensNoEditor) {
+    addRule(Spec("a.vsq", RuleKind::Weekly));
+    TMainForm& window = open();
+    std::filesystem::remove(files.weekdays());
+    const QModelIndex weekday = window.RulesSg->model()->index(0, col::kDayOfWeek);
+    window.RulesSg->edit(weekday);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(window.RulesSg->findChild<QComboBox*>(), nullptr);
+}
+
+}  // namespace
+}  // namespace quorvane::timekeep::test

@@ -1,0 +1,124 @@
+// Start-up, the minute tick's framing, the tray and closing.
+#include "window_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace quorvane::timekeep::test {
+namespace {
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, OnDemandRulesArePendingAgainAndTheLastStartColumnIsHidden) {
+    addRule(Spec("daily.vsq").lastStarted("14"));
+    addRule(Spec("asked.vsq", RuleKind::OnDemand).lastStarted("14"));
+    TMainForm& window = open();
+
+    EXPECT_EQ(cell(col::kLastStart, 1), "14");
+    EXPECT_EQ(cell(col::kLastStart, 2), "0");
+    EXPECT_EQ(window.rules().columnWidth(col::kLastStart), 0);
+    EXPECT_TRUE(window.RulesSg->isColumnHidden(col::kLastStart));
+    EXPECT_FALSE(window.RulesSg->isColumnHidden(col::kPath));
+    EXPECT_EQ(window.rules().rowCount(), 5);  // header, two rules, two empty rows
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+}
+
+TEST_F(StartupTest, MinimisesOnlyForMinAsTheExactFirstArgument) {
+    const struct {
+        QStringList arguments;
+        bool minimised;
+    } cases[] = {
+        {{"-min"}, true},  {{"-min", "other"}, true},  {{}, false},
+        {{"-MIN"}, false}, {{"other", "-min"}, false}, {{"-minimum"}, false},
+    };
+    for (const auto& c : cases) {
+        TMainForm& window = open(c.arguments);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Timer2->isActive(); }, 2000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.isMinimized(), c.minimised) << c.arguments.join(' ').toStdString();
+        form.reset();
+    }
+}
+
+TEST_F(StartupTest, RestoringFromTheTrayReloadsNothing) {
+    addRule(Spec("a.vsq"));
+    write("stat.txt", "13.12.2026 10:00:00 first\r\n");
+    TMainForm& window = open({"-min"}, /*trayAvailable=*/true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
+    EXPECT_TRUE(window.Tray->isVisible());
+
+    write("rules.sg", "11,3\r\n1,1,changed.vsq\r\n");
+    write("stat.txt", "changed\r\n");
+    for (int round = 0; round < 2; ++round) {
+        window.TrayClick();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.Tray->isVisible());
+        window.dxButton1Click();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(cell(col::kProject, 1), "a.vsq");
+    EXPECT_EQ(window.LogMemo->toPlainText(), "13.12.2026 10:00:00 first");
+}
+
+TEST_F(StartupTest, ClosingSavesTheLogTheSettingsAndTheRules) {
+    addRule(Spec("a.vsq"));
+    write("settings.set", std::string(16 * 3, 'x'));  // replaced whole on close
+    TMainForm& window = open();
+    // A check box toggled in the grid reaches check.txt only with the next save.
+    window.RulesSg->model()->setData(window.RulesSg->model()->index(0, col::kProject),
+                                     Qt::Unchecked, Qt::CheckStateRole);
+    window.LogMemo->setPlainText("typed by the user");
+    EXPECT_EQ(lines("check.txt"), std::vector<std::string>{"1"});
+
+    window.close();
+    EXPECT_EQ(lines("check.txt"), std::vector<std::string>{"0"});
+    EXPECT_EQ(lines("stat.txt"), std::vector<std::string>{"typed by the user"});
+    EXPECT_EQ(lines("settings.set").size(), 16u);
+}
+
+TEST_F(StartupTest, TheMinuteTickDeliversReportsAndIsReArmedAfterAFailure) {
+    addRule(Spec("a.vsq"));
+    TMainForm& window = open();
+    std::vector<LocalDateTime> delivered;
+    window.setReportDelivery([&](const LocalDateTime& moment) { delivered.push_back(moment); });
+    window.LogMemo->setPlainText("a note typed into the log");
+
+    window.Timer1Timer();
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(window.Timer1->interval(), 60000);
+    EXPECT_TRUE(window.Timer1->isActive());
+    const std::vector<std::string> log = lines("stat.txt");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(log[0].ends_with(" C:\\Sites\\a.vsq started")) << log[0];
+    EXPECT_EQ(log[1], "a note typed into the log");
+    EXPECT_EQ(window.LogMemo->toPlainText().toStdString(), log[0] + "\n" + log[1]);
+
+    window.setReportDelivery([](const LocalDateTime&) { throw std::runtime_error("mail down"); });
+    window.Timer1Timer();
+    EXPECT_TRUE(dialogs.errors.join('\n').contains("mail down"));
+    EXPECT_TRUE(window.Timer1->isActive());
+    EXPECT_EQ(window.Timer1->interval(), 60000);
+}
+
+TEST_F(StartupTest, OnDemandButtonAndStatusColoursReachTheTrayHint) {
+    addRule(Spec("daily.vsq"));
+    addRule(Spec("asked.vsq", RuleKind::OnDemand));
+    TMainForm& window = open();
+    window.StatusTimerTimer();
+    EXPECT_EQ(window.Tray->toolTip(), "Scanned projects:\n\nWaiting projects:\ndaily.vsq\n");
+
+    window.dxButton2Click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Your on-demand projects will be run within the current queue"});
+    window.StatusTimerTimer();
+    EXPECT_EQ(window.Tray->toolTip(),
+              "Scanned projects:\n\nWaiting projects:\ndaily.vsq\nasked.vsq\n");
+}
+
+}  // namespace
+}  // namespace quorvane::timekeep::test

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "gui_common/user_dialogs.h"
+#include "scheduler_fixture.h"
+#include "timekeep/gui/environment.h"
+#include "timekeep/gui/mainfrm.h"
+
+#include <QStringList>
+#include <memory>
+#include <string>
+
+namespace quorvane::timekeep::test {
+
+// A rule for addRule(), daily unless told otherwise.
+struct Spec : RuleSpec {
+    explicit Spec(std::string name, RuleKind ruleKind = RuleKind::Daily) {
+        project = std::move(name);
+        kind = ruleKind;
+    }
+    Spec& lastStarted(std::string dayNumber) {
+        lastStart = std::move(dayNumber);
+        return *this;
+    }
+    Spec& disabled() {
+        enabled = false;
+        return *this;
+    }
+    Spec& onDay(std::string dayNumber, std::string monthName) {
+        day = std::move(dayNumber);
+        month = std::move(monthName);
+        return *this;
+    }
+};
+
+// Answers every dialog at once and remembers what was asked.
+class ScriptedDialogs : public gui::UserDialogs {
+public:
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    void showError(QWidget*, const QString& text) override { errors << text; }
+    QString openFile(QWidget*, const QString& startDir, const QStringList& filters) override {
+        openStartDirs << startDir;
+        openFilters = filters;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    QString chooseFolder(QWidget*) override {
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+
+    QStringList messages;
+    QStringList errors;
+    QStringList openStartDirs;
+    QStringList openFilters;
+    QStringList fileAnswers;    // empty: the dialog is cancelled
+    QStringList folderAnswers;  // empty: the browser is cancelled
+};
+
+// A scheduler folder with the shipped lists and an emproject.txt holding the
+// common record; rules added with addRule() are written to rules.sg and
+// check.txt by open(), which then creates and shows the main window.
+class WindowTest : public SchedulerFixture {
+protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    TMainForm& open(const QStringList& arguments = {}, bool trayAvailable = false);
+    std::string read(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    // The lines of a scheduler file, without their CR LF.
+    std::vector<std::string> lines(const std::string& name) const;
+    std::string cell(int column, int row) const;
+
+    ScriptedDialogs dialogs;
+    TimekeepEnvironment env;
+    std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace quorvane::timekeep::test
