@@ -5,7 +5,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <set>
 
@@ -118,6 +122,28 @@ TEST_F(CellEditorTest, PickingAnotherTypeReshadesTheRowAndSaves) {
     EXPECT_EQ(cell(col::kDay, 1), "9");
     EXPECT_EQ(cell(col::kMonth, 1), "March");
     EXPECT_NE(read("rules.sg").find("2,1,Weekly"), std::string::npos);
+}
+
+TEST_F(CellEditorTest, ClickingTheCheckBoxSwitchesTheRuleAndSelectsIt) {
+    addRule(Spec("a.vsq"));
+    addRule(Spec("b.vsq"));
+    TMainForm& window = open();
+    QTableView* grid = window.RulesSg;
+    const QModelIndex project = grid->model()->index(1, col::kProject);
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(project);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+
+    EXPECT_FALSE(window.rules().ruleEnabled(2));
+    EXPECT_TRUE(window.rules().ruleEnabled(1));
+    EXPECT_EQ(window.selectedRuleRow(), 2);
+    EXPECT_TRUE(window.DeleteBtn->isEnabled());
+    // Saved with the next save, not at once.
+    EXPECT_EQ(lines("check.txt"), (std::vector<std::string>{"1", "1"}));
 }
 
 TEST_F(CellEditorTest, AnUnreadableListIsReportedAndOpensNoEditor) {
