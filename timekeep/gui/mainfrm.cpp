@@ -553,7 +553,7 @@ void TMainForm::MoveUpBtnClick() {
     }
     rules_.moveRow(row, row - 1);
     RulesSgClickCell(row - 1, col::kProject);
-    RulesSg->setCurrentIndex(model_->indexOf(col::kProject, row - 1));
+    selectProjectCell(row - 1);
     saveRules();
     memoToLog();
     saveLogAndLastDir();
@@ -566,7 +566,7 @@ void TMainForm::MoveDownBtnClick() {
     }
     rules_.moveRow(row, row + 1);
     RulesSgClickCell(row + 1, col::kProject);
-    RulesSg->setCurrentIndex(model_->indexOf(col::kProject, row + 1));
+    selectProjectCell(row + 1);
     saveRules();
     memoToLog();
     saveLogAndLastDir();
@@ -727,6 +727,13 @@ void TMainForm::syncEmailProjects() {
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }
+}
+
+// Shows the moved rule as selected without opening its Project cell for
+// editing, which making it the current cell would do.
+void TMainForm::selectProjectCell(int row) {
+    RulesSg->selectionModel()->select(model_->indexOf(col::kProject, row),
+                                      QItemSelectionModel::ClearAndSelect);
 }
 
 void TMainForm::setRuleButtons(bool enabled) {

@@ -121,6 +121,7 @@ private:
     void syncEmailProjects();
     void updateRuleStatus();
     void setRuleButtons(bool enabled);
+    void selectProjectCell(int row);
     bool isRuleRow(int row) const;
     void showError(const QString& message);
     QString suiteDir() const;

@@ -6,8 +6,10 @@
 #include "timekeep/core/rules_files.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <filesystem>
 
@@ -163,6 +165,10 @@ TEST_F(RulesEditingTest, MovesCarryTheRuleAndReselectIt) {
     EXPECT_EQ(projects(), (std::vector<std::string>{"b.vsq", "a.vsq", "c.vsq"}));
     EXPECT_EQ(form->selectedRuleRow(), 2);
     EXPECT_EQ(buttons(), (Buttons{true, true, true}));
+    // The moved rule is shown selected, not opened for editing.
+    const QModelIndex moved = form->RulesSg->model()->index(1, col::kProject);
+    EXPECT_TRUE(form->RulesSg->selectionModel()->isSelected(moved));
+    EXPECT_EQ(form->RulesSg->indexWidget(moved), nullptr);
     EXPECT_EQ(savedProjects(), (std::vector<std::string>{"b.vsq", "a.vsq", "c.vsq"}));
     EXPECT_EQ(lines("check.txt"), (std::vector<std::string>{"1", "0", "1"}));
 
