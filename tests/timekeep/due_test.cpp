@@ -6,22 +6,26 @@ namespace {
 
 struct DueCase {
     const char* name;
-    RuleSpec rule;
+    RuleCells rule;
     LocalDateTime now;
     bool onDemandRequested;
     bool started;
 };
 
-RuleSpec Weekly(const std::string& dayOfWeek) {
-    RuleSpec rule;
+void PrintTo(const DueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+RuleCells Weekly(const std::string& dayOfWeek) {
+    RuleCells rule;
     rule.kind = RuleKind::Weekly;
     rule.dayOfWeek = dayOfWeek;
     return rule;
 }
 
-RuleSpec Kind(RuleKind kind, const std::string& day = "1", const std::string& month = "January",
-              const std::string& days = "1") {
-    RuleSpec rule;
+RuleCells Kind(RuleKind kind, const std::string& day = "1", const std::string& month = "January",
+               const std::string& days = "1") {
+    RuleCells rule;
     rule.kind = kind;
     rule.day = day;
     rule.month = month;
@@ -29,9 +33,9 @@ RuleSpec Kind(RuleKind kind, const std::string& day = "1", const std::string& mo
     return rule;
 }
 
-RuleSpec Daily(const std::string& lastStart, std::optional<LocalDate> lastDate,
-               const std::string& hour = "0", const std::string& minute = "1") {
-    RuleSpec rule;
+RuleCells Daily(const std::string& lastStart, std::optional<LocalDate> lastDate,
+                const std::string& hour = "0", const std::string& minute = "1") {
+    RuleCells rule;
     rule.lastStart = lastStart;
     rule.lastStartDate = lastDate;
     rule.hour = hour;
@@ -39,16 +43,16 @@ RuleSpec Daily(const std::string& lastStart, std::optional<LocalDate> lastDate,
     return rule;
 }
 
-RuleSpec OnDemand(const std::string& lastStart) {
-    RuleSpec rule = Kind(RuleKind::OnDemand);
+RuleCells OnDemand(const std::string& lastStart) {
+    RuleCells rule = Kind(RuleKind::OnDemand);
     rule.lastStart = lastStart;
     rule.hour = "23";
     rule.minute = "59";
     return rule;
 }
 
-RuleSpec Disabled() {
-    RuleSpec rule;
+RuleCells Disabled() {
+    RuleCells rule;
     rule.enabled = false;
     return rule;
 }
@@ -91,7 +95,7 @@ const DueCase kCases[] = {
      false, false},
     {"monthly a month after its last start",
      [] {
-         RuleSpec rule = Kind(RuleKind::Monthly, "5");
+         RuleCells rule = Kind(RuleKind::Monthly, "5");
          rule.lastStart = "5";
          rule.lastStartDate = LocalDate{2026, 11, 5};
          return rule;

@@ -14,7 +14,7 @@ class RecipientsTest : public SchedulerFixture {
 protected:
     std::string path() const { return files.recipients(); }
     void addProject(const std::string& project) {
-        RuleSpec rule;
+        RuleCells rule;
         rule.project = project;
         addRule(rule);
     }

@@ -23,7 +23,7 @@ using quorvane::test::WriteBytes;
 class RulesFilesTest : public SchedulerFixture {
 protected:
     void addThreeRules() {
-        RuleSpec rule;
+        RuleCells rule;
         rule.project = "one.vsq";
         addRule(rule);
         rule.project = "two.pdq";
@@ -164,7 +164,7 @@ TEST_F(RulesFilesTest, MissingTypeFileKeepsLoadedRulesUnshaded) {
 }
 
 TEST_F(RulesFilesTest, OnDemandRulesArePendingAgainAtStart) {
-    RuleSpec rule;
+    RuleCells rule;
     rule.kind = RuleKind::OnDemand;
     rule.lastStart = "12";
     addRule(rule);

@@ -82,23 +82,23 @@ std::string SchedulerFixture::typeName(RuleKind kind) const {
     return KindNames::Load(files.types()).nameOf(kind);
 }
 
-int SchedulerFixture::addRule(const RuleSpec& spec) {
+int SchedulerFixture::addRule(const RuleCells& cells) {
     const int row = rules.firstEmptyProjectRow();
     if (row + 1 >= rules.rowCount()) {
         rules.setRowCount(row + 3);
     }
-    rules.setText(col::kProject, row, spec.project);
-    rules.setCheckBox(col::kProject, row, spec.enabled ? CheckBox::Checked : CheckBox::Unchecked);
-    rules.setText(col::kType, row, typeName(spec.kind));
-    rules.setText(col::kDay, row, spec.day);
-    rules.setText(col::kDayOfWeek, row, spec.dayOfWeek);
-    rules.setText(col::kDays, row, spec.days);
-    rules.setText(col::kMonth, row, spec.month);
-    rules.setText(col::kHour, row, spec.hour);
-    rules.setText(col::kMinute, row, spec.minute);
-    rules.setText(col::kPath, row, spec.path.empty() ? "C:\\Sites\\" + spec.project : spec.path);
-    rules.setText(col::kLastStart, row, spec.lastStart);
-    rules.setLastStartDate(row, spec.lastStartDate);
+    rules.setText(col::kProject, row, cells.project);
+    rules.setCheckBox(col::kProject, row, cells.enabled ? CheckBox::Checked : CheckBox::Unchecked);
+    rules.setText(col::kType, row, typeName(cells.kind));
+    rules.setText(col::kDay, row, cells.day);
+    rules.setText(col::kDayOfWeek, row, cells.dayOfWeek);
+    rules.setText(col::kDays, row, cells.days);
+    rules.setText(col::kMonth, row, cells.month);
+    rules.setText(col::kHour, row, cells.hour);
+    rules.setText(col::kMinute, row, cells.minute);
+    rules.setText(col::kPath, row, cells.path.empty() ? "C:\\Sites\\" + cells.project : cells.path);
+    rules.setText(col::kLastStart, row, cells.lastStart);
+    rules.setLastStartDate(row, cells.lastStartDate);
     return row;
 }
 

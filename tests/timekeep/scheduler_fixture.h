@@ -61,7 +61,7 @@ public:
 
 LocalDateTime At(int year, int month, int day, int hour = 12, int minute = 0);
 
-struct RuleSpec {
+struct RuleCells {
     std::string project = "a.vsq";
     RuleKind kind = RuleKind::Daily;
     std::string day = "1";
@@ -85,7 +85,7 @@ protected:
 
     std::string typeName(RuleKind kind) const;
     // Appends a rule after the last one and returns its row.
-    int addRule(const RuleSpec& spec);
+    int addRule(const RuleCells& cells);
     TickResult tick(const TickSettings& settings = {});
     std::string suiteDir() const;
 

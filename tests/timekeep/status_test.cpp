@@ -15,7 +15,7 @@ protected:
 };
 
 TEST_F(StatusTest, WeeklyRuleThroughTheWeek) {
-    RuleSpec rule;
+    RuleCells rule;
     rule.kind = RuleKind::Weekly;
     rule.dayOfWeek = "Monday";
     rule.hour = "23";
@@ -32,7 +32,7 @@ TEST_F(StatusTest, WeeklyRuleThroughTheWeek) {
 }
 
 TEST_F(StatusTest, OnDemandRule) {
-    RuleSpec rule;
+    RuleCells rule;
     rule.kind = RuleKind::OnDemand;
     const int row = addRule(rule);
     EXPECT_EQ(statusAfterRefresh(row, At(2026, 12, 14), false), kIdleColour);
@@ -42,7 +42,7 @@ TEST_F(StatusTest, OnDemandRule) {
 }
 
 TEST_F(StatusTest, DamagedOrUnknownRules) {
-    RuleSpec rule;
+    RuleCells rule;
     rule.kind = RuleKind::DayMultiple;
     rule.days = "0";
     const int zeroDays = addRule(rule);
@@ -55,7 +55,7 @@ TEST_F(StatusTest, DamagedOrUnknownRules) {
 }
 
 TEST_F(StatusTest, TrayHintListsGreenThenYellow) {
-    RuleSpec rule;
+    RuleCells rule;
     rule.project = "done.vsq";
     rule.lastStart = "14";
     addRule(rule);

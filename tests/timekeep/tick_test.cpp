@@ -13,8 +13,8 @@ namespace {
 
 using TickTest = SchedulerFixture;
 
-RuleSpec DailyAt(const std::string& project, const std::string& hour, const std::string& minute) {
-    RuleSpec rule;
+RuleCells DailyAt(const std::string& project, const std::string& hour, const std::string& minute) {
+    RuleCells rule;
     rule.project = project;
     rule.hour = hour;
     rule.minute = minute;
@@ -79,7 +79,7 @@ TEST_F(TickTest, RuleWaitsForBusyModuleSameDay) {
 }
 
 TEST_F(TickTest, DoneFlagIsReadOnlyAfterTheDayTest) {
-    RuleSpec weekly = DailyAt("a.vsq", "0", "1");
+    RuleCells weekly = DailyAt("a.vsq", "0", "1");
     weekly.kind = RuleKind::Weekly;
     weekly.dayOfWeek = "Monday";
     addRule(weekly);
