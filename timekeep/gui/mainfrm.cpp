@@ -589,38 +589,38 @@ void TMainForm::RulesSgCheckBoxClick(int column, int row, bool) {
     RulesSgClickCell(row, column);
 }
 
-EditorSpec TMainForm::RulesSgGetEditorType(int column, int row) const {
-    EditorSpec spec;
+CellEditor TMainForm::RulesSgGetEditorType(int column, int row) const {
+    CellEditor wanted;
     if (rules_.text(col::kProject, row).empty()) {
-        return spec;
+        return wanted;
     }
     switch (column) {
         case col::kType:
-            spec.items = FileItems(env_.files.types());
+            wanted.items = FileItems(env_.files.types());
             break;
         case col::kDay:
-            spec.items = NumberItems(1, 31);
+            wanted.items = NumberItems(1, 31);
             break;
         case col::kDayOfWeek:
-            spec.items = FileItems(env_.files.weekdays());
+            wanted.items = FileItems(env_.files.weekdays());
             break;
         case col::kDays:
-            spec.items = NumberItems(1, 15);
+            wanted.items = NumberItems(1, 15);
             break;
         case col::kMonth:
-            spec.items = FileItems(env_.files.months());
+            wanted.items = FileItems(env_.files.months());
             break;
         case col::kHour:
-            spec.items = NumberItems(0, 23);
+            wanted.items = NumberItems(0, 23);
             break;
         case col::kMinute:
-            spec.items = NumberItems(1, 59);
+            wanted.items = NumberItems(1, 59);
             break;
         default:
-            return spec;
+            return wanted;
     }
-    spec.list = true;
-    return spec;
+    wanted.list = true;
+    return wanted;
 }
 
 bool TMainForm::RulesSgCanEditCell(int row, int column) const {

@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(RulesEditingTest, AddPutsANewDailyRuleOnTopAndSavesAndSynchronises) {
-    addRule(Spec("old.vsq"));
+    addRule(Rule("old.vsq"));
     open();
     form->RulesSgClickCell(1, col::kProject);
     dialogs.fileAnswers = {QString::fromStdString(projectPath("site.pdq"))};
@@ -87,7 +87,7 @@ TEST_F(RulesEditingTest, AddPutsANewDailyRuleOnTopAndSavesAndSynchronises) {
 }
 
 TEST_F(RulesEditingTest, ACancelledAddStillSavesAndSynchronises) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     write("emproject.txt", "$common e-mail!\r\n$gone.vsq!x@example.com#\r\n");
     open();
     std::filesystem::remove(files.rules());
@@ -100,7 +100,7 @@ TEST_F(RulesEditingTest, ACancelledAddStillSavesAndSynchronises) {
 }
 
 TEST_F(RulesEditingTest, AddWithAnUnreadableListSavesNothingAndReArmsTheTick) {
-    addRule(Spec("old.vsq"));
+    addRule(Rule("old.vsq"));
     open();
     const std::string saved = read("rules.sg");
     std::filesystem::remove(files.months());
@@ -113,9 +113,9 @@ TEST_F(RulesEditingTest, AddWithAnUnreadableListSavesNothingAndReArmsTheTick) {
 }
 
 TEST_F(RulesEditingTest, ClicksSetTheButtonsAndTheHeaderIsNeverATarget) {
-    addRule(Spec("a.vsq"));
-    addRule(Spec("b.vsq"));
-    addRule(Spec("c.vsq"));
+    addRule(Rule("a.vsq"));
+    addRule(Rule("b.vsq"));
+    addRule(Rule("c.vsq"));
     open();
     EXPECT_EQ(buttons(), (Buttons{false, false, false}));
 
@@ -139,9 +139,9 @@ TEST_F(RulesEditingTest, ClicksSetTheButtonsAndTheHeaderIsNeverATarget) {
 }
 
 TEST_F(RulesEditingTest, DeleteRemovesTheSelectedRuleSavesAndDropsItsRecord) {
-    addRule(Spec("a.vsq"));
-    addRule(Spec("b.vsq"));
-    addRule(Spec("c.vsq"));
+    addRule(Rule("a.vsq"));
+    addRule(Rule("b.vsq"));
+    addRule(Rule("c.vsq"));
     open();
     form->LogMemo->setPlainText("kept");
     form->RulesSgClickCell(2, col::kProject);
@@ -156,9 +156,9 @@ TEST_F(RulesEditingTest, DeleteRemovesTheSelectedRuleSavesAndDropsItsRecord) {
 }
 
 TEST_F(RulesEditingTest, MovesCarryTheRuleAndReselectIt) {
-    addRule(Spec("a.vsq").disabled());
-    addRule(Spec("b.vsq"));
-    addRule(Spec("c.vsq"));
+    addRule(Rule("a.vsq").disabled());
+    addRule(Rule("b.vsq"));
+    addRule(Rule("c.vsq"));
     open();
     form->RulesSgClickCell(1, col::kProject);
     form->MoveDownBtnClick();
@@ -186,7 +186,7 @@ TEST_F(RulesEditingTest, MovesCarryTheRuleAndReselectIt) {
 }
 
 TEST_F(RulesEditingTest, SgTimerGivesTheSpareWidthToProjectAndPath) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     open();
     form->SgTimer->stop();
     form->resize(1200, 700);
