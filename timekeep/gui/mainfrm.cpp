@@ -553,7 +553,7 @@ void TMainForm::MoveUpBtnClick() {
     }
     rules_.moveRow(row, row - 1);
     RulesSgClickCell(row - 1, col::kProject);
-    RulesSg->setCurrentIndex(model_->indexOf(col::kProject, row - 1));
+    selectProjectCell(row - 1);
     saveRules();
     memoToLog();
     saveLogAndLastDir();
@@ -566,7 +566,7 @@ void TMainForm::MoveDownBtnClick() {
     }
     rules_.moveRow(row, row + 1);
     RulesSgClickCell(row + 1, col::kProject);
-    RulesSg->setCurrentIndex(model_->indexOf(col::kProject, row + 1));
+    selectProjectCell(row + 1);
     saveRules();
     memoToLog();
     saveLogAndLastDir();
@@ -589,38 +589,38 @@ void TMainForm::RulesSgCheckBoxClick(int column, int row, bool) {
     RulesSgClickCell(row, column);
 }
 
-EditorSpec TMainForm::RulesSgGetEditorType(int column, int row) const {
-    EditorSpec spec;
+CellEditor TMainForm::RulesSgGetEditorType(int column, int row) const {
+    CellEditor wanted;
     if (rules_.text(col::kProject, row).empty()) {
-        return spec;
+        return wanted;
     }
     switch (column) {
         case col::kType:
-            spec.items = FileItems(env_.files.types());
+            wanted.items = FileItems(env_.files.types());
             break;
         case col::kDay:
-            spec.items = NumberItems(1, 31);
+            wanted.items = NumberItems(1, 31);
             break;
         case col::kDayOfWeek:
-            spec.items = FileItems(env_.files.weekdays());
+            wanted.items = FileItems(env_.files.weekdays());
             break;
         case col::kDays:
-            spec.items = NumberItems(1, 15);
+            wanted.items = NumberItems(1, 15);
             break;
         case col::kMonth:
-            spec.items = FileItems(env_.files.months());
+            wanted.items = FileItems(env_.files.months());
             break;
         case col::kHour:
-            spec.items = NumberItems(0, 23);
+            wanted.items = NumberItems(0, 23);
             break;
         case col::kMinute:
-            spec.items = NumberItems(1, 59);
+            wanted.items = NumberItems(1, 59);
             break;
         default:
-            return spec;
+            return wanted;
     }
-    spec.list = true;
-    return spec;
+    wanted.list = true;
+    return wanted;
 }
 
 bool TMainForm::RulesSgCanEditCell(int row, int column) const {
@@ -727,6 +727,13 @@ void TMainForm::syncEmailProjects() {
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }
+}
+
+// Shows the moved rule as selected without opening its Project cell for
+// editing, which making it the current cell would do.
+void TMainForm::selectProjectCell(int row) {
+    RulesSg->selectionModel()->select(model_->indexOf(col::kProject, row),
+                                      QItemSelectionModel::ClearAndSelect);
 }
 
 void TMainForm::setRuleButtons(bool enabled) {

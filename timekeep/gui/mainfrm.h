@@ -65,7 +65,7 @@ public:
     void MoveDownBtnClick();
     void RulesSgClickCell(int row, int column);
     void RulesSgCheckBoxClick(int column, int row, bool checked);
-    EditorSpec RulesSgGetEditorType(int column, int row) const;
+    CellEditor RulesSgGetEditorType(int column, int row) const;
     bool RulesSgCanEditCell(int row, int column) const;
     void RulesSgComboChange(int column, int row, int item, const QString& text);
     QString RulesSgGridHint(int row, int column) const;
@@ -121,6 +121,7 @@ private:
     void syncEmailProjects();
     void updateRuleStatus();
     void setRuleButtons(bool enabled);
+    void selectProjectCell(int row);
     bool isRuleRow(int row) const;
     void showError(const QString& message);
     QString suiteDir() const;

@@ -11,10 +11,10 @@ namespace quorvane::timekeep {
 
 QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
-    EditorSpec spec;
+    CellEditor wanted;
     try {
         if (editorType) {
-            spec = editorType(index.column(), RulesGridModel::tableRow(index));
+            wanted = editorType(index.column(), RulesGridModel::tableRow(index));
         }
     } catch (const std::exception& error) {
         if (showError) {
@@ -22,12 +22,12 @@ QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         }
         return nullptr;
     }
-    if (!spec.list) {
+    if (!wanted.list) {
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
     auto* combo = new QComboBox(parent);
     combo->setEditable(false);  // only the list's items can be chosen
-    combo->addItems(spec.items);
+    combo->addItems(wanted.items);
     auto* self = const_cast<RulesGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo](int) {
         emit self->commitData(combo);

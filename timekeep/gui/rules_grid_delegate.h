@@ -8,7 +8,7 @@ namespace quorvane::timekeep {
 
 // The in-place editor a cell gets: plain text, or a drop-down list that
 // accepts only its items.
-struct EditorSpec {
+struct CellEditor {
     bool list = false;
     QStringList items;
 };
@@ -28,7 +28,7 @@ public:
                       const QModelIndex& index) const override;
 
     // (column, table row) -> the editor; may throw when a list file is unreadable.
-    std::function<EditorSpec(int column, int row)> editorType;
+    std::function<CellEditor(int column, int row)> editorType;
     // (column, table row, item index, chosen text) after a pick.
     std::function<void(int column, int row, int item, const QString& text)> comboChange;
     std::function<void(const QString& message)> showError;

@@ -177,8 +177,7 @@ bool TSettingsForm::OkBtnClick() {
         env_.dialogs->showError(this, gui::ToQString(error.what()));
         return false;
     }
-    hide();
-    setResult(QDialog::Accepted);
+    accept();
     return true;
 }
 

@@ -5,7 +5,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <set>
 
@@ -35,9 +39,9 @@ TEST_F(CellEditorTest, EachKindMayEditOnlyTheCellsItUses) {
         {RuleKind::OnDemand, {}},
     };
     for (const auto& k : kinds) {
-        addRule(Spec("a.vsq", k.kind));
+        addRule(Rule("a.vsq", k.kind));
     }
-    const int unknown = addRule(Spec("a.vsq"));
+    const int unknown = addRule(Rule("a.vsq"));
     rules.setText(col::kType, unknown, "Sometimes");
     TMainForm& window = open();
 
@@ -62,7 +66,7 @@ TEST_F(CellEditorTest, EachKindMayEditOnlyTheCellsItUses) {
 }
 
 TEST_F(CellEditorTest, ListsOfferTheFilesLinesAndTheNumbers) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     TMainForm& window = open();
     const struct {
         int column;
@@ -78,13 +82,13 @@ TEST_F(CellEditorTest, ListsOfferTheFilesLinesAndTheNumbers) {
         {col::kMinute, Numbers(1, 59)},
     };
     for (const auto& list : lists) {
-        const EditorSpec spec = window.RulesSgGetEditorType(list.column, 1);
-        EXPECT_TRUE(spec.list) << list.column;
+        const CellEditor wanted = window.RulesSgGetEditorType(list.column, 1);
+        EXPECT_TRUE(wanted.list) << list.column;
         if (list.column == col::kMonth) {
-            EXPECT_EQ(spec.items.size(), 12);
-            EXPECT_EQ(spec.items.front(), "January");
+            EXPECT_EQ(wanted.items.size(), 12);
+            EXPECT_EQ(wanted.items.front(), "January");
         } else {
-            EXPECT_EQ(spec.items, list.items) << list.column;
+            EXPECT_EQ(wanted.items, list.items) << list.column;
         }
     }
     for (int column : {col::kProject, col::kLastStart}) {
@@ -96,7 +100,7 @@ TEST_F(CellEditorTest, ListsOfferTheFilesLinesAndTheNumbers) {
 }
 
 TEST_F(CellEditorTest, PickingAnotherTypeReshadesTheRowAndSaves) {
-    addRule(Spec("a.vsq").onDay("9", "March"));
+    addRule(Rule("a.vsq").onDay("9", "March"));
     TMainForm& window = open();
     QTableView* grid = window.RulesSg;
     const QModelIndex type = grid->model()->index(0, col::kType);
@@ -120,8 +124,30 @@ TEST_F(CellEditorTest, PickingAnotherTypeReshadesTheRowAndSaves) {
     EXPECT_NE(read("rules.sg").find("2,1,Weekly"), std::string::npos);
 }
 
+TEST_F(CellEditorTest, ClickingTheCheckBoxSwitchesTheRuleAndSelectsIt) {
+    addRule(Rule("a.vsq"));
+    addRule(Rule("b.vsq"));
+    TMainForm& window = open();
+    QTableView* grid = window.RulesSg;
+    const QModelIndex project = grid->model()->index(1, col::kProject);
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(project);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+
+    EXPECT_FALSE(window.rules().ruleEnabled(2));
+    EXPECT_TRUE(window.rules().ruleEnabled(1));
+    EXPECT_EQ(window.selectedRuleRow(), 2);
+    EXPECT_TRUE(window.DeleteBtn->isEnabled());
+    // Saved with the next save, not at once.
+    EXPECT_EQ(lines("check.txt"), (std::vector<std::string>{"1", "1"}));
+}
+
 TEST_F(CellEditorTest, AnUnreadableListIsReportedAndOpensNoEditor) {
-    addRule(Spec("a.vsq", RuleKind::Weekly));
+    addRule(Rule("a.vsq", RuleKind::Weekly));
     TMainForm& window = open();
     std::filesystem::remove(files.weekdays());
     const QModelIndex weekday = window.RulesSg->model()->index(0, col::kDayOfWeek);

@@ -50,7 +50,7 @@ TEST_F(LanguageTest, RussianShowsTheServerSection) {
 }
 
 TEST_F(LanguageTest, EnglishHidesTheServerSectionWhileServerCheckStillCounts) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     TMainForm& window = open();
 
     EXPECT_EQ(window.AddBtn->text(), "     Add        ");

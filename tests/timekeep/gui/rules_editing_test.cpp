@@ -6,8 +6,10 @@
 #include "timekeep/core/rules_files.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <filesystem>
 
@@ -47,7 +49,7 @@ protected:
 };
 
 TEST_F(RulesEditingTest, AddPutsANewDailyRuleOnTopAndSavesAndSynchronises) {
-    addRule(Spec("old.vsq"));
+    addRule(Rule("old.vsq"));
     open();
     form->RulesSgClickCell(1, col::kProject);
     dialogs.fileAnswers = {QString::fromStdString(projectPath("site.pdq"))};
@@ -85,7 +87,7 @@ TEST_F(RulesEditingTest, AddPutsANewDailyRuleOnTopAndSavesAndSynchronises) {
 }
 
 TEST_F(RulesEditingTest, ACancelledAddStillSavesAndSynchronises) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     write("emproject.txt", "$common e-mail!\r\n$gone.vsq!x@example.com#\r\n");
     open();
     std::filesystem::remove(files.rules());
@@ -98,7 +100,7 @@ TEST_F(RulesEditingTest, ACancelledAddStillSavesAndSynchronises) {
 }
 
 TEST_F(RulesEditingTest, AddWithAnUnreadableListSavesNothingAndReArmsTheTick) {
-    addRule(Spec("old.vsq"));
+    addRule(Rule("old.vsq"));
     open();
     const std::string saved = read("rules.sg");
     std::filesystem::remove(files.months());
@@ -111,9 +113,9 @@ TEST_F(RulesEditingTest, AddWithAnUnreadableListSavesNothingAndReArmsTheTick) {
 }
 
 TEST_F(RulesEditingTest, ClicksSetTheButtonsAndTheHeaderIsNeverATarget) {
-    addRule(Spec("a.vsq"));
-    addRule(Spec("b.vsq"));
-    addRule(Spec("c.vsq"));
+    addRule(Rule("a.vsq"));
+    addRule(Rule("b.vsq"));
+    addRule(Rule("c.vsq"));
     open();
     EXPECT_EQ(buttons(), (Buttons{false, false, false}));
 
@@ -137,9 +139,9 @@ TEST_F(RulesEditingTest, ClicksSetTheButtonsAndTheHeaderIsNeverATarget) {
 }
 
 TEST_F(RulesEditingTest, DeleteRemovesTheSelectedRuleSavesAndDropsItsRecord) {
-    addRule(Spec("a.vsq"));
-    addRule(Spec("b.vsq"));
-    addRule(Spec("c.vsq"));
+    addRule(Rule("a.vsq"));
+    addRule(Rule("b.vsq"));
+    addRule(Rule("c.vsq"));
     open();
     form->LogMemo->setPlainText("kept");
     form->RulesSgClickCell(2, col::kProject);
@@ -154,15 +156,19 @@ TEST_F(RulesEditingTest, DeleteRemovesTheSelectedRuleSavesAndDropsItsRecord) {
 }
 
 TEST_F(RulesEditingTest, MovesCarryTheRuleAndReselectIt) {
-    addRule(Spec("a.vsq").disabled());
-    addRule(Spec("b.vsq"));
-    addRule(Spec("c.vsq"));
+    addRule(Rule("a.vsq").disabled());
+    addRule(Rule("b.vsq"));
+    addRule(Rule("c.vsq"));
     open();
     form->RulesSgClickCell(1, col::kProject);
     form->MoveDownBtnClick();
     EXPECT_EQ(projects(), (std::vector<std::string>{"b.vsq", "a.vsq", "c.vsq"}));
     EXPECT_EQ(form->selectedRuleRow(), 2);
     EXPECT_EQ(buttons(), (Buttons{true, true, true}));
+    // The moved rule is shown selected, not opened for editing.
+    const QModelIndex moved = form->RulesSg->model()->index(1, col::kProject);
+    EXPECT_TRUE(form->RulesSg->selectionModel()->isSelected(moved));
+    EXPECT_EQ(form->RulesSg->indexWidget(moved), nullptr);
     EXPECT_EQ(savedProjects(), (std::vector<std::string>{"b.vsq", "a.vsq", "c.vsq"}));
     EXPECT_EQ(lines("check.txt"), (std::vector<std::string>{"1", "0", "1"}));
 
@@ -180,7 +186,7 @@ TEST_F(RulesEditingTest, MovesCarryTheRuleAndReselectIt) {
 }
 
 TEST_F(RulesEditingTest, SgTimerGivesTheSpareWidthToProjectAndPath) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     open();
     form->SgTimer->stop();
     form->resize(1200, 700);

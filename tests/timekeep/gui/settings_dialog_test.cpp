@@ -163,8 +163,8 @@ TEST_F(SettingsDialogTest, PauseArrowsStayWithinOneToFiveHundred) {
 }
 
 TEST_F(SettingsDialogTest, ProjectsAreListedWithoutRegardToCaseAndAddressesStoredAsTyped) {
-    addRule(Spec("beta.vsq"));
-    addRule(Spec("Alpha.vsq"));
+    addRule(Rule("beta.vsq"));
+    addRule(Rule("Alpha.vsq"));
     write("emproject.txt", "$common e-mail!\r\n$beta.vsq!b@example.com#junk\r\n");
     TSettingsForm& d = dialog();
     QStringList items;

@@ -13,8 +13,8 @@ namespace {
 using StartupTest = WindowTest;
 
 TEST_F(StartupTest, OnDemandRulesArePendingAgainAndTheLastStartColumnIsHidden) {
-    addRule(Spec("daily.vsq").lastStarted("14"));
-    addRule(Spec("asked.vsq", RuleKind::OnDemand).lastStarted("14"));
+    addRule(Rule("daily.vsq").lastStarted("14"));
+    addRule(Rule("asked.vsq", RuleKind::OnDemand).lastStarted("14"));
     TMainForm& window = open();
 
     EXPECT_EQ(cell(col::kLastStart, 1), "14");
@@ -44,7 +44,7 @@ TEST_F(StartupTest, MinimisesOnlyForMinAsTheExactFirstArgument) {
 }
 
 TEST_F(StartupTest, RestoringFromTheTrayReloadsNothing) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     write("stat.txt", "13.12.2026 10:00:00 first\r\n");
     TMainForm& window = open({"-min"}, /*trayAvailable=*/true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
@@ -65,7 +65,7 @@ TEST_F(StartupTest, RestoringFromTheTrayReloadsNothing) {
 }
 
 TEST_F(StartupTest, ClosingSavesTheLogTheSettingsAndTheRules) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     write("settings.set", std::string(16 * 3, 'x'));  // replaced whole on close
     TMainForm& window = open();
     // A check box toggled in the grid reaches check.txt only with the next save.
@@ -81,7 +81,7 @@ TEST_F(StartupTest, ClosingSavesTheLogTheSettingsAndTheRules) {
 }
 
 TEST_F(StartupTest, TheMinuteTickDeliversReportsAndIsReArmedAfterAFailure) {
-    addRule(Spec("a.vsq"));
+    addRule(Rule("a.vsq"));
     TMainForm& window = open();
     std::vector<LocalDateTime> delivered;
     window.setReportDelivery([&](const LocalDateTime& moment) { delivered.push_back(moment); });
@@ -106,8 +106,8 @@ TEST_F(StartupTest, TheMinuteTickDeliversReportsAndIsReArmedAfterAFailure) {
 }
 
 TEST_F(StartupTest, OnDemandButtonAndStatusColoursReachTheTrayHint) {
-    addRule(Spec("daily.vsq"));
-    addRule(Spec("asked.vsq", RuleKind::OnDemand));
+    addRule(Rule("daily.vsq"));
+    addRule(Rule("asked.vsq", RuleKind::OnDemand));
     TMainForm& window = open();
     window.StatusTimerTimer();
     EXPECT_EQ(window.Tray->toolTip(), "Scanned projects:\n\nWaiting projects:\ndaily.vsq\n");

@@ -12,20 +12,20 @@
 namespace quorvane::timekeep::test {
 
 // A rule for addRule(), daily unless told otherwise.
-struct Spec : RuleSpec {
-    explicit Spec(std::string name, RuleKind ruleKind = RuleKind::Daily) {
+struct Rule : RuleCells {
+    explicit Rule(std::string name, RuleKind ruleKind = RuleKind::Daily) {
         project = std::move(name);
         kind = ruleKind;
     }
-    Spec& lastStarted(std::string dayNumber) {
+    Rule& lastStarted(std::string dayNumber) {
         lastStart = std::move(dayNumber);
         return *this;
     }
-    Spec& disabled() {
+    Rule& disabled() {
         enabled = false;
         return *this;
     }
-    Spec& onDay(std::string dayNumber, std::string monthName) {
+    Rule& onDay(std::string dayNumber, std::string monthName) {
         day = std::move(dayNumber);
         month = std::move(monthName);
         return *this;
