@@ -95,6 +95,10 @@ private slots:
         QCOMPARE(form.StartBtn->text(), QStringLiteral("  Start   "));
         QCOMPARE(form.StopBtn->text(), QStringLiteral(" Stop     "));
         QCOMPARE(form.CloseBtn->text(), QStringLiteral("Close"));
+        QCOMPARE(form.Label1->text(),
+                 QStringLiteral("This tool will delete all unnecessary and outdated Quorvane "
+                                "files. Please close all the modules before continue"));
+        QVERIFY(form.Label1->wordWrap());
         QCOMPARE(form.Label3->text(), QStringLiteral("Total files:"));
         QCOMPARE(form.Label4->text(), QStringLiteral("Disk space:"));
         QVERIFY(form.FilesLb->text().isEmpty());
