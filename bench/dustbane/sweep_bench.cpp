@@ -3,8 +3,10 @@
 // records the longest time the window's event loop was held (the largest gap
 // between ticks of a 10 ms timer during the sweep).
 //
-// Usage: dustbane_sweep_bench [files=100000] [rounds=3] [work folder]
-// The work folder (default: the temporary folder) is made and removed again.
+// Usage: dustbane_sweep_bench [files=100000] [rounds=3] [folder]
+// The trees go to a folder "quorvane-dustbane-bench" made in the given folder
+// (default: the temporary folder; a tmpfs such as /dev/shm takes the disk
+// out of the figures) and removed again at the end.
 
 #include <QApplication>
 #include <QLabel>
@@ -184,7 +186,7 @@ int main(int argc, char* argv[]) {
     const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     const fs::path work =
-        argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "quorvane-dustbane-bench";
+        (argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path()) / "quorvane-dustbane-bench";
     fs::create_directories(work);
 
     std::vector<double> sweepTimes;

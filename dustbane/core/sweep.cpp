@@ -67,7 +67,7 @@ SweepResult Sweep::Run() {
     }
     SetGauge(100);
 
-    view_.RunBlocking([this] { SaveLists(); });
+    SaveLists();
     return SweepResult::Finished;
 }
 

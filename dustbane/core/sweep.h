@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,7 @@ public:
 
     // Takes effect at the next check point: after the walk of the current
     // mask, or after the current file or folder is deleted.
+    // Safe from another thread than the one running the sweep.
     void RequestStop() { stopRequested_ = true; }
     bool StopRequested() const { return stopRequested_; }
 
@@ -76,7 +78,7 @@ private:
     std::uint64_t totalSize_ = 0;
     bool countsChanged_ = false;
     int gauge_ = -1;
-    bool stopRequested_ = false;
+    std::atomic<bool> stopRequested_ = false;
 };
 
 // floor(bytes / 1 MiB) and "Mb": 3,145,728 bytes is "3Mb".

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 // What a sweep shows while it runs. The window implements it; the sweep
-// decides how often (see Sweep), so a view never has to throttle itself.
+// decides how often (see Sweep), so a view never has to throttle itself. The
+// calls come on the thread that runs the sweep.
 namespace quorvane::dustbane {
 
 class SweepView {
@@ -15,12 +15,9 @@ public:
     virtual void ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) = 0;
     // 0 to 100; called only when the value changes.
     virtual void ShowGauge(int percent) = 0;
-    // Lets the window handle what is pending (paint, Stop, close).
+    // Lets a window that runs the sweep on its own thread handle what is
+    // pending (paint, Stop, close).
     virtual void ProcessEvents() = 0;
-    // Runs a step that cannot stop for events on the way (saving the lists)
-    // and returns when it is done, passing on what it throws. A window runs
-    // it aside and stays live meanwhile; by default it runs right here.
-    virtual void RunBlocking(const std::function<void()>& step) { step(); }
 };
 
 }  // namespace quorvane::dustbane

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <thread>
@@ -132,7 +133,8 @@ void TMainForm::RunSweep() {
     try {
         Sweep sweep(std::filesystem::current_path(), *this, refreshInterval_);
         sweep_ = &sweep;
-        const SweepResult result = sweep.Run();
+        SweepResult result = SweepResult::Stopped;
+        RunAside([&] { result = sweep.Run(); });
         sweep_ = nullptr;
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).
         if (result == SweepResult::Finished) {
@@ -155,34 +157,51 @@ void TMainForm::SetRunning(bool running) {
     StopBtn->setEnabled(running);
 }
 
+// The sweep calls these on its own thread; the window takes them in order on
+// its thread, all of them before the sweep's end is seen (same queue).
 void TMainForm::ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) {
-    FilesLb->setText(QString::number(fileCount));
-    DiskLb->setText(gui::ToQString(SizeText(totalSize)));
+    QMetaObject::invokeMethod(
+        this,
+        [this, fileCount, totalSize] {
+            FilesLb->setText(QString::number(fileCount));
+            DiskLb->setText(gui::ToQString(SizeText(totalSize)));
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::ShowGauge(int percent) {
-    ProgressBar->setValue(percent);
+    QMetaObject::invokeMethod(
+        this, [this, percent] { ProgressBar->setValue(percent); }, Qt::QueuedConnection);
 }
 
+// The window's own loop runs all the time the sweep does.
 void TMainForm::ProcessEvents() {
-    QCoreApplication::processEvents();
+    if (paceHook_) {
+        paceHook_();
+    }
 }
 
-// Writing two large lists to disk can take longer than a window may stay
-// unanswered. The handlers that run meanwhile leave the sweep's lists alone
-// (Stop only sets a flag), so the step can run on a thread of its own.
-void TMainForm::RunBlocking(const std::function<void()>& step) {
+// A single file operation can stall far longer than a window may stay
+// unanswered (a busy disk, a network drive), so the sweep runs on a thread of
+// its own while this handler waits in a local event loop. The handlers that
+// run meanwhile touch nothing of the sweep but its stop flag.
+void TMainForm::RunAside(const std::function<void()>& step) {
     QEventLoop loop;
     std::exception_ptr failure;
+    std::atomic<bool> done = false;
     std::thread worker([&] {
         try {
             step();
         } catch (...) {
             failure = std::current_exception();
         }
+        done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
+    if (!done && sweep_ != nullptr) {
+        sweep_->RequestStop();  // the application is quitting under us
+    }
     worker.join();
     if (failure) {
         std::rethrow_exception(failure);

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "dustbane/core/sweep_view.h"
 
@@ -19,9 +21,9 @@ namespace quorvane::dustbane {
 class PercentGauge;
 class Sweep;
 
-// The cleaner's one window. Start runs a sweep of the suite folder right in
-// its click handler, keeping the window live through the sweep's paced
-// refresh; Stop ends it at its next check point.
+// The cleaner's one window. Start runs a sweep of the suite folder and
+// returns when it has; the window stays live meanwhile and shows the sweep's
+// progress at a bounded rate. Stop ends it at its next check point.
 class TMainForm : public QWidget, private SweepView {
     Q_OBJECT
 
@@ -41,6 +43,10 @@ public:
     QPushButton* StopBtn;
     QPushButton* CloseBtn;
 
+    // Runs on the sweep's thread each time the sweep refreshes the window;
+    // lets a test hold a sweep at a known point.
+    void setSweepPaceHook(std::function<void()> hook) { paceHook_ = std::move(hook); }
+
 public slots:
     void StartBtnClick();
     void StopBtnClick();
@@ -56,14 +62,15 @@ protected:
 
 private:
     void RunSweep();
+    void RunAside(const std::function<void()>& step);
     void SetRunning(bool running);
 
     void ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) override;
     void ShowGauge(int percent) override;
     void ProcessEvents() override;
-    void RunBlocking(const std::function<void()>& step) override;
 
     gui::UserDialogs& dialogs_;
+    std::function<void()> paceHook_;
     std::chrono::milliseconds refreshInterval_;
     Sweep* sweep_ = nullptr;     // the sweep on the stack of StartBtnClick, if any
     bool startPending_ = false;  // Start pressed while a stopped sweep unwinds

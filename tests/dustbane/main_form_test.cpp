@@ -4,7 +4,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "dustbane/gui/percent_gauge.h"
 #include "gui_common/user_dialogs.h"
@@ -39,16 +42,44 @@ ButtonStates States(const TMainForm& form) {
 constexpr ButtonStates kIdle{true, false, true};
 constexpr ButtonStates kRunning{false, true, false};
 
-// A walk long enough to press buttons in: many entries in the first mask
-// with "*.*" (slot 2), the window refreshed after every one.
+// A long walk in the first mask ("orbesque\*.progr"): folders whose names
+// match are walked too.
 std::vector<fs::path> AddLongWalk(SuiteFixture& suite) {
     std::vector<fs::path> files;
     for (int i = 0; i < 300; ++i) {
-        files.push_back(suite.AddFile("orbesque/tempxls/d" + std::to_string(i % 10) + "/f" +
-                                      std::to_string(i)));
+        files.push_back(suite.AddFile("orbesque/d" + std::to_string(i % 10) + ".progr/f" +
+                                      std::to_string(i) + ".progr"));
     }
     return files;
 }
+
+// Holds the sweep at its first refresh of the window until the window's side
+// has done what the test wants; then lets it go on.
+class SweepGate {
+public:
+    SweepGate(TMainForm& form, std::function<void()> whileHeld) : whileHeld_(std::move(whileHeld)) {
+        form.setSweepPaceHook([this] {
+            if (!reached_.exchange(true)) {
+                while (!released_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+        });
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (reached_ && !released_) {
+                whileHeld_();
+                released_ = true;
+            }
+        });
+        poll_.start(1);
+    }
+
+private:
+    std::function<void()> whileHeld_;
+    std::atomic<bool> reached_{false};
+    std::atomic<bool> released_{false};
+    QTimer poll_;
+};
 
 }  // namespace
 
@@ -64,6 +95,10 @@ private slots:
         QCOMPARE(form.StartBtn->text(), QStringLiteral("  Start   "));
         QCOMPARE(form.StopBtn->text(), QStringLiteral(" Stop     "));
         QCOMPARE(form.CloseBtn->text(), QStringLiteral("Close"));
+        QCOMPARE(form.Label1->text(),
+                 QStringLiteral("This tool will delete all unnecessary and outdated Quorvane "
+                                "files. Please close all the modules before continue"));
+        QVERIFY(form.Label1->wordWrap());
         QCOMPARE(form.Label3->text(), QStringLiteral("Total files:"));
         QCOMPARE(form.Label4->text(), QStringLiteral("Disk space:"));
         QVERIFY(form.FilesLb->text().isEmpty());
@@ -104,26 +139,20 @@ private slots:
         TMainForm form(dialogs, std::chrono::milliseconds(0));
         form.show();
 
-        // Stop once the walk of the long folder has begun.
         ButtonStates whileRunning{};
         ButtonStates afterStop{};
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, [&] {
-            if (form.FilesLb->text().isEmpty()) {
-                return;
-            }
-            poll.stop();
+        SweepGate gate(form, [&] {
             whileRunning = States(form);
             form.StopBtn->click();
             afterStop = States(form);
         });
-        poll.start(0);
         form.StartBtn->click();
 
         QVERIFY(whileRunning == kRunning);
         QVERIFY(afterStop == kIdle);  // at once, before the walk has ended
         QVERIFY(States(form) == kIdle);
-        // The walk of that mask ran to its end; nothing was deleted or saved.
+        // Stopped at its first entry, the walk of that mask still ran to its
+        // end; nothing was deleted or saved.
         QCOMPARE(form.FilesLb->text(), QString::number(walked.size()));
         for (const fs::path& file : walked) {
             QVERIFY(fs::exists(file));
@@ -142,7 +171,7 @@ private slots:
         form.show();
 
         ButtonStates afterRestart{};
-        QTimer::singleShot(0, &form, [&] {
+        SweepGate gate(form, [&] {
             form.StopBtn->click();
             form.StartBtn->click();  // the first sweep is still walking
             afterRestart = States(form);
@@ -170,7 +199,7 @@ private slots:
         form.show();
 
         bool visibleAfterClose = false;
-        QTimer::singleShot(0, &form, [&] {
+        SweepGate gate(form, [&] {
             form.close();
             visibleAfterClose = form.isVisible();
         });
