@@ -4,10 +4,12 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "shared/suite_setting.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/language.h"
 #include "timekeep/gui/mainfrm.h"
+#include "timekeep/gui/network_waits.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -68,6 +70,7 @@ int main(int argc, char* argv[]) {
     timekeep::SystemClock clock;
     std::unique_ptr<platform::Registry> registry;
     std::unique_ptr<platform::ProgramStarter> starter;
+    timekeep::BackgroundMailTransport mail;
     std::unique_ptr<timekeep::TMainForm> window;
     try {
         registry = platform::OpenSystemRegistry();
@@ -84,6 +87,12 @@ int main(int argc, char* argv[]) {
         env.registry = registry.get();
         env.starter = starter.get();
         env.dialogs = &dialogs;
+        env.mail = &mail;
+        env.connectOrderService = [] {
+            return std::make_unique<timekeep::BackgroundOrderService>(
+                timekeep::ConnectOrderService());
+        };
+        env.orderServiceHost = OrderServiceHost();
         window = std::make_unique<timekeep::TMainForm>(env);
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),

@@ -8,7 +8,8 @@ name, the envelope, the decoded subject and header addresses, each text part
 and each attachment (its file name and its bytes in hex), all as parsed by
 Python's own e-mail package.
 
---refuse rcpt|data|greeting makes the server refuse that step.
+--refuse rcpt|data|greeting makes the server refuse that step; --delay-ms N
+makes it take N ms before it answers a message.
 """
 import argparse
 import asyncio
@@ -22,9 +23,10 @@ from aiosmtpd.smtp import SMTP
 
 
 class Recorder:
-    def __init__(self, record, refuse):
+    def __init__(self, record, refuse, delay_ms):
         self.record = record
         self.refuse = refuse
+        self.delay = delay_ms / 1000.0
 
     async def handle_HELO(self, server, session, envelope, hostname):
         session.host_name = hostname
@@ -37,6 +39,7 @@ class Recorder:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        await asyncio.sleep(self.delay)
         if self.refuse == "data":
             return "554 transaction failed"
         lines = ["helo: " + str(session.host_name), "mail_from: " + envelope.mail_from]
@@ -73,9 +76,10 @@ async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--record", required=True)
     parser.add_argument("--refuse", choices=["rcpt", "data", "greeting"])
+    parser.add_argument("--delay-ms", type=int, default=0)
     args = parser.parse_args()
 
-    handler = Recorder(args.record, args.refuse)
+    handler = Recorder(args.record, args.refuse, args.delay_ms)
 
     def factory():
         smtp = RefusingSMTP(handler, hostname="test.local", enable_SMTPUTF8=False)

@@ -4,9 +4,13 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "timekeep/core/local_time.h"
+#include "timekeep/core/report_delivery.h"
 #include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/server_tasks.h"
 
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace quorvane::timekeep {
@@ -27,6 +31,13 @@ struct TimekeepEnvironment {
     platform::Registry* registry = nullptr;
     platform::ProgramStarter* starter = nullptr;
     gui::UserDialogs* dialogs = nullptr;
+
+    // Report delivery by mail; none: reports are only copied.
+    MailTransport* mail = nullptr;
+    MailPorts mailPorts;
+    // The order service; none: the task poll never runs.
+    std::function<std::unique_ptr<OrderService>()> connectOrderService;
+    std::string orderServiceHost;
 };
 
 }  // namespace quorvane::timekeep

@@ -51,16 +51,21 @@ constexpr int kStatusMs = 1000;
 constexpr int kColumnFitMs = 100;
 constexpr int kMinimiseCheckMs = 10;
 constexpr int kServerGridRows = 50;  // the header row included
+constexpr int kFirstPollMs = 1000;
+constexpr int kPollMs = 30000;
 constexpr int kMinimumColumnWidth = 10;
 const char* const kRussianAdd = "Добавить";
 
+std::string LocaleShortDate(const LocalDate& day) {
+    return gui::FromQString(
+        QLocale().toString(QDate(day.year, day.month, day.day), QLocale::ShortFormat));
+}
+
 // A log line starts with the user's short date and the time.
 std::string LocaleTimeStamp(const LocalDateTime& moment) {
-    const QDate date(moment.date.year, moment.date.month, moment.date.day);
     const QTime time(moment.hour, moment.minute, moment.second);
-    const QLocale locale;
-    return gui::FromQString(locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
-                            time.toString(QStringLiteral("HH:mm:ss")));
+    return LocaleShortDate(moment.date) + ' ' +
+           gui::FromQString(time.toString(QStringLiteral("HH:mm:ss")));
 }
 
 QStringList NumberItems(int first, int last) {
@@ -86,7 +91,7 @@ QString ErrorText(const std::exception& error) {
 }  // namespace
 
 TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
-    : QMainWindow(parent), env_(env), log_(LocaleTimeStamp) {
+    : QMainWindow(parent), env_(env), log_(LocaleTimeStamp), serverTasks_(MakeServerTaskGrid()) {
     setWindowTitle(tr("Time scheduler"));
     setWindowIcon(SchedulerIcon());
     setMinimumSize(790, 566);
@@ -266,8 +271,8 @@ void TMainForm::buildTimers() {
     Timer1 = timer(kMinuteTickMs, &TMainForm::Timer1Timer);
     Timer2 = timer(0, &TMainForm::Timer2Timer);
     StatusTimer = timer(kStatusMs, &TMainForm::StatusTimerTimer);
-    // The order-service poll arms itself; nothing at start-up does.
-    ServerTimer = new QTimer(this);
+    // Armed once the window is first shown; each poll re-arms it.
+    ServerTimer = timer(0, &TMainForm::ServerTimerTimer);
     SgTimer = timer(kColumnFitMs, &TMainForm::SgTimerTimer);
 }
 
@@ -357,6 +362,9 @@ void TMainForm::FormShow() {
     rules_.setColumnWidth(col::kLastStart, 0);
     applyColumnWidths();
     Timer2->start(kMinimiseCheckMs);
+    if (env_.connectOrderService) {
+        ServerTimer->start(kFirstPollMs);
+    }
 }
 
 void TMainForm::Timer2Timer() {
@@ -409,11 +417,51 @@ void TMainForm::Timer1Timer() {
     Timer1->start(kMinuteTickMs);
 }
 
-// Report delivery is plugged in by the program; until then a tick delivers
-// nothing.
 void TMainForm::DeliverReports(const LocalDateTime& moment) {
     if (deliverReports_) {
         deliverReports_(moment);
+        return;
+    }
+    // Without a transport of its own the mail goes from this thread.
+    DirectMailTransport direct;
+    DeliveryEnvironment delivery{env_.files,     settings_,
+                                 log_,           env_.mail != nullptr ? *env_.mail : direct,
+                                 env_.mailPorts, LocaleShortDate};
+    DeliverOneReport(delivery, moment);
+}
+
+// --- Server-ordered tasks ----------------------------------------------------
+
+void TMainForm::ServerTimerTimer() {
+    ServerTimer->stop();
+    PollEnvironment poll{serverTasks_,
+                         log_,
+                         env_.programDir,
+                         *env_.registry,
+                         *env_.starter,
+                         *env_.clock,
+                         settings_,
+                         env_.orderServiceHost,
+                         env_.connectOrderService,
+                         [] { QCoreApplication::processEvents(); },
+                         [this] { return Timer1->isActive(); }};
+    const PollResult result = RunServerPoll(poll);
+    showServerTasks();
+    // An unreachable service is logged once, not shown in a box every 30 s.
+    orderServiceWatch_.record(result, log_, env_.clock->now(), env_.orderServiceHost);
+    ServerTimer->start(kPollMs);
+}
+
+void TMainForm::showServerTasks() {
+    ServerSg->setRowCount(serverTasks_.rowCount() - 1);
+    for (int row = 1; row < serverTasks_.rowCount(); ++row) {
+        for (int column = 0; column < taskcol::kCount; ++column) {
+            auto* item = new QTableWidgetItem(gui::ToQString(serverTasks_.text(column, row)));
+            if (const auto colour = serverTasks_.colour(column, row)) {
+                item->setBackground(QColor(colour->red, colour->green, colour->blue));
+            }
+            ServerSg->setItem(row - 1, column, item);
+        }
     }
 }
 

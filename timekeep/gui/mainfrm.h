@@ -4,6 +4,7 @@
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
+#include "timekeep/core/server_tasks.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/rules_grid_delegate.h"
 
@@ -37,8 +38,8 @@ public:
     explicit TMainForm(const TimekeepEnvironment& env, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Report delivery, run by every minute tick after its scan. Empty: the
-    // tick delivers nothing.
+    // Report delivery, run by every minute tick after its scan. By default
+    // the waiting report goes to the report folder and the recipients.
     void setReportDelivery(std::function<void(const LocalDateTime& moment)> deliver) {
         deliverReports_ = std::move(deliver);
     }
@@ -75,6 +76,7 @@ public:
     void Exit1Click();
     void Open1Click();
     void Timeschedulersettings1Click();
+    void ServerTimerTimer();
 
     QPushButton* AddBtn;
     QPushButton* DeleteBtn;
@@ -112,6 +114,7 @@ private:
     void buildTray();
     void FormClose();
     void DeliverReports(const LocalDateTime& moment);
+    void showServerTasks();
 
     void minimiseApplication();
     void applyColumnWidths();
@@ -139,6 +142,8 @@ private:
     bool logEdited_ = false;  // the log box differs from log_
     QString openDialogDir_;
     std::function<void(const LocalDateTime& moment)> deliverReports_;
+    RulesTable serverTasks_;
+    OrderServiceWatch orderServiceWatch_;
 };
 
 }  // namespace quorvane::timekeep

@@ -1,0 +1,91 @@
+#include "shared/codepage1251.h"
+#include "shared/line_list.h"
+#include "support/servers.h"
+#include "timekeep/gui/network_waits.h"
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace quorvane::timekeep::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Box = SchedulerSettings::Box;
+const std::string kServers = QUORVANE_TEST_SERVERS_DIR;
+
+class NetworkWindowTest : public WindowTest {
+protected:
+    quorvane::test::TempDir serverFiles;
+};
+
+TEST_F(NetworkWindowTest, ATickMailsTheWaitingReportWhileTheWindowKeepsRunning) {
+    quorvane::test::ServerProcess smtp({"/usr/bin/python3", kServers + "/smtp_server.py",
+                                        "--record", serverFiles.str(), "--delay-ms", "300"},
+                                       true);
+    BackgroundMailTransport mail;
+    env.mail = &mail;
+    env.mailPorts = {smtp.port(), 110, 10000};
+    addRule(Rule("a.vsq"));  // a project no rule names loses its recipients
+    write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
+    fs::create_directories(files.path("reports"));
+    write("reports/a.vsq.html", "<html></html>");
+    TMainForm& window = open();
+    SchedulerSettings& settings = window.settings();
+    settings.setChecked(Box::Email, true);
+    settings.userName = "me";
+    settings.smtpServer = "127.0.0.1";
+    settings.senderAddress = "me@example.test";
+
+    int ticks = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    beat.start(10);
+    window.Timer1Timer();
+
+    EXPECT_GT(ticks, 10) << "the window's events were handled during the send";
+    EXPECT_TRUE(fs::exists(serverFiles / "message-0.txt"));
+    EXPECT_FALSE(fs::exists(files.path("reports/a.vsq.html")));
+    EXPECT_TRUE(lines("stat.txt").at(0).ends_with(" a.vsq Sending e-mail: OK"))
+        << lines("stat.txt").at(0);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(NetworkWindowTest, ThePollFillsTheTaskGridAndLogsAnOutageOnce) {
+    quorvane::test::ServerProcess service(
+        {"/usr/bin/python3", kServers + "/order_service.py", "--answers", serverFiles.str(),
+         "--log", (serverFiles / "requests.log").string()},
+        true);
+    quorvane::test::WriteBytes(serverFiles / "5", "Y");
+    quorvane::test::WriteBytes(serverFiles / "6.status", "500");
+    SaveLines(suiteDir() + "server.lst", {"5#C:\\P\\a.vsq"});
+    env.connectOrderService = [] {
+        return std::make_unique<BackgroundOrderService>(ConnectOrderService());
+    };
+    env.orderServiceHost = "127.0.0.1:" + std::to_string(service.port());
+    quorvane::test::CurrentDirGuard cwd(files.dir);  // no proxy definition above it
+    TMainForm& window = open();
+    EXPECT_TRUE(window.ServerTimer->isActive());
+    EXPECT_EQ(window.ServerTimer->interval(), 1000);
+
+    window.ServerTimerTimer();
+    EXPECT_EQ(window.ServerSg->item(0, 1)->text(), QStringLiteral("a.vsq"));
+    EXPECT_TRUE(window.ServerSg->item(0, 2)->text().contains(QStringLiteral("завершен")));
+    EXPECT_EQ(window.ServerSg->item(0, 0)->background().color(), QColor(0, 210, 0));
+    EXPECT_EQ(window.ServerTimer->interval(), 30000);
+
+    SaveLines(suiteDir() + "server.lst", {"6#C:\\P\\b.vsq"});
+    const auto before = window.log().lines().size();
+    window.ServerTimerTimer();
+    window.ServerTimerTimer();
+    EXPECT_EQ(window.log().lines().size(), before + 1) << "one line for the outage";
+    EXPECT_TRUE(window.ServerTimer->isActive()) << "polling goes on";
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::timekeep::test
