@@ -2,7 +2,7 @@
 #include "update/core/update_list.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
-#include "update/gui/html_cell_delegate.h"
+#include "gui_common/html_cell_delegate.h"
 #include "updater_fixture.h"
 
 #include <QHeaderView>
@@ -98,7 +98,7 @@ TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {
         {"NEW VERSION", true, false, Qt::red},
     };
     for (const auto& c : cases) {
-        CellDocument document(QString::fromStdString(MarkUpType(c.type)));
+        gui::CellDocument document(QString::fromStdString(MarkUpType(c.type)));
         EXPECT_EQ(document.toPlainText().toStdString(), c.type);
         QTextCursor cursor(document.begin());
         cursor.movePosition(QTextCursor::NextCharacter);
@@ -108,7 +108,7 @@ TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {
         EXPECT_EQ(format.foreground().color(), c.colour) << c.type;
     }
     // Plain text stays plain, angle brackets and all.
-    CellDocument plain(QStringLiteral("a < b"));
+    gui::CellDocument plain(QStringLiteral("a < b"));
     EXPECT_EQ(plain.toPlainText(), "a < b");
 }
 

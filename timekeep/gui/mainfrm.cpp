@@ -1,5 +1,6 @@
 #include "timekeep/gui/mainfrm.h"
 
+#include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
 #include "platform/folders.h"
 #include "shared/codepage1251.h"
@@ -11,7 +12,6 @@
 #include "timekeep/core/rule_status.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/gui/app_icon.h"
-#include "timekeep/gui/html_delegate.h"
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/rules_grid_model.h"
 #include "timekeep/gui/settingsfrm.h"
@@ -252,7 +252,7 @@ void TMainForm::buildServerGrid() {
     ServerSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ServerSg->setSelectionMode(QAbstractItemView::NoSelection);
     ServerSg->setFocusPolicy(Qt::NoFocus);
-    ServerSg->setItemDelegate(new HtmlDelegate(ServerSg));
+    ServerSg->setItemDelegate(new gui::HtmlCellDelegate(ServerSg));
     const int widths[] = {20, 203, 121, 408};
     for (int column = 0; column < 4; ++column) {
         ServerSg->setColumnWidth(column, widths[column]);

@@ -10,7 +10,7 @@
 #include "update/core/update_list.h"
 #include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
-#include "update/gui/html_cell_delegate.h"
+#include "gui_common/html_cell_delegate.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -113,7 +113,7 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     UpdateSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     UpdateSg->setSelectionMode(QAbstractItemView::NoSelection);
     UpdateSg->setFocusPolicy(Qt::NoFocus);
-    UpdateSg->setItemDelegate(new HtmlCellDelegate(UpdateSg));
+    UpdateSg->setItemDelegate(new gui::HtmlCellDelegate(UpdateSg));
 
     dxButton2 = new QPushButton(tr("Update"), this);
     dxButton1 = new QPushButton(tr("Cancel"), this);

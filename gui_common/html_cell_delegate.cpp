@@ -1,4 +1,4 @@
-#include "update/gui/html_cell_delegate.h"
+#include "gui_common/html_cell_delegate.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
-namespace quorvane::update {
+namespace quorvane::gui {
 namespace {
 
 QString ColourFor(const QString& name) {
@@ -81,4 +81,4 @@ void HtmlCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-}  // namespace quorvane::update
+}  // namespace quorvane::gui

@@ -4,10 +4,10 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
-// Grid cells whose text carries the small HTML markup of the update list
-// (FONT with a colour name, B, I) are drawn formatted; word-wrapped plain
-// text otherwise.
-namespace quorvane::update {
+// Grid cells whose text carries the suite's small HTML markup (FONT with a
+// colour name, B, I, centred paragraphs) are drawn formatted; word-wrapped
+// plain text otherwise.
+namespace quorvane::gui {
 
 // A cell's rich text with the list's colour names ("clRed") turned into
 // colours Qt knows.
@@ -31,4 +31,4 @@ public:
                const QModelIndex& index) const override;
 };
 
-}  // namespace quorvane::update
+}  // namespace quorvane::gui
