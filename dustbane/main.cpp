@@ -2,11 +2,12 @@
 #include <exception>
 
 #include "dustbane/gui/main_form.h"
+#include "gui_common/guarded_application.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    quorvane::gui::GuardedApplication app(argc, argv);
     quorvane::gui::SystemDialogs dialogs;
     try {
         quorvane::dustbane::TMainForm form(dialogs);

@@ -1,5 +1,6 @@
 #include "platform/file_replace.h"
 
+#include "platform/posix_descriptor.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 
@@ -19,27 +20,6 @@ namespace {
 std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/posix_descriptor.h"
 #include "platform/registry_text.h"
 #include "shared/codepage1251.h"
 
@@ -26,27 +27,6 @@ std::string ErrnoText(int error) {
 std::string Quoted(const fs::path& path) {
     return "\"" + FromOsPath(path) + "\"";
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 // An exclusive advisory lock on the store's lock file, held across a whole
 // read-modify-write so that concurrent writers never lose each other's

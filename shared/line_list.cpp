@@ -1,54 +1,18 @@
 #include "shared/line_list.h"
 
+#include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace quorvane {
 namespace {
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
-
-// A name in the target's own folder, so the final rename stays on one file
-// system and is a single step.
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::filesystem::path temp = target;
-    temp += ".tmp" + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
-    return temp;
-}
-
-std::FILE* OpenForWriting(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-bool FlushToDisk(std::FILE* file) {
-    if (std::fflush(file) != 0) {
-        return false;
-    }
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
 }
 
 }  // namespace
@@ -108,31 +72,14 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFileAtomically(const std::string& path, std::string_view content) {
-    const std::filesystem::path target = ToOsPath(path);
-    const std::filesystem::path temp = TemporaryBeside(target);
-
-    std::FILE* file = OpenForWriting(temp);
-    if (file == nullptr) {
-        throw FileError(path, std::string("Cannot create file (") + ErrnoText(errno) + ")");
-    }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const int writeErrno = errno;
-    const bool flushed = written && FlushToDisk(file);
-    const bool closed = std::fclose(file) == 0;
-    std::error_code ignored;
-    if (!written || !flushed || !closed) {
-        std::filesystem::remove(temp, ignored);
-        throw FileError(path, std::string("Cannot write file (") + ErrnoText(writeErrno) + ")");
-    }
-    std::error_code renameError;
-    std::filesystem::rename(temp, target, renameError);
-    if (renameError) {
-        std::filesystem::remove(temp, ignored);
-        throw FileError(path, "Cannot replace file (" + renameError.message() + ")");
-    }
+    AtomicFileWriter file(path);
+    file.write(content);
+    file.commit();
 }
 
-LineList LoadLines(const std::string& path) { return SplitLines(ReadWholeFile(path)); }
+LineList LoadLines(const std::string& path) {
+    return SplitLines(ReadWholeFile(path));
+}
 
 void SaveLines(const std::string& path, const LineList& lines) {
     WriteWholeFileAtomically(path, JoinLines(lines));

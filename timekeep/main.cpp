@@ -1,4 +1,5 @@
 // The time scheduler: starts the suite's module projects on a timetable.
+#include "gui_common/guarded_application.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "platform/folders.h"
@@ -20,22 +21,6 @@
 #include <memory>
 
 namespace {
-
-// An exception that no handler caught is shown and the program goes on.
-class SchedulerApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            QMessageBox::critical(activeWindow(), applicationName(),
-                                  quorvane::gui::ToQString(error.what()));
-        }
-        return false;
-    }
-};
 
 // For the documentation: QUORVANE_SCREENSHOT=<file.png> saves a picture of
 // the main window after QUORVANE_SCREENSHOT_DELAY_MS (default 2000) and ends
@@ -60,7 +45,7 @@ void ScheduleScreenshot(QWidget& window) {
 
 int main(int argc, char* argv[]) {
     using namespace quorvane;
-    SchedulerApplication app(argc, argv);
+    gui::GuardedApplication app(argc, argv);
     if (timekeep::RussianWanted()) {
         timekeep::InstallRussianTranslation(app);
     }

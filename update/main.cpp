@@ -1,3 +1,4 @@
+#include "gui_common/guarded_application.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "update/core/update_session.h"
@@ -8,29 +9,8 @@
 
 #include <exception>
 
-namespace {
-
-// An error no handler caught is shown with its text and the program goes on.
-class UpdateApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            quorvane::gui::SystemDialogs().showError(nullptr,
-                                                     quorvane::gui::ToQString(error.what()));
-        } catch (...) {
-            quorvane::gui::SystemDialogs().showError(nullptr, QStringLiteral("Unknown error"));
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-    UpdateApplication app(argc, argv);
+    quorvane::gui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("update"));
 
     quorvane::update::UpdateSession session;

@@ -1,0 +1,21 @@
+#include "gui_common/guarded_application.h"
+
+#include "gui_common/text.h"
+#include "gui_common/user_dialogs.h"
+
+#include <exception>
+
+namespace quorvane::gui {
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        SystemDialogs().showError(activeWindow(), ToQString(error.what()));
+    } catch (...) {
+        SystemDialogs().showError(activeWindow(), QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+}  // namespace quorvane::gui

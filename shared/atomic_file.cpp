@@ -1,0 +1,117 @@
+#include "shared/atomic_file.h"
+
+#include "shared/codepage1251.h"
+#include "shared/line_list.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quorvane {
+namespace {
+
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
+
+std::FILE* CreateExclusive(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // Not every C runtime on Windows knows fopen's "x".
+    const int fd = _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) {
+        _close(fd);
+    }
+    return file;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+bool FlushToDisk(std::FILE* file) {
+    if (std::fflush(file) != 0) {
+        return false;
+    }
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& target)
+    : target_(target), targetPath_(ToOsPath(target)) {
+    static std::atomic<unsigned> counter{0};
+    // In the target's own folder, so the final rename stays on one file system.
+    for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        temporary_ = targetPath_;
+        temporary_ += ".tmp" + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
+        file_ = CreateExclusive(temporary_);
+        if (file_ == nullptr && errno != EEXIST) {
+            break;
+        }
+    }
+    if (file_ == nullptr) {
+        throw FileError(target, "Cannot create file (" + ErrnoText(errno) + ")");
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    discard();
+}
+
+void AtomicFileWriter::discard() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        temporary_.clear();
+    }
+}
+
+void AtomicFileWriter::write(std::string_view data) {
+    if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) {
+        const int error = errno;
+        discard();
+        throw FileError(target_, "Cannot write file (" + ErrnoText(error) + ")");
+    }
+}
+
+void AtomicFileWriter::commit() {
+    const bool flushed = FlushToDisk(file_);
+    const int flushErrno = errno;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed) {
+        discard();
+        throw FileError(target_, "Cannot write file (" + ErrnoText(flushErrno) + ")");
+    }
+    std::error_code renameError;
+    std::filesystem::rename(temporary_, targetPath_, renameError);
+    if (renameError) {
+        discard();
+        throw FileError(target_, "Cannot replace file (" + renameError.message() + ")");
+    }
+    temporary_.clear();
+}
+
+}  // namespace quorvane
