@@ -35,8 +35,12 @@ crlf() { sed 's/$/\r/'; }
 
 cp "$root"/timekeep/data/{type,week,month}.txt "$scheduler/"
 printf '%s\n' '$common e-mail!' | crlf >"$scheduler/emproject.txt"
-# settings.set: sixteen lines; everything off, pause 3, last project folder.
-printf '%s\n' 0 0 0 0 '' '' '' '' '' "$suite/projects" 0 3 0 '' 0 0 | crlf >"$scheduler/settings.set"
+# settings.set: sixteen lines; pause 3, last project folder, and reports
+# copied to a folder of the demo, so the modules leave reports and the
+# minute tick delivers them there.
+mkdir -p "$demo/report-copies"
+printf '%s\n' 0 0 0 0 '' '' '' '' '' "$suite/projects" 0 3 1 "$demo/report-copies" 0 0 |
+    crlf >"$scheduler/settings.set"
 
 # The modules: one stand-in program copied under each module's name; it takes
 # its done flag from its own name.
