@@ -21,21 +21,6 @@ std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies source into a new file beside target (same folder, so the final
 // rename stays on one file system) and returns its path.
 std::filesystem::path CopyBeside(const std::string& source, const std::string& target) {
@@ -73,7 +58,7 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
         if (got == 0) {
             break;
         }
-        if (!WriteAll(out.get(), buffer, static_cast<std::size_t>(got))) {
+        if (!WriteAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(got)))) {
             fail(target, "Cannot write file", errno);
         }
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cerrno>
+#include <string_view>
+
 #include <unistd.h>
 
 namespace quorvane::platform {
@@ -26,5 +29,21 @@ public:
 private:
     int fd_;
 };
+
+// Writes all of data, going on after interruptions; false on a failure
+// (errno tells which).
+inline bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
 
 }  // namespace quorvane::platform

@@ -52,23 +52,6 @@ private:
     Descriptor fd_;
 };
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t size = text.size();
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 class RegistryStore final : public Registry {
 public:
     explicit RegistryStore(fs::path folder) : folder_(std::move(folder)) {}
