@@ -3,11 +3,15 @@
 
 #include "dustbane/gui/main_form.h"
 #include "gui_common/guarded_application.h"
+#include "gui_common/language.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 
 int main(int argc, char* argv[]) {
     quorvane::gui::GuardedApplication app(argc, argv);
+    if (quorvane::gui::RussianWanted()) {
+        quorvane::gui::InstallRussianTranslation(app, QStringLiteral("dustbane"));
+    }
     quorvane::gui::SystemDialogs dialogs;
     try {
         quorvane::dustbane::TMainForm form(dialogs);

@@ -1,5 +1,6 @@
 // The time scheduler: starts the suite's module projects on a timetable.
 #include "gui_common/guarded_application.h"
+#include "gui_common/language.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "platform/folders.h"
@@ -8,7 +9,6 @@
 #include "shared/suite_setting.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/gui/environment.h"
-#include "timekeep/gui/language.h"
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/network_waits.h"
 
@@ -46,8 +46,8 @@ void ScheduleScreenshot(QWidget& window) {
 int main(int argc, char* argv[]) {
     using namespace quorvane;
     gui::GuardedApplication app(argc, argv);
-    if (timekeep::RussianWanted()) {
-        timekeep::InstallRussianTranslation(app);
+    if (gui::RussianWanted()) {
+        gui::InstallRussianTranslation(app, QStringLiteral("timekeep"));
     }
     QApplication::setApplicationName(QCoreApplication::translate("main", "Scheduler"));
 

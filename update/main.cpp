@@ -1,4 +1,5 @@
 #include "gui_common/guarded_application.h"
+#include "gui_common/language.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "update/core/update_session.h"
@@ -11,6 +12,9 @@
 
 int main(int argc, char* argv[]) {
     quorvane::gui::GuardedApplication app(argc, argv);
+    if (quorvane::gui::RussianWanted()) {
+        quorvane::gui::InstallRussianTranslation(app, QStringLiteral("update"));
+    }
     QApplication::setApplicationName(QStringLiteral("update"));
 
     quorvane::update::UpdateSession session;

@@ -45,12 +45,12 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       refreshInterval_(refreshInterval) {
-    setWindowTitle(QStringLiteral("Quorvane files cleaner"));
+    setWindowTitle(tr("Quorvane files cleaner"));
     setFixedSize(304, 165);
 
     Label1 = MakeLabel(this,
-                       QStringLiteral("This tool will delete all unnecessary and outdated Quorvane "
-                                      "files. Please close all the modules before continue"),
+                       tr("This tool will delete all unnecessary and outdated Quorvane "
+                          "files. Please close all the modules before continue"),
                        QRect(8, 8, 288, 44), Qt::AlignLeft);
     Label1->setWordWrap(true);
 
@@ -58,16 +58,16 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
     ProgressBar->setGeometry(0, 60, 304, 20);
     ProgressBar->setForeColor(QColor(0, 64, 128));  // 8404992
 
-    Label3 = MakeLabel(this, QStringLiteral("Total files:"), QRect(8, 90, 64, 20), Qt::AlignLeft);
+    Label3 = MakeLabel(this, tr("Total files:"), QRect(8, 90, 64, 20), Qt::AlignLeft);
     FilesLb = MakeLabel(this, QString(), QRect(72, 90, 72, 20), Qt::AlignHCenter);
-    Label4 = MakeLabel(this, QStringLiteral("Disk space:"), QRect(148, 90, 72, 20), Qt::AlignRight);
+    Label4 = MakeLabel(this, tr("Disk space:"), QRect(148, 90, 72, 20), Qt::AlignRight);
     DiskLb = MakeLabel(this, QString(), QRect(224, 90, 72, 20), Qt::AlignHCenter);
 
-    StartBtn = MakeButton(this, QStringLiteral("  Start   "),
+    StartBtn = MakeButton(this, tr("  Start   "),
                           style()->standardIcon(QStyle::SP_MediaPlay), QRect(8, 124, 90, 31));
-    StopBtn = MakeButton(this, QStringLiteral(" Stop     "),
+    StopBtn = MakeButton(this, tr(" Stop     "),
                          style()->standardIcon(QStyle::SP_MediaStop), QRect(107, 124, 90, 31));
-    CloseBtn = MakeButton(this, QStringLiteral("Close"), QIcon(), QRect(206, 124, 90, 31));
+    CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(206, 124, 90, 31));
     StopBtn->setEnabled(false);
 
     connect(StartBtn, &QPushButton::clicked, this, &TMainForm::StartBtnClick);

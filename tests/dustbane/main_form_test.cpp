@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <atomic>
 #include <filesystem>
@@ -105,6 +107,17 @@ private slots:
         QVERIFY(form.DiskLb->text().isEmpty());
         QVERIFY(States(form) == kIdle);
         QCOMPARE(form.ProgressBar->foreColor(), QColor(0, 64, 128));
+    }
+
+    void russianInterfaceWhenAsked() {
+        QTranslator russian;
+        QVERIFY(russian.load(QStringLiteral(":/i18n/dustbane_ru.qm")));
+        QCoreApplication::installTranslator(&russian);
+        const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+        QCOMPARE(form.windowTitle(), QString::fromUtf8("Очистка файлов Quorvane"));
+        QCOMPARE(form.StartBtn->text(), QString::fromUtf8("  Старт   "));
     }
 
     void startSweepsTheSuite() {

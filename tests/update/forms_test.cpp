@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,6 +37,20 @@ protected:
     TUpdateForm form_{session_, dialogs_};
     TCopyForm copyForm_{session_, dialogs_, &form_};
 };
+
+TEST(FormsLanguage, RussianInterfaceWhenAsked) {
+    test::TestApplication();
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    UpdateSession session;
+    test::RecordingDialogs dialogs;
+    TUpdateForm form(session, dialogs);
+    TCopyForm copyForm(session, dialogs, &form);
+    EXPECT_EQ(form.dxButton2->text(), QString::fromUtf8("Обновить"));
+    EXPECT_EQ(copyForm.dxButton2->text(), QString::fromUtf8("Продолжить  >>"));
+}
 
 TEST_F(FormsTest, ShowingTheWindowFillsTheDateAndTheList) {
     WriteBytes(env_.shared() / "lastupd.dat", "data#12 May 2026\r\nnot read\r\n");

@@ -1,11 +1,11 @@
-#include "timekeep/gui/language.h"
+#include "gui_common/language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-namespace quorvane::timekeep {
+namespace quorvane::gui {
 
 bool RussianWanted() {
     const QString forced = qEnvironmentVariable("QUORVANE_LANG");
@@ -15,9 +15,9 @@ bool RussianWanted() {
     return QLocale::system().language() == QLocale::Russian;
 }
 
-bool InstallRussianTranslation(QCoreApplication& app) {
+bool InstallRussianTranslation(QCoreApplication& app, const QString& program) {
     auto* own = new QTranslator(&app);
-    if (!own->load(QStringLiteral(":/i18n/timekeep_ru.qm"))) {
+    if (!own->load(QStringLiteral(":/i18n/%1_ru.qm").arg(program))) {
         delete own;
         return false;
     }
@@ -32,4 +32,4 @@ bool InstallRussianTranslation(QCoreApplication& app) {
     return true;
 }
 
-}  // namespace quorvane::timekeep
+}  // namespace quorvane::gui

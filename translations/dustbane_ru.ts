@@ -1,0 +1,35 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>quorvane::dustbane::TMainForm</name>
+    <message>
+        <source>Quorvane files cleaner</source>
+        <translation>Очистка файлов Quorvane</translation>
+    </message>
+    <message>
+        <source>This tool will delete all unnecessary and outdated Quorvane files. Please close all the modules before continue</source>
+        <translation>Эта программа удалит все ненужные и устаревшие файлы Quorvane. Перед продолжением закройте все модули</translation>
+    </message>
+    <message>
+        <source>Total files:</source>
+        <translation>Всего файлов:</translation>
+    </message>
+    <message>
+        <source>Disk space:</source>
+        <translation>Место на диске:</translation>
+    </message>
+    <message>
+        <source>  Start   </source>
+        <translation>  Старт   </translation>
+    </message>
+    <message>
+        <source> Stop     </source>
+        <translation> Стоп     </translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,94 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>quorvane::update::TCopyForm</name>
+    <message>
+        <source>Completing database update</source>
+        <translation>Завершение обновления базы данных</translation>
+    </message>
+    <message>
+        <source>Please check that all Quorvane modules are closed and press &quot;Continue&quot;</source>
+        <translation>Убедитесь, что все модули Quorvane закрыты, и нажмите &quot;Продолжить&quot;</translation>
+    </message>
+    <message>
+        <source>Continue  &gt;&gt;</source>
+        <translation>Продолжить  &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Can&apos;t continue with update. Please close all @Quorvane modules before.</source>
+        <translation>Невозможно продолжить обновление. Сначала закройте все модули @Quorvane.</translation>
+    </message>
+    <message>
+        <source>Database update has been successfully completed</source>
+        <translation>Обновление базы данных успешно завершено</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::update::TUpdateForm</name>
+    <message>
+        <source>Database update - new data available</source>
+        <translation>Обновление базы данных - доступны новые данные</translation>
+    </message>
+    <message>
+        <source>There are several types of updates:</source>
+        <translation>Существует несколько типов обновлений:</translation>
+    </message>
+    <message>
+        <source>Usual (current)</source>
+        <translation>Обычное (текущее)</translation>
+    </message>
+    <message>
+        <source>- can be downloaded using this tool</source>
+        <translation>- можно загрузить с помощью этой программы</translation>
+    </message>
+    <message>
+        <source>Critical</source>
+        <translation>Критическое</translation>
+    </message>
+    <message>
+        <source>- requires software to be downloaded from the website and installed over current version</source>
+        <translation>- требуется загрузить программу с сайта и установить поверх текущей версии</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Новая версия</translation>
+    </message>
+    <message>
+        <source>- new version with new featers. Should be downloaded from the website and installed over current version </source>
+        <translation>- новая версия с новыми возможностями. Загрузите её с сайта и установите поверх текущей версии </translation>
+    </message>
+    <message>
+        <source>Current version date is</source>
+        <translation>Дата текущей версии</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to server</source>
+        <translation>Не удается подключиться к серверу</translation>
+    </message>
+</context>
+</TS>
