@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>Total files:</source>
-        <translation>Всего файлов:</translation>
+        <translation>Файлов:</translation>
     </message>
     <message>
         <source>Disk space:</source>
-        <translation>Место на диске:</translation>
+        <translation>На диске:</translation>
     </message>
     <message>
         <source>  Start   </source>
