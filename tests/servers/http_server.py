@@ -39,6 +39,7 @@ def pattern(count, start=0):
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True  # headers and body go out as separate writes
 
     def __init__(self, request, client_address, server):
         super().__init__(request, client_address, server, directory=server.root)
