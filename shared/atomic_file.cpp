@@ -26,8 +26,8 @@ std::string ErrnoText(int error) {
 std::FILE* CreateExclusive(const std::filesystem::path& path) {
 #ifdef _WIN32
     // Not every C runtime on Windows knows fopen's "x".
-    const int fd = _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
-                          _S_IREAD | _S_IWRITE);
+    const int fd =
+        _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         return nullptr;
     }
@@ -54,14 +54,15 @@ bool FlushToDisk(std::FILE* file) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& target)
+AtomicFileWriter::AtomicFileWriter(const std::string& target, std::string_view tag)
     : target_(target), targetPath_(ToOsPath(target)) {
     static std::atomic<unsigned> counter{0};
     // In the target's own folder, so the final rename stays on one file system.
     for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         temporary_ = targetPath_;
-        temporary_ += ".tmp" + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
+        temporary_ +=
+            std::string(tag) + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
         file_ = CreateExclusive(temporary_);
         if (file_ == nullptr && errno != EEXIST) {
             break;

@@ -14,13 +14,16 @@ namespace quorvane {
 // is ever written through. Failures throw FileError naming the target.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& target);
+    // The temporary file is named after the target, the tag and a number.
+    explicit AtomicFileWriter(const std::string& target, std::string_view tag = ".tmp");
     // Removes the temporary file unless commit() has put it in place.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(std::string_view data);
+    // For a writer that fills the file by its name instead (a download).
+    const std::filesystem::path& temporaryPath() const { return temporary_; }
     // Flushes to disk, closes and renames over the target.
     void commit();
 
