@@ -1,8 +1,9 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64).
 #
 # The posix thread flavour of the compiler gives the full C++ thread library.
-# Programs are linked statically, so they run (under wine too) without
-# copying the compiler's DLLs beside them.
+# QUORVANE_MINGW_PREFIX (a cache or environment variable) names the folder
+# that scripts/mingw-libs.sh fills with Qt, libcurl, libzip and zlib built
+# for this target; packages are searched there and in the compiler's own root.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -13,16 +14,23 @@ find_program(CMAKE_CXX_COMPILER NAMES ${QUORVANE_MINGW_TRIPLET}-g++-posix
                                       ${QUORVANE_MINGW_TRIPLET}-g++ REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${QUORVANE_MINGW_TRIPLET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${QUORVANE_MINGW_TRIPLET})
+if(NOT QUORVANE_MINGW_PREFIX AND DEFINED ENV{QUORVANE_MINGW_PREFIX})
+    set(QUORVANE_MINGW_PREFIX "$ENV{QUORVANE_MINGW_PREFIX}")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORVANE_MINGW_PREFIX)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVANE_MINGW_TRIPLET} ${QUORVANE_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Programs without Qt are linked statically, so they run (under wine too)
+# without the compiler's DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Test programs run under wine64 where it is installed (Debian keeps its
-# loader off the PATH); ctest then needs WINEPREFIX and friends set, as
+# loader off the PATH); ctest then needs WINEPREFIX set, as
 # scripts/windows-test does.
 find_program(QUORVANE_WINE64 NAMES wine64 PATHS /usr/lib/wine)
 if(QUORVANE_WINE64)
