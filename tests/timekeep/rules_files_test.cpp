@@ -140,8 +140,16 @@ TEST_F(RulesFilesTest, MissingOrShortCheckFileNeverLosesRules) {
 
 TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
     addThreeRules();
-    const std::string sizeLines[] = {"",         "\r\n",         "0,5\r\n",
-                                     "11,0\r\n", "eleven,5\r\n", "11,99999999999\r\n"};
+    // The last two are within the row and column limits but ask for far more
+    // cells than a file of a few lines could fill.
+    const std::string sizeLines[] = {"",
+                                     "\r\n",
+                                     "0,5\r\n",
+                                     "11,0\r\n",
+                                     "eleven,5\r\n",
+                                     "11,99999999999\r\n",
+                                     "1000,1000000\r\ncw 0,64\r\n1,1,a.vsq\r\n",
+                                     "11,1000000\r\n1,1,a.vsq\r\n"};
     for (const std::string& content : sizeLines) {
         WriteBytes(files.rules(), content);
         EXPECT_THROW(LoadRules(rules, files), GridFileError) << content;

@@ -4,6 +4,7 @@
 #include "timekeep/core/save_if_changed.h"
 #include "timekeep/core/whole_number.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace quorvane::timekeep {
@@ -12,6 +13,18 @@ namespace {
 // Far above any real table; a damaged count must not allocate the machine away.
 constexpr long long kMaxRows = 1'000'000;
 constexpr long long kMaxColumns = 1'000;
+// The grid is allocated whole, so its cells are bounded by what the file
+// holds: a few hundred bytes must not ask for gigabytes. A saved table has
+// about one line per cell in use; empty rows cost no lines, hence the floor
+// (ten thousand designed rows) and the generous cells per line.
+constexpr long long kFloorCells = 11 * 10'000;
+constexpr long long kCellsPerLine = 64;
+
+bool SizeFitsTheFile(long long columns, long long rows, std::size_t lineCount) {
+    const long long budget =
+        std::max(kFloorCells, kCellsPerLine * static_cast<long long>(lineCount));
+    return columns <= kMaxColumns && rows <= kMaxRows && columns * rows <= budget;
+}
 
 bool SplitAtComma(std::string_view text, std::string_view& head, std::string_view& rest) {
     const std::size_t comma = text.find(',');
@@ -46,8 +59,8 @@ RulesTable ReadGridFile(const std::string& path) {
                              ? ParseWholeNumber(columnsText)
                              : std::nullopt;
     const auto rows = columns ? ParseWholeNumber(rowsText) : std::nullopt;
-    if (!columns || !rows || *columns <= 0 || *rows <= 0 || *columns > kMaxColumns ||
-        *rows > kMaxRows) {
+    if (!columns || !rows || *columns <= 0 || *rows <= 0 ||
+        !SizeFitsTheFile(*columns, *rows, lines.size())) {
         throw GridFileError("The rules file gives no usable size: \"" + path + "\"");
     }
     RulesTable table(static_cast<int>(*columns), static_cast<int>(*rows));

@@ -18,8 +18,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A file that cannot be opened throws FileError; an empty first line or one
-// that gives no columns or rows throws GridFileError. Lines naming a cell
+// A file that cannot be opened throws FileError; an empty first line, one
+// that gives no columns or rows, or a size far beyond what the file's lines
+// could fill throws GridFileError. Lines naming a cell
 // outside the grid, and lines that name no cell at all, are passed over.
 RulesTable ReadGridFile(const std::string& path);
 
