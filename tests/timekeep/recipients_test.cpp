@@ -80,5 +80,21 @@ TEST_F(RecipientsTest, ReadAndWriteOneRecord) {
     EXPECT_FALSE(std::filesystem::exists(path()));
 }
 
+TEST(RecipientRecordTest, HugeRecordIsReadInOnePass) {
+    // Cutting the record from the front once per address took minutes here.
+    constexpr int kCount = 1'000'000;
+    std::string line = "$common e-mail!";
+    for (int i = 0; i < kCount; ++i) {
+        line += "a" + std::to_string(i) + "@x#";
+    }
+    line += "tail";
+    const std::vector<std::string> addresses = AddressesOfRecord(line);
+    ASSERT_EQ(addresses.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(addresses.front(), "a0@x");
+    EXPECT_EQ(addresses.back(), "a999999@x");
+    EXPECT_EQ(AddressesOfRecord("$p!##a#"), (std::vector<std::string>{"", "", "a"}));
+    EXPECT_EQ(AddressesOfRecord("no mark a#b#"), (std::vector<std::string>{"no mark a", "b"}));
+}
+
 }  // namespace
 }  // namespace quorvane::timekeep::test

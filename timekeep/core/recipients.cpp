@@ -49,10 +49,12 @@ std::vector<std::string> AddressesOfRecord(const std::string& line) {
         return addresses;
     }
     const std::size_t mark = line.find('!');
-    std::string rest = mark == std::string::npos ? line : line.substr(mark + 1);
-    for (std::size_t end = rest.find('#'); end != std::string::npos; end = rest.find('#')) {
-        addresses.push_back(rest.substr(0, end));
-        rest.erase(0, end + 1);
+    // Walk the record once: a record may hold millions of addresses.
+    std::size_t start = mark == std::string::npos ? 0 : mark + 1;
+    for (std::size_t end = line.find('#', start); end != std::string::npos;
+         end = line.find('#', start)) {
+        addresses.emplace_back(line, start, end - start);
+        start = end + 1;
     }
     return addresses;
 }
@@ -112,22 +114,23 @@ std::vector<std::string> ReadRecipients(const std::string& path, const std::stri
 
 bool WriteRecipients(const std::string& path, const std::string& name,
                      const std::vector<std::string>& addresses) {
+    LineList lines;
     try {
-        LineList lines = LoadLines(path);
-        const int index = IndexOfLineStartingWith(lines, RecordHead(name));
-        if (index < 0) {
-            return false;
-        }
-        std::string record = RecordHead(name);
-        for (const std::string& address : addresses) {
-            record += address + "#";
-        }
-        lines[index] = record;
-        SaveLines(path, lines);
-        return true;
+        lines = LoadLines(path);
     } catch (const FileError&) {
         return false;
     }
+    const int index = IndexOfLineStartingWith(lines, RecordHead(name));
+    if (index < 0) {
+        return false;
+    }
+    std::string record = RecordHead(name);
+    for (const std::string& address : addresses) {
+        record += address + "#";
+    }
+    lines[index] = record;
+    SaveLines(path, lines);
+    return true;
 }
 
 }  // namespace quorvane::timekeep

@@ -35,7 +35,8 @@ std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::s
 std::vector<std::string> ReadRecipients(const std::string& path, const std::string& name);
 
 // Replaces the name's record. False, and nothing written, when the file
-// cannot be read or written or holds no record of the name.
+// cannot be read or holds no record of the name. A file that cannot be
+// written (a full disk) throws FileError and stays as it was.
 bool WriteRecipients(const std::string& path, const std::string& name,
                      const std::vector<std::string>& addresses);
 

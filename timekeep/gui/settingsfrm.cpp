@@ -321,8 +321,16 @@ void TSettingsForm::EmailsMemoChange() {
     if (ProjectCb->currentIndex() < 0) {
         return;
     }
-    WriteRecipients(env_.files.recipients(), gui::FromQString(ProjectCb->currentText()),
-                    MemoLines(EmailsMemo->toPlainText()));
+    try {
+        WriteRecipients(env_.files.recipients(), gui::FromQString(ProjectCb->currentText()),
+                        MemoLines(EmailsMemo->toPlainText()));
+        recipientsWriteFailed_ = false;
+    } catch (const FileError& error) {
+        if (!recipientsWriteFailed_) {
+            recipientsWriteFailed_ = true;
+            env_.dialogs->showError(this, gui::ToQString(error.what()));
+        }
+    }
 }
 
 void TSettingsForm::dxButton3Click() {

@@ -88,6 +88,9 @@ private:
 
     SchedulerSettings& settings_;
     const TimekeepEnvironment& env_;
+    // The record is written at every keystroke; a failing disk is told once
+    // until a write succeeds again.
+    bool recipientsWriteFailed_ = false;
 };
 
 }  // namespace quorvane::timekeep
