@@ -1,6 +1,7 @@
 #include "platform/file_replace.h"
 
 #include "platform/posix_descriptor.h"
+#include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 
@@ -34,7 +35,14 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
         throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
     }
 
-    std::string pattern = targetPath.string() + ".XXXXXX";
+    // Copies cut short by a crash are cleared here on the next copy to the
+    // same target; the name marks them as ours and never as the target's kind.
+    const std::string targetName = FromOsPath(targetPath.filename());
+    RemoveStaleFiles(
+        targetPath.parent_path(),
+        [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
+        kStaleTemporaryAge);
+    std::string pattern = targetPath.string() + ".tmp" + std::to_string(::getpid()) + "-XXXXXX";
     Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0) {
         throw FileError(target, "Cannot create a file beside (" + ErrnoText(errno) + ")");

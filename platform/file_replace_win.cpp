@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <filesystem>
 
 #include "platform/win32_text.h"
+#include "shared/atomic_file.h"
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
 
 namespace quorvane::platform {
@@ -76,6 +79,13 @@ void MoveFileReplacing(const std::string& source, const std::string& target) {
 
 void CopyFileReplacing(const std::string& source, const std::string& target) {
     const std::wstring wideTarget = Wide(target);
+    // Copies cut short by a crash are cleared on the next copy to the target.
+    const std::filesystem::path targetPath(wideTarget);
+    const std::string targetName = FromOsPath(targetPath.filename());
+    RemoveStaleFiles(
+        targetPath.parent_path(),
+        [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
+        kStaleTemporaryAge);
     const std::wstring temp = TemporaryBeside(wideTarget);
     if (!CopyFileW(Wide(source).c_str(), temp.c_str(), FALSE)) {
         const DWORD error = GetLastError();

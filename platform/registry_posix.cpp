@@ -2,6 +2,7 @@
 
 #include "platform/posix_descriptor.h"
 #include "platform/registry_text.h"
+#include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 
 #include <fcntl.h>
@@ -51,6 +52,20 @@ public:
 private:
     Descriptor fd_;
 };
+
+constexpr const char* kHiveFileNames[] = {"HKEY_CURRENT_USER.txt", "HKEY_LOCAL_MACHINE.txt"};
+constexpr std::size_t kTemporarySuffixLength = 7;  // "." and mkstemp's six characters
+
+// The names save() below gives its temporaries.
+bool IsHiveTemporary(std::string_view name) {
+    for (const std::string_view hive : kHiveFileNames) {
+        if (name.size() == hive.size() + kTemporarySuffixLength && name.starts_with(hive) &&
+            name[hive.size()] == '.') {
+            return true;
+        }
+    }
+    return false;
+}
 
 class RegistryStore final : public Registry {
 public:
@@ -122,8 +137,7 @@ public:
 
 private:
     fs::path hiveFile(Hive hive) const {
-        return folder_ /
-               (hive == Hive::CurrentUser ? "HKEY_CURRENT_USER.txt" : "HKEY_LOCAL_MACHINE.txt");
+        return folder_ / kHiveFileNames[hive == Hive::CurrentUser ? 0 : 1];
     }
 
     // A missing file is an empty hive; a file that cannot be read or parsed
@@ -162,6 +176,9 @@ private:
                                 " (" + error.message() + ")");
         }
         const StoreLock lock(folder_ / "registry.lock");
+        // Every writer holds the lock while its temporary exists, so any
+        // temporary seen now was left by a writer that died.
+        RemoveStaleFiles(folder_, IsHiveTemporary, std::chrono::seconds(0));
         RegistryHiveData data = load(hive);
         if (change(data)) {
             save(hive, data);

@@ -3,6 +3,7 @@
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -52,10 +53,56 @@ bool FlushToDisk(std::FILE* file) {
 #endif
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+bool AllLettersOrDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
+        return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    });
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& target, std::string_view tag)
+bool IsTemporaryName(std::string_view name, std::string_view targetName, std::string_view tag) {
+    if (!name.starts_with(targetName) || !name.substr(targetName.size()).starts_with(tag)) {
+        return false;
+    }
+    const std::string_view number = name.substr(targetName.size() + tag.size());
+    const std::size_t dash = number.find('-');
+    return dash != std::string_view::npos && AllDigits(number.substr(0, dash)) &&
+           AllLettersOrDigits(number.substr(dash + 1));
+}
+
+void RemoveStaleFiles(const std::filesystem::path& folder,
+                      const std::function<bool(std::string_view name)>& ours,
+                      std::chrono::seconds age) {
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code error;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end;
+         !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code ignored;
+        if (!ours(FromOsPath(entry.path().filename())) || !entry.is_regular_file(ignored)) {
+            continue;
+        }
+        const auto changed = entry.last_write_time(ignored);
+        if (!ignored && now - changed >= age) {
+            fs::remove(entry.path(), ignored);
+        }
+    }
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& target, std::string_view tag,
+                                   std::chrono::seconds staleAge)
     : target_(target), targetPath_(ToOsPath(target)) {
+    const std::string targetName = FromOsPath(targetPath_.filename());
+    RemoveStaleFiles(
+        targetPath_.parent_path(),
+        [&](std::string_view name) { return IsTemporaryName(name, targetName, tag); }, staleAge);
     static std::atomic<unsigned> counter{0};
     // In the target's own folder, so the final rename stays on one file system.
     for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {

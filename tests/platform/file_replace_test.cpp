@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace quorvane::platform {
 namespace {
 
@@ -20,6 +22,22 @@ TEST(FileReplace, CopyReplacesTheTargetAndKeepsTheSource) {
     EXPECT_EQ(ReadBytes(dir / "qorb.upd"), std::string("new\0data", 8));
     // Nothing left beside the target.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(FileReplace, ACopyClearsItsOwnStaleHalfCopies) {
+    test::TempDir dir;
+    WriteBytes(dir / "source", "whole report");
+    WriteBytes(dir / "report.html.tmp42-Ab3dE9", "half a rep");
+    WriteBytes(dir / "report.html.tmp42-fresh1", "a copy running now");
+    WriteBytes(dir / "report.html.backup", "the user's");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    std::filesystem::last_write_time(dir / "report.html.tmp42-Ab3dE9", old);
+    std::filesystem::last_write_time(dir / "report.html.backup", old);
+    CopyFileReplacing((dir / "source").string(), (dir / "report.html").string());
+    EXPECT_EQ(ReadBytes(dir / "report.html"), "whole report");
+    EXPECT_FALSE(std::filesystem::exists(dir / "report.html.tmp42-Ab3dE9"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "report.html.tmp42-fresh1"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "report.html.backup"));
 }
 
 TEST(FileReplace, MoveReplacesTheTarget) {

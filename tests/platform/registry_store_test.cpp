@@ -125,6 +125,23 @@ TEST_F(RegistryStoreTest, ADamagedFileIsReportedAndNotOverwritten) {
     EXPECT_EQ(registry->readString(HKLM, kVendor, "CurrentUpdate"), "42");
 }
 
+TEST_F(RegistryStoreTest, AWriteClearsTemporariesOfWritersThatDied) {
+    const auto registry = open();
+    registry->createKey(HKCU, kVendor);
+    const std::filesystem::path folder = dir_ / "registry";
+    // The store's lock is held while a temporary lives, so even a fresh one
+    // found under the lock is dead.
+    for (const char* name : {"HKEY_CURRENT_USER.txt.a1B2c3", "HKEY_LOCAL_MACHINE.txt.zzzzzz"}) {
+        test::WriteBytes(folder / name, "QUORVANE REGISTRY 1\n");
+    }
+    test::WriteBytes(folder / "HKEY_CURRENT_USER.txt.backup1", "the user's");
+    registry->writeString(HKCU, kVendor, "LastFinished", "1");
+    EXPECT_FALSE(std::filesystem::exists(folder / "HKEY_CURRENT_USER.txt.a1B2c3"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "HKEY_LOCAL_MACHINE.txt.zzzzzz"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "HKEY_CURRENT_USER.txt.backup1"));
+    EXPECT_EQ(registry->readString(HKCU, kVendor, "LastFinished"), "1");
+}
+
 // Every write syncs the file to disk; on a memory file system that costs
 // nothing, and the test is about the lock, not the disk.
 std::filesystem::path FastStoreFolder(const test::TempDir& fallback) {

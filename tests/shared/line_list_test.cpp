@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -104,6 +105,37 @@ TEST(LineList, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 #endif
+
+TEST(LineList, ASaveRemovesOnlyItsOwnStaleTemporaries) {
+    test::TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Planted {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {"rules.sg.tmp123-4", true, true},         // left by a save that died
+        {"rules.sg.tmp123-4aZ", true, true},       // left by a file copy
+        {"rules.sg.tmp123-5", false, false},       // a save may be writing it now
+        {"rules.sg.tmpnotes", true, false},        // not a name we give
+        {"rules.sg.tmp1-2.bak", true, false},      // not a name we give
+        {"rules.sg.bak", true, false},             // the user's
+        {"check.txt.tmp123-4", true, false},       // another file's, cleared when that is saved
+        {"xrules.sg.tmp123-4", true, false},       // another file's
+    };
+    for (const Planted& file : planted) {
+        test::WriteBytes(dir / file.name, "x");
+        if (file.old) {
+            fs::last_write_time(dir / file.name, old);
+        }
+    }
+    SaveLines((dir / "rules.sg").string(), {"a"});
+    for (const Planted& file : planted) {
+        EXPECT_EQ(fs::exists(dir / file.name), !file.removed) << file.name;
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "rules.sg"), "a\r\n");
+}
 
 TEST(LineSearch, FirstMatchingLineOrMinusOne) {
     const LineList lines = {"alpha", "beta#x", "alphabet", "beta"};
