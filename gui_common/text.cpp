@@ -8,6 +8,14 @@ QString ToQString(const std::string& cp1251) {
     return QString::fromStdU16String(Cp1251ToUtf16(cp1251));
 }
 
+QString ToShownQString(std::string_view cp1251) {
+    if (cp1251.size() <= kMaxShownTextLength) {
+        return QString::fromStdU16String(Cp1251ToUtf16(cp1251));
+    }
+    return QString::fromStdU16String(Cp1251ToUtf16(cp1251.substr(0, kMaxShownTextLength))) +
+           QChar(0x2026);
+}
+
 std::string FromQString(const QString& text) { return Utf16ToCp1251(text.toStdU16String()); }
 
 }  // namespace quorvane::gui

@@ -64,7 +64,17 @@ std::string ReadWholeFile(const std::string& path) {
     if (!in) {
         throw FileError(path, std::string("Cannot open file (") + ErrnoText(errno) + ")");
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One buffer of the file's size: a large file is never held twice while
+    // a growing string moves.
+    std::string content;
+    const auto size = std::filesystem::file_size(osPath, error);
+    if (!error) {
+        content.reserve(static_cast<std::size_t>(size));
+    }
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         throw FileError(path, "Cannot read file");
     }

@@ -3,6 +3,7 @@
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
 #include "gui_common/html_cell_delegate.h"
+#include "gui_common/text.h"
 #include "updater_fixture.h"
 
 #include <QHeaderView>
@@ -76,6 +77,21 @@ TEST_F(FormsTest, ShowingTheWindowFillsTheDateAndTheList) {
     EXPECT_EQ(cell(4, 0), "");
     EXPECT_EQ(cell(8, 2), "");
     EXPECT_EQ(form_.UpdateSg->columnWidth(2), 357);
+}
+
+TEST_F(FormsTest, AHugeLineShowsAPrefixOfItsDescription) {
+    WriteBytes(env_.shared() / "lastupd.dat", "#01.04.2026");
+    WriteBytes(env_.shared() / "newupd.dat",
+               "id\r\nx\r\ny\r\nusual#01.05.2026#" + std::string(20'000'000, 'd') + "\r\n");
+    form_.show();
+    form_.UpdateSg->viewport()->repaint();
+    EXPECT_EQ(cell(0, 0), "usual");
+    EXPECT_EQ(cell(0, 1), "01.05.2026");
+    EXPECT_EQ(cell(0, 2), QString(gui::kMaxShownTextLength, 'd') + QChar(0x2026));
+
+    const auto rows = BuildUpdateGrid({"a", "b", "c", "t#d#" + std::string(5000, 'e'), "no field"});
+    EXPECT_EQ(rows[1], (GridRow{"t", "d", std::string(5000, 'e')})) << "the data keeps it whole";
+    EXPECT_EQ(rows[2], (GridRow{"", "", "no field"}));
 }
 
 TEST_F(FormsTest, MissingFilesLeaveTheWindowAsItWas) {

@@ -701,7 +701,7 @@ void TMainForm::RulesSgComboChange(int column, int row, int item, const QString&
 }
 
 QString TMainForm::RulesSgGridHint(int row, int column) const {
-    return column == col::kPath ? gui::ToQString(rules_.text(column, row)) : QString();
+    return column == col::kPath ? gui::ToShownQString(rules_.text(column, row)) : QString();
 }
 
 // Keeps the columns filling the grid: the spare width goes half to Project

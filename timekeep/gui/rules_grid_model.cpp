@@ -55,6 +55,8 @@ QVariant RulesGridModel::data(const QModelIndex& index, int role) const {
     const int row = tableRow(index);
     switch (role) {
         case Qt::DisplayRole:
+            // Laid out on every repaint; a huge cell must not hold up the window.
+            return gui::ToShownQString(table_.text(column, row));
         case Qt::EditRole:
             return gui::ToQString(table_.text(column, row));
         case Qt::CheckStateRole: {

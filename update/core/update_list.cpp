@@ -47,13 +47,17 @@ std::string MarkUpType(const std::string& type) {
     return type;
 }
 
-std::vector<GridRow> BuildUpdateGrid(const LineList& newUpd) {
+std::vector<GridRow> BuildUpdateGrid(LineList newUpd) {
     std::vector<GridRow> rows(newUpd.size() + 3);
     rows[0] = {"Type", "Date", "Description"};
     for (std::size_t line = 3; line < newUpd.size(); ++line) {
-        UpdateRecord record = SplitUpdateRecord(newUpd[line]);
-        rows[line - 2] = {MarkUpType(record.type), std::move(record.date),
-                          std::move(record.description)};
+        std::string& text = newUpd[line];
+        std::string_view rest = text;
+        std::string type = TakeField(rest);
+        std::string date = TakeField(rest);
+        // The description keeps the line's own buffer.
+        text.erase(0, text.size() - rest.size());
+        rows[line - 2] = {MarkUpType(type), std::move(date), std::move(text)};
     }
     return rows;
 }

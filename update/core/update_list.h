@@ -46,7 +46,8 @@ std::string MarkUpType(const std::string& type);
 using GridRow = std::array<std::string, 3>;
 
 // The whole list grid, header row included: one row per record from line 4
-// on, then empty rows up to N + 3 rows for an N-line file.
-std::vector<GridRow> BuildUpdateGrid(const LineList& newUpd);
+// on, then empty rows up to N + 3 rows for an N-line file. The lines are
+// taken apart in place, so a huge line is never held twice.
+std::vector<GridRow> BuildUpdateGrid(LineList newUpd);
 
 }  // namespace quorvane::update

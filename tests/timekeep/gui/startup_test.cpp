@@ -1,6 +1,8 @@
 // Start-up, the minute tick's framing, the tray and closing.
 #include "window_fixture.h"
 
+#include "gui_common/text.h"
+
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -62,6 +64,26 @@ TEST_F(StartupTest, RestoringFromTheTrayReloadsNothing) {
     }
     EXPECT_EQ(cell(col::kProject, 1), "a.vsq");
     EXPECT_EQ(window.LogMemo->toPlainText(), "13.12.2026 10:00:00 first");
+}
+
+TEST_F(StartupTest, AHugeCellShowsAPrefixAndKeepsItsWholeText) {
+    Rule rule("huge.vsq");
+    rule.path = "C:\\" + std::string(10'000'000, 'p');
+    addRule(rule);
+    TMainForm& window = open();
+
+    const QModelIndex path = window.RulesSg->model()->index(0, col::kPath);
+    const QString shown = path.data(Qt::DisplayRole).toString();
+    EXPECT_EQ(shown.size(), static_cast<qsizetype>(gui::kMaxShownTextLength) + 1);
+    EXPECT_TRUE(shown.startsWith("C:\\ppp"));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(path.data(Qt::ToolTipRole).toString(), shown);
+    EXPECT_EQ(path.data(Qt::EditRole).toString().size(), 10'000'003);
+    window.RulesSg->viewport()->repaint();
+
+    window.close();
+    EXPECT_NE(read("rules.sg").find("\r\n9,1," + rule.path + "\r\n"), std::string::npos)
+        << "the whole text is saved";
 }
 
 TEST_F(StartupTest, ClosingSavesTheLogTheSettingsAndTheRules) {
