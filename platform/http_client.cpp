@@ -1,6 +1,7 @@
 #include "platform/http_client.h"
 
 #include "shared/codepage1251.h"
+#include "shared/line_list.h"
 
 #include <curl/curl.h>
 
@@ -70,6 +71,8 @@ struct HttpClient::Impl {
     std::vector<std::pair<std::string, std::string>> headers;
     long readTimeoutMs = 0;
     long connectTimeoutMs = 0;
+    long deadlineMs = 0;
+    const std::atomic<bool>* cancel = nullptr;
     ProxySettings proxy;
     std::function<void(std::int64_t)> progress;
     std::function<void(const std::string&)> status;
@@ -80,7 +83,10 @@ struct HttpClient::Impl {
         std::string* body = nullptr;  // in memory, or
         std::FILE* file = nullptr;    // streamed to a file
         bool fileWriteFailed = false;
+        int fileWriteErrno = 0;
         bool readTimedOut = false;
+        bool deadlinePassed = false;
+        bool cancelled = false;
         bool requestSent = false;  // connected, the request on its way
         long responseStatus = 0;   // of the response being received
         std::string statusLine;
@@ -129,6 +135,7 @@ struct HttpClient::Impl {
         if (t.file != nullptr) {
             if (std::fwrite(data, 1, length, t.file) != length) {
                 t.fileWriteFailed = true;
+                t.fileWriteErrno = errno;
                 return kAbortTransfer;
             }
         } else {
@@ -200,6 +207,7 @@ struct HttpClient::Impl {
         bool readClockStarted = false;
         std::int64_t reportedBytes = -1;
         CURLcode result = CURLE_OK;
+        const Clock::time_point started = Clock::now();
 
         curl_multi_add_handle(multi, easy);
         struct Detach {
@@ -235,10 +243,25 @@ struct HttpClient::Impl {
             if (running == 0) {
                 break;
             }
+            if (cancel != nullptr && cancel->load()) {
+                transfer.cancelled = true;
+                break;
+            }
 
+            // The waits below are short, so a cancel is seen within one.
+            int waitMs = 100;
+            if (deadlineMs > 0) {
+                const auto elapsed =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+                        .count();
+                if (elapsed >= deadlineMs) {
+                    transfer.deadlinePassed = true;
+                    break;
+                }
+                waitMs = static_cast<int>(std::min<long long>(waitMs, deadlineMs - elapsed));
+            }
             // The read time-out counts from the moment the request is on
             // its way; before that the connect time-out rules.
-            int waitMs = 100;
             if (readTimeoutMs > 0 && sent) {
                 if (!readClockStarted) {
                     readClockStarted = true;
@@ -256,7 +279,7 @@ struct HttpClient::Impl {
             curl_multi_poll(multi, nullptr, 0, std::max(waitMs, 1), nullptr);
         }
         reportStatus("Disconnected");
-        if (transfer.readTimedOut) {
+        if (transfer.readTimedOut || transfer.deadlinePassed || transfer.cancelled) {
             return CURLE_OPERATION_TIMEDOUT;
         }
         int left = 0;
@@ -288,6 +311,9 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         const CURLcode result = run(buffers.errorText);
         const char* errorText = buffers.errorText;
+        if (transfer.cancelled) {
+            throw HttpCancelled();
+        }
 
         long status = 0;
         long connectStatus = 0;
@@ -304,6 +330,10 @@ struct HttpClient::Impl {
         }
         if (transfer.readTimedOut) {
             throw HttpError("Read timed out: no data for " + std::to_string(readTimeoutMs) + " ms");
+        }
+        if (transfer.deadlinePassed) {
+            throw HttpError("Timed out: the request took longer than " +
+                            std::to_string(deadlineMs) + " ms");
         }
         if (transfer.fileWriteFailed) {
             throw HttpError("Cannot write the downloaded data to the file");
@@ -351,6 +381,14 @@ void HttpClient::setConnectTimeoutMs(long milliseconds) {
     impl_->connectTimeoutMs = milliseconds;
 }
 
+void HttpClient::setDeadlineMs(long milliseconds) {
+    impl_->deadlineMs = milliseconds;
+}
+
+void HttpClient::setCancelFlag(const std::atomic<bool>* flag) {
+    impl_->cancel = flag;
+}
+
 ProxySettings& HttpClient::proxy() {
     return impl_->proxy;
 }
@@ -380,23 +418,30 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
     std::FILE* file = std::fopen(osPath.c_str(), "wb");
 #endif
     if (file == nullptr) {
-        throw HttpError("Cannot create the file \"" + path + "\" (" +
-                        std::generic_category().message(errno) + ")");
+        throw FileError(path, "Cannot create file (" + std::generic_category().message(errno) + ")");
     }
     // A failed download leaves no file behind, so a partial body is never
-    // taken for a whole one.
+    // taken for a whole one. A local write failure (a full disk) is a
+    // FileError, never taken for a network fault.
     try {
         impl_->perform(url, nullptr, file);
     } catch (...) {
         std::fclose(file);
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
+        if (impl_->transfer.fileWriteFailed) {
+            throw FileError(path, "Cannot write file (" +
+                                      std::generic_category().message(
+                                          impl_->transfer.fileWriteErrno) +
+                                      ")");
+        }
         throw;
     }
     if (std::fclose(file) != 0) {
+        const int error = errno;
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
-        throw HttpError("Cannot write the downloaded data to the file \"" + path + "\"");
+        throw FileError(path, "Cannot write file (" + std::generic_category().message(error) + ")");
     }
 }
 

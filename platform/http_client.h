@@ -2,6 +2,7 @@
 
 #include "shared/proxy_settings.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,12 @@ private:
     int status_;
 };
 
+// The transfer was ended by its cancel flag.
+class HttpCancelled : public HttpError {
+public:
+    HttpCancelled() : HttpError("The transfer was cancelled") {}
+};
+
 class HttpClient {
 public:
     HttpClient();
@@ -36,6 +43,13 @@ public:
     // No data for this long fails the request; 0 means no limit.
     void setReadTimeoutMs(long milliseconds);
     void setConnectTimeoutMs(long milliseconds);
+    // A request not finished this long after it began fails, however steadily
+    // data trickles in; 0 means no limit.
+    void setDeadlineMs(long milliseconds);
+    // Another thread sets the flag to end the running transfer: it stops
+    // within a tenth of a second and throws HttpCancelled. The flag must
+    // outlive the client's requests; nullptr means none.
+    void setCancelFlag(const std::atomic<bool>* flag);
     ProxySettings& proxy();
 
     // Bytes received so far in the current transfer (starts again from 0 for
@@ -46,6 +60,7 @@ public:
 
     std::string get(const std::string& url);
     // Streams the body into a file (code page 1251 path), created or truncated.
+    // The file cannot be created or written: FileError, and no file is left.
     void getToFile(const std::string& url, const std::string& path);
 
 private:

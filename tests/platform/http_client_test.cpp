@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <vector>
 
 namespace quorvane::platform {
@@ -131,6 +133,36 @@ TEST_F(HttpClientTest, ReadTimeOutFiresOnAStalledBodyOnly) {
         EXPECT_NE(std::string(error.what()).find("timed out"), std::string::npos) << error.what();
     }
     EXPECT_EQ(last, 1000);
+}
+
+TEST_F(HttpClientTest, ATrickleEndsAtTheDeadlineAndACancelAtOnce) {
+    // A byte every 200 ms never trips the read time-out; only the deadline
+    // or the cancel flag can end it.
+    const std::string trickle = server().url("/slow/1000?chunk=1&delay_ms=200");
+    client_.setReadTimeoutMs(5000);
+    client_.setDeadlineMs(700);
+    try {
+        client_.get(trickle);
+        ADD_FAILURE() << "no deadline";
+    } catch (const HttpCancelled&) {
+        ADD_FAILURE() << "a deadline is no cancel";
+    } catch (const HttpError& error) {
+        EXPECT_NE(std::string(error.what()).find("Timed out"), std::string::npos) << error.what();
+    }
+
+    client_.setDeadlineMs(0);
+    std::atomic<bool> cancel{false};
+    client_.setCancelFlag(&cancel);
+    client_.onProgress([&](std::int64_t bytes) {
+        if (bytes >= 2) {
+            cancel = true;
+        }
+    });
+    test::TempDir dir;
+    const std::string file = (dir / "trickle.bin").string();
+    EXPECT_THROW(client_.getToFile(trickle, file), HttpCancelled);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no partial file is left";
+    EXPECT_THROW(client_.get(trickle), HttpCancelled) << "a set flag ends the next transfer too";
 }
 
 TEST_F(HttpClientTest, ANoConnectionIsAFailureWithoutStatus) {

@@ -11,7 +11,9 @@ followed by an empty line, so tests can check what a client sent.
 
 Paths:
   /bytes/N                  N bytes (byte i is i % 251), with Content-Length
-  /slow/N?chunk=C&delay_ms=D  N bytes in pieces of C bytes, D ms apart
+  /slow/N?chunk=C&delay_ms=D  N bytes in pieces of C bytes, D ms apart (any
+                            further path parts are ignored, so it can stand
+                            for a site: /slow/N/qorb.zip)
   /stall/N                  announces 2*N bytes, sends N, then sends nothing more
   /status/CODE              that status with a short text body
   /redirect?to=URL&code=302 a redirect (code 301, 302, 303, 307 or 308) to URL
@@ -80,7 +82,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 piece = min(65536, count - sent)
                 self.wfile.write(pattern(piece, sent))
                 sent += piece
-        elif first == "slow" and len(parts) == 2:
+        elif first == "slow" and len(parts) >= 2:
             count = int(parts[1])
             chunk = int(query.get("chunk", ["1000"])[0])
             delay = int(query.get("delay_ms", ["100"])[0]) / 1000.0

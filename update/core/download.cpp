@@ -38,6 +38,8 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
     http.setHeader("Accept", "text/html, */*");
     http.setConnectTimeoutMs(kConnectTimeoutMs);
     http.setReadTimeoutMs(kReadTimeoutMs);
+    http.setDeadlineMs(kDownloadDeadlineMs);
+    http.setCancelFlag(callbacks.cancel);
     ApplyProxyDefinition(http.proxy());
     if (callbacks.status) {
         http.onStatus(callbacks.status);
@@ -48,7 +50,10 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
 
     // The archive goes straight to disk, whatever its size, and takes its
     // name only when it is complete.
-    AtomicFileWriter partial(FromOsPath(archive), ".part");
+    // A trickling download may leave its partial file untouched for long, but
+    // never past the deadline.
+    AtomicFileWriter partial(FromOsPath(archive), ".part",
+                             std::chrono::seconds(kDownloadDeadlineMs / 1000) + kStaleTemporaryAge);
     http.getToFile(siteUrl + "/" + kArchiveName, FromOsPath(partial.temporaryPath()));
     partial.commit();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,7 +20,14 @@ struct DownloadCallbacks {
     std::function<void(std::int64_t bytes)> archiveProgress;
     // The client's status texts (resolving, connecting, ...), both requests.
     std::function<void(const std::string& status)> status;
+    // Set from another thread, it ends the running request at once
+    // (platform::HttpCancelled); the partial archive is removed.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+// However steadily bytes trickle in, each request ends after this long. A
+// real archive on a slow line takes minutes; half an hour leaves room for it.
+inline constexpr long kDownloadDeadlineMs = 30L * 60 * 1000;
 
 // Deletes "qorb.zip" in workingDir, downloads siteUrl + "/qorb.zip" into a
 // temporary file there and renames it to "qorb.zip" once it is complete, then

@@ -3,6 +3,7 @@
 #include "gui_common/blocking_call.h"
 #include "gui_common/text.h"
 #include "platform/folders.h"
+#include "platform/http_client.h"
 #include "shared/line_list.h"
 #include "shared/suite_setting.h"
 #include "update/core/download.h"
@@ -56,7 +57,7 @@ void FillGrid(QTableWidget& grid, const std::vector<GridRow>& rows) {
     for (std::size_t row = 1; row < rows.size(); ++row) {
         for (int column = 0; column < 3; ++column) {
             grid.setItem(static_cast<int>(row) - 1, column,
-                         new QTableWidgetItem(gui::ToQString(rows[row][column])));
+                         new QTableWidgetItem(gui::ToShownQString(rows[row][column])));
         }
     }
 }
@@ -173,6 +174,7 @@ void TUpdateForm::dxButton2Click() {
         return;
     }
     downloading_ = true;
+    cancelDownload_ = false;
     dxButton2->setEnabled(false);
     const bool unpacked = fetchUpdate() && !closeRequested_ && unpackUpdate();
     downloading_ = false;
@@ -215,10 +217,17 @@ bool TUpdateForm::fetchUpdate() {
                     call.post([this, bytes] { httpWork(bytes); });
                 }
             };
+            callbacks.cancel = &cancelDownload_;
             content = DownloadUpdate(siteUrl, workingDir, callbacks);
         });
         session_.NewUpdContent = std::move(content);
         return true;
+    } catch (const platform::HttpCancelled&) {
+        return false;  // the user asked for it: nothing to tell
+    } catch (const FileError& error) {
+        // A full disk or a read-only folder is no fault of the server.
+        dialogs_.showError(this, gui::ToQString(error.what()));
+        return false;
     } catch (...) {
         dialogs_.showMessage(this, tr("Can't connect to server"));
         return false;
@@ -240,11 +249,12 @@ void TUpdateForm::httpWork(std::int64_t workCount) {
     ProgressBar->setValue(GaugePercent(workCount));
 }
 
-// A download cannot be abandoned half-way; the window closes as soon as the
-// running one has ended.
+// A running download or unpack is told to end; the window closes once it
+// has (a download stops at once, an unpack runs to its end).
 void TUpdateForm::closeEvent(QCloseEvent* event) {
     if (downloading_) {
         closeRequested_ = true;
+        cancelDownload_ = true;
         event->ignore();
         return;
     }

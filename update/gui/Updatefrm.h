@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 
 class QLabel;
@@ -62,6 +63,8 @@ private:
     bool shown_ = false;
     bool downloading_ = false;
     bool closeRequested_ = false;
+    // Set by Cancel or Close; the running download sees it and ends.
+    std::atomic<bool> cancelDownload_{false};
 };
 
 }  // namespace quorvane::update
