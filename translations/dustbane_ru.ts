@@ -31,5 +31,13 @@
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
+    <message>
+        <source>Items found but not deleted: %1.</source>
+        <translation>Найдено, но не удалено: %1.</translation>
+    </message>
+    <message>
+        <source>Folders that could not be read (no access, or a path too long): %1.</source>
+        <translation>Папок, которые не удалось прочитать (нет доступа или слишком длинный путь): %1.</translation>
+    </message>
 </context>
 </TS>

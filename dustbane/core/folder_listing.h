@@ -28,16 +28,22 @@ struct FolderEntry {
     std::uint64_t size = 0;  // files only; links count nothing
 };
 
+struct FolderListing {
+    std::vector<FolderEntry> entries;
+    // The folder exists but could not be listed (no access, a path longer
+    // than the system allows): whatever it holds stays unseen.
+    bool unreadable = false;
+};
+
 // The entries of folder whose names match pattern (see NameMatches), in the
 // order a case-insensitive listing gives them. everyEntry runs once per entry
-// listed, matching or not. A folder that cannot be listed (gone, no access)
-// gives nothing.
-std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pattern,
-                                      const std::function<void()>& everyEntry);
+// listed, matching or not. A folder that is gone gives nothing.
+FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
+                           const std::function<void()>& everyEntry);
 
-// Removes found entries by their full names. Failures are ignored: what
-// cannot be removed stays. A link is removed as a link; a folder only when
-// empty. Entries of one folder usually come one after another, so the POSIX
+// Removes found entries by their full names; each call is true when the
+// entry is gone (removed, or removed by someone else), false when it stays.
+// A link is removed as a link; a folder only when empty. Entries of one folder usually come one after another, so the POSIX
 // side keeps that folder open and removes relative to it.
 class EntryRemover {
 public:
@@ -46,8 +52,8 @@ public:
     EntryRemover(const EntryRemover&) = delete;
     EntryRemover& operator=(const EntryRemover&) = delete;
 
-    void RemoveFile(const OsPath& path);
-    void RemoveFolder(const OsPath& path);
+    bool RemoveFile(const OsPath& path);
+    bool RemoveFolder(const OsPath& path);
 
 private:
     OsPath openFolder_;

@@ -44,12 +44,14 @@ bool Describe(int folderFd, const dirent& item, FolderEntry& entry) {
 
 }  // namespace
 
-std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pattern,
-                                      const std::function<void()>& everyEntry) {
-    std::vector<FolderEntry> found;
+FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
+                           const std::function<void()>& everyEntry) {
+    FolderListing listing;
+    std::vector<FolderEntry>& found = listing.entries;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        return found;
+        listing.unreadable = errno != ENOENT;
+        return listing;
     }
     const int folderFd = ::dirfd(dir);
     while (const dirent* item = ::readdir(dir)) {
@@ -73,7 +75,7 @@ std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pat
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return NameLessIgnoringCase(a.name, b.name);
     });
-    return found;
+    return listing;
 }
 
 EntryRemover::~EntryRemover() {
@@ -103,24 +105,29 @@ static int OpenParent(const std::string& path, std::string& openFolder, int& fol
     return folderFd;
 }
 
-void EntryRemover::RemoveFile(const OsPath& path) {
-    std::string_view name;
-    const int fd = OpenParent(path, openFolder_, folderFd_, name);
-    if (fd >= 0) {
-        ::unlinkat(fd, std::string(name).c_str(), 0);
-    }
-}
-
-void EntryRemover::RemoveFolder(const OsPath& path) {
+bool EntryRemover::RemoveFile(const OsPath& path) {
     std::string_view name;
     const int fd = OpenParent(path, openFolder_, folderFd_, name);
     if (fd < 0) {
-        return;
+        return errno == ENOENT;
+    }
+    return ::unlinkat(fd, std::string(name).c_str(), 0) == 0 || errno == ENOENT;
+}
+
+bool EntryRemover::RemoveFolder(const OsPath& path) {
+    std::string_view name;
+    const int fd = OpenParent(path, openFolder_, folderFd_, name);
+    if (fd < 0) {
+        return errno == ENOENT;
     }
     const std::string entry(name);
-    if (::unlinkat(fd, entry.c_str(), AT_REMOVEDIR) != 0 && errno == ENOTDIR) {
-        ::unlinkat(fd, entry.c_str(), 0);  // a link to a folder
+    if (::unlinkat(fd, entry.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+        return true;
     }
+    if (errno == ENOTDIR) {
+        return ::unlinkat(fd, entry.c_str(), 0) == 0 || errno == ENOENT;  // a link to a folder
+    }
+    return false;
 }
 
 }  // namespace quorvane::dustbane

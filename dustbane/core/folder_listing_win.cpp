@@ -11,12 +11,17 @@
 namespace quorvane::dustbane {
 namespace fs = std::filesystem;
 
-std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pattern,
-                                      const std::function<void()>& everyEntry) {
-    std::vector<FolderEntry> found;
+FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
+                           const std::function<void()>& everyEntry) {
+    FolderListing listing;
+    std::vector<FolderEntry>& found = listing.entries;
     std::error_code error;
-    for (fs::directory_iterator it(fs::path(folder), error), end; !error && it != end;
-         it.increment(error)) {
+    fs::directory_iterator it(fs::path(folder), error);
+    if (error) {
+        listing.unreadable = error != std::errc::no_such_file_or_directory;
+        return listing;
+    }
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         everyEntry();
         FolderEntry entry;
         entry.osName = it->path().filename().native();
@@ -45,19 +50,21 @@ std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pat
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return NameLessIgnoringCase(a.name, b.name);
     });
-    return found;
+    return listing;
 }
 
 EntryRemover::~EntryRemover() = default;
 
-void EntryRemover::RemoveFile(const OsPath& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+bool EntryRemover::RemoveFile(const OsPath& path) {
+    std::error_code error;
+    fs::remove(path, error);
+    return !error;
 }
 
-void EntryRemover::RemoveFolder(const OsPath& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+bool EntryRemover::RemoveFolder(const OsPath& path) {
+    std::error_code error;
+    fs::remove(path, error);
+    return !error;
 }
 
 }  // namespace quorvane::dustbane

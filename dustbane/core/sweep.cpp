@@ -58,11 +58,11 @@ SweepResult Sweep::Run() {
     SetGauge(100);
 
     EntryRemover remover;
-    if (!Remove(fileList_, [&](const OsPath& path) { remover.RemoveFile(path); })) {
+    if (!Remove(fileList_, [&](const OsPath& path) { return remover.RemoveFile(path); })) {
         return SweepResult::Stopped;
     }
     SetGauge(100);
-    if (!Remove(dirList_, [&](const OsPath& path) { remover.RemoveFolder(path); })) {
+    if (!Remove(dirList_, [&](const OsPath& path) { return remover.RemoveFolder(path); })) {
         return SweepResult::Stopped;
     }
     SetGauge(100);
@@ -72,7 +72,11 @@ SweepResult Sweep::Run() {
 }
 
 void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
-    for (FolderEntry& entry : ListMatching(folder, pattern, [this] { Pace(); })) {
+    FolderListing listing = ListMatching(folder, pattern, [this] { Pace(); });
+    if (listing.unreadable) {
+        ++unreadableFolders_;
+    }
+    for (FolderEntry& entry : listing.entries) {
         OsPath path = JoinPath(folder, entry.osName);
         switch (entry.kind) {
             case EntryKind::Folder:
@@ -94,13 +98,15 @@ void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
     }
 }
 
-// Deletes in list order; what cannot be deleted stays, silently (it still
-// stands in the lists). False when stopped.
+// Deletes in list order; what cannot be deleted stays (it still stands in
+// the lists) and is counted. False when stopped.
 template <typename RemoveOne>
 bool Sweep::Remove(const std::vector<OsPath>& entries, RemoveOne removeOne) {
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        removeOne(entries[i]);
+        if (!removeOne(entries[i])) {
+            ++leftCount_;
+        }
         SetGauge(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
         Pace();
         if (stopRequested_) {

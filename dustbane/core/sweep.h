@@ -52,6 +52,11 @@ public:
     const std::vector<OsPath>& DirList() const { return dirList_; }
     std::uint64_t FileCount() const { return fileCount_; }
     std::uint64_t TotalSize() const { return totalSize_; }
+    // Found entries that could not be deleted; they stay, and stay listed.
+    std::uint64_t LeftCount() const { return leftCount_; }
+    // Folders that could not be listed (no access, a path too long for the
+    // system): what they hold was neither counted nor deleted.
+    std::uint64_t UnreadableFolders() const { return unreadableFolders_; }
 
     // Walks folder for entries whose names match pattern, entering a
     // sub-folder only when its own name matches too. Links are listed, never
@@ -76,6 +81,8 @@ private:
     std::vector<OsPath> dirList_;
     std::uint64_t fileCount_ = 0;
     std::uint64_t totalSize_ = 0;
+    std::uint64_t leftCount_ = 0;
+    std::uint64_t unreadableFolders_ = 0;
     bool countsChanged_ = false;
     int gauge_ = -1;
     std::atomic<bool> stopRequested_ = false;

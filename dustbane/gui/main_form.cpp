@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <atomic>
 #include <exception>
@@ -139,6 +140,7 @@ void TMainForm::RunSweep() {
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).
         if (result == SweepResult::Finished) {
             SetRunning(false);
+            ReportLeftovers(sweep);
         }
     } catch (const std::exception& error) {
         // Nothing more can happen in this sweep: back to idle, so the user
@@ -148,6 +150,22 @@ void TMainForm::RunSweep() {
             SetRunning(false);
         }
         dialogs_.showError(this, gui::ToQString(error.what()));
+    }
+}
+
+// The counters show what was found; what could not be removed or seen is
+// said once the sweep is over, so nothing is left without a word.
+void TMainForm::ReportLeftovers(const Sweep& sweep) {
+    QStringList lines;
+    if (sweep.LeftCount() > 0) {
+        lines << tr("Items found but not deleted: %1.").arg(sweep.LeftCount());
+    }
+    if (sweep.UnreadableFolders() > 0) {
+        lines << tr("Folders that could not be read (no access, or a path too long): %1.")
+                     .arg(sweep.UnreadableFolders());
+    }
+    if (!lines.isEmpty() && !closePending_) {
+        dialogs_.showMessage(this, lines.join(QLatin1Char('\n')));
     }
 }
 

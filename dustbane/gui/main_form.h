@@ -64,6 +64,7 @@ private:
     void RunSweep();
     void RunAside(const std::function<void()>& step);
     void SetRunning(bool running);
+    void ReportLeftovers(const Sweep& sweep);
 
     void ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) override;
     void ShowGauge(int percent) override;

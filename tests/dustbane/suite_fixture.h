@@ -13,6 +13,9 @@ namespace quorvane::test {
 class SuiteFixture {
 public:
     SuiteFixture();
+    ~SuiteFixture();
+    SuiteFixture(const SuiteFixture&) = delete;
+    SuiteFixture& operator=(const SuiteFixture&) = delete;
 
     const std::filesystem::path& suite() const { return suite_; }
     const std::filesystem::path& cleaner() const { return cleaner_; }
@@ -22,6 +25,10 @@ public:
     // its folders made as needed; returns its full path.
     std::filesystem::path AddFile(const std::string& relative, std::size_t size = 1);
     std::filesystem::path AddFolder(const std::string& relative);
+    // Below the folder `relative`, a chain of folders whose full path grows
+    // longer than the system allows, with a file at its end. Made and
+    // removed relative to open folders, as no full path can reach its end.
+    void AddTooDeepChain(const std::string& relative);
 
     // dir.txt or files.txt of the cleaner folder as lines (CR LF ends checked).
     std::vector<std::string> ReadList(const std::string& name) const;
@@ -31,6 +38,7 @@ private:
     std::filesystem::path suite_;
     std::filesystem::path cleaner_;
     std::filesystem::path outside_;  // a folder beside the suite, for link targets
+    std::vector<std::filesystem::path> deepChains_;
 };
 
 }  // namespace quorvane::test

@@ -86,6 +86,8 @@ TEST_F(SweepTest, FindsCountsDeletesAndSavesTheLists) {
     EXPECT_TRUE(fs::exists(s / "pandrik/COMPETIT/deep"));
     EXPECT_FALSE(fs::exists(s / "pandrik/COMPETIT/deep/inner"));
     EXPECT_TRUE(fs::exists(s / "pandrik/COMPETIT"));  // a mask's own folder is never removed
+    EXPECT_EQ(sweep.LeftCount(), 1u) << "\"deep\" is left, and counted";
+    EXPECT_EQ(sweep.UnreadableFolders(), 0u);
 
     const std::vector<std::string> files = {
         (s / "orbesque/job.progr").string(),
@@ -104,6 +106,23 @@ TEST_F(SweepTest, FindsCountsDeletesAndSavesTheLists) {
     filesCp1251[4] = (s / "ziffrane").string() + "/\xE0\xE1.html";
     EXPECT_EQ(suite.ReadList("files.txt"), filesCp1251);
     EXPECT_EQ(suite.ReadList("dir.txt"), dirs);
+}
+
+TEST_F(SweepTest, WhatItCannotReachOrDeleteIsCounted) {
+    suite.AddTooDeepChain("pandrik/competit");
+    const fs::path other = suite.AddFile("ziffrane/a.urls");
+    CurrentDirGuard cwd(suite.cleaner());
+    Sweep sweep(fs::current_path(), view, hours(1));
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+    EXPECT_FALSE(fs::exists(other)) << "the rest of the sweep goes on";
+    // The chain's last reachable folder lists a sub-folder whose path is
+    // too long to open: that one is unreadable, and no folder of the chain
+    // can be removed while it holds the next.
+    EXPECT_EQ(sweep.UnreadableFolders(), 1u);
+    EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size());
+    EXPECT_GE(sweep.DirList().size(), 2u);
+    EXPECT_EQ(sweep.FileCount(), 0u) << "the file at the end is out of reach";
 }
 
 TEST_F(SweepTest, ChoosesOneFolderWhenSeveralDifferOnlyInCase) {
