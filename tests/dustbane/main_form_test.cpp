@@ -14,10 +14,14 @@
 #include "dustbane/gui/percent_gauge.h"
 #include "gui_common/user_dialogs.h"
 #include "suite_fixture.h"
+#include "support/small_disk.h"
 
 namespace fs = std::filesystem;
 using quorvane::dustbane::TMainForm;
 using quorvane::test::CurrentDirGuard;
+using quorvane::test::ReadBytes;
+using quorvane::test::SmallDisk;
+using quorvane::test::WriteBytes;
 using quorvane::test::SuiteFixture;
 
 namespace {
@@ -224,6 +228,23 @@ private slots:
         QVERIFY(!fs::exists(suite.cleaner() / "files.txt"));
     }
 
+    void whatWasLeftIsToldAfterTheSweep() {
+        SuiteFixture suite;
+        suite.AddTooDeepChain("pandrik/competit");
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+
+        form.StartBtn->click();
+
+        QCOMPARE(dialogs.errors.size(), 1);
+        const QString told = dialogs.errors.front();
+        QVERIFY2(told.contains(QStringLiteral("not deleted: ")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("could not be read (no access, or a path too long): 1.")),
+                 qPrintable(told));
+        QVERIFY(States(form) == kIdle);
+    }
+
     void aListThatCannotBeWrittenIsReportedAndTheWindowIsIdle() {
         SuiteFixture suite;
         const fs::path file = suite.AddFile("ziffrane/a.urls");
@@ -239,6 +260,41 @@ private slots:
         QVERIFY(States(form) == kIdle);
         QVERIFY(!fs::exists(file));
         QVERIFY(!fs::exists(suite.cleaner() / "files.txt"));
+    }
+
+    void aDiskFaultKeepsTheOldListsIsToldAndTheNextSweepSaves() {
+        for (const bool readOnly : {false, true}) {
+            SuiteFixture suite;
+            WriteBytes(suite.cleaner() / "dir.txt", "old dirs\r\n");
+            WriteBytes(suite.cleaner() / "files.txt", "old files\r\n");
+            const fs::path first = suite.AddFile("ziffrane/a.urls");
+            const fs::path second = suite.AddFile("ziffrane/tempxls/b.txt");
+            SmallDisk disk(suite.cleaner());
+            CurrentDirGuard cwd(suite.cleaner());  // onto the small disk
+            if (!readOnly) {
+                disk.fill();
+            } else if (!disk.setReadOnly(true)) {
+                continue;  // this process cannot make a folder read-only
+            }
+            FakeDialogs dialogs;
+            TMainForm form(dialogs);
+
+            form.StartBtn->click();
+            QCOMPARE(dialogs.errors.size(), 1);
+            QVERIFY2(dialogs.errors.front().contains(QStringLiteral("dir.txt")),
+                     qPrintable(dialogs.errors.front()));
+            QVERIFY(!fs::exists(first) && !fs::exists(second));
+            QCOMPARE(ReadBytes(suite.cleaner() / "dir.txt"), std::string("old dirs\r\n"));
+            QCOMPARE(ReadBytes(suite.cleaner() / "files.txt"), std::string("old files\r\n"));
+            QVERIFY(States(form) == kIdle);
+
+            disk.makeRoom();
+            disk.setReadOnly(false);
+            form.StartBtn->click();  // finds nothing more, and saves its empty lists
+            QCOMPARE(dialogs.errors.size(), 1);
+            QVERIFY(suite.ReadList("files.txt").empty());
+            QVERIFY(suite.ReadList("dir.txt").empty());
+        }
     }
 
     void aRootWorkingDirectorySweepsNothing() {

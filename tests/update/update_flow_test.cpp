@@ -1,5 +1,6 @@
 #include "gui_test_support.h"
 #include "support/servers.h"
+#include "support/small_disk.h"
 #include "update/core/download.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
@@ -170,16 +171,116 @@ TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain
         EXPECT_TRUE(form_.downloading());
         EXPECT_FALSE(form_.dxButton2->isEnabled());
         form_.dxButton2Click();    // a second press returns at once
-        form_.dxButton1->click();  // Cancel: the window closes once the download ends
+        form_.dxButton1->click();  // Cancel: the download ends, then the window closes
         EXPECT_TRUE(form_.isVisible());
-        silent.close();
     });
     form_.dxButton2->click();
 
     EXPECT_TRUE(checked);
-    EXPECT_EQ(dialogs_.messages, QStringList{"Can't connect to server"});
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << "a cancel is no connection failure";
     EXPECT_FALSE(copyForm_.isVisible());
     EXPECT_FALSE(form_.isVisible());
+}
+
+TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
+    env_.createVendorKey();
+    const std::string data(300000, 'n');
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data}});
+    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+
+    enum class Fault { FullWorkingFolder, ReadOnlyWorkingFolder, FullSystemFolder };
+    for (const Fault fault :
+         {Fault::FullWorkingFolder, Fault::ReadOnlyWorkingFolder, Fault::FullSystemFolder}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        WriteBytes(env_.system() / "morvatel.dll", "old data");
+        const bool inSystem = fault == Fault::FullSystemFolder;
+        const std::filesystem::path folder = inSystem ? env_.system() : env_.work();
+        test::SmallDisk disk(folder, 2 * 1024 * 1024);
+        if (inSystem && !disk.mounted()) {
+            continue;  // a file-size limit would stop the download first
+        }
+        const test::CurrentDirGuard cwd(env_.work());  // onto the small disk
+        auto fix = [&] {
+            disk.makeRoom();
+            disk.setReadOnly(false);
+        };
+        if (fault == Fault::ReadOnlyWorkingFolder) {
+            if (!disk.setReadOnly(true)) {
+                continue;  // this process cannot make a folder read-only
+            }
+        } else {
+            disk.fill();
+        }
+        dialogs_.messages.clear();
+        dialogs_.errors.clear();
+        TUpdateForm form(session_, dialogs_);
+        TCopyForm copyForm(session_, dialogs_, &form);
+        form.setCopyForm(&copyForm);
+        form.show();
+        WhenVisible(copyForm, [&] {
+            copyForm.dxButton2->click();
+            if (inSystem) {
+                // The old data file stays whole and the user is asked to retry.
+                EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "old data");
+                EXPECT_EQ(dialogs_.messages.size(), 1);
+                EXPECT_TRUE(copyForm.isVisible());
+                fix();
+                copyForm.dxButton2->click();
+            }
+        });
+        form.dxButton2->click();
+
+        if (!inSystem) {
+            // The archive could not be saved: said as it is, not as a server fault.
+            ASSERT_EQ(dialogs_.errors.size(), 1);
+            EXPECT_TRUE(dialogs_.errors.front().contains("qorb.zip"))
+                << dialogs_.errors.front().toStdString();
+            EXPECT_TRUE(dialogs_.messages.isEmpty());
+            EXPECT_TRUE(form.isVisible());
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                EXPECT_EQ(entry.path().filename().string().find("qorb"), std::string::npos)
+                    << entry.path() << " left behind";
+            }
+            fix();
+            dialogs_.errors.clear();
+            form.dxButton2->click();
+        }
+        EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join('\n').toStdString();
+        ASSERT_FALSE(dialogs_.messages.isEmpty());
+        EXPECT_EQ(dialogs_.messages.back(), "Database update has been successfully completed");
+        EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), data);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST_F(UpdateFlowTest, CancelEndsATrickleDownloadAtOnceAndLeavesNoPartialFile) {
+    // Ten kilobytes a second: the read time-out never fires, and the whole
+    // archive would take minutes.
+    test::EnvGuard site("QUORVANE_UPDATE_SITE", server_.url("/slow/1000000"));
+    WriteBytes(env_.work() / "qorb.zip.part1-1", "left by a download that died long ago");
+    std::filesystem::last_write_time(env_.work() / "qorb.zip.part1-1",
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(48));
+    form_.ProgressBar->setValue(0);
+    auto* watch = new QTimer(&form_);
+    watch->setInterval(5);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        if (form_.ProgressBar->value() > 0 || !form_.isVisible()) {
+            watch->stop();
+            form_.dxButton1->click();
+        }
+    });
+    watch->start();
+    form_.dxButton2->click();
+
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    EXPECT_TRUE(dialogs_.errors.isEmpty());
+    EXPECT_FALSE(form_.isVisible());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(env_.work())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(left.empty()) << left.front() << " was left in the working folder";
 }
 
 }  // namespace

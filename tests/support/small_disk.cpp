@@ -1,0 +1,102 @@
+#include "support/small_disk.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <string>
+
+namespace quorvane::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFiller = "disk-filler.bin";
+
+std::string Options(std::size_t bytes) {
+    return "size=" + std::to_string(bytes) + ",mode=0755";
+}
+
+}  // namespace
+
+SmallDisk::SmallDisk(fs::path folder, std::size_t bytes) : folder_(std::move(folder)), bytes_(bytes) {
+    if (::geteuid() != 0) {
+        return;
+    }
+    fs::copy(folder_, saved_.path(), fs::copy_options::recursive);
+    const std::string options = Options(bytes_);
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        return;  // no right to mount here: the file-size limit stands in
+    }
+    mounted_ = true;
+    fs::copy(saved_.path(), folder_, fs::copy_options::recursive);
+}
+
+SmallDisk::~SmallDisk() {
+    makeRoom();
+    setReadOnly(false);
+    if (mounted_) {
+        ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+}
+
+void SmallDisk::fill() {
+    if (full_) {
+        return;
+    }
+    full_ = true;
+    if (!mounted_) {
+        ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = previousLimit_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        return;
+    }
+    const int fd = ::open((folder_ / kFiller).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        throw std::runtime_error("cannot create the disk filler");
+    }
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+void SmallDisk::makeRoom() {
+    if (!full_) {
+        return;
+    }
+    full_ = false;
+    if (!mounted_) {
+        ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
+        std::signal(SIGXFSZ, previousHandler_);
+        return;
+    }
+    fs::remove(folder_ / kFiller);
+}
+
+bool SmallDisk::setReadOnly(bool readOnly) {
+    if (readOnly == readOnly_) {
+        return true;
+    }
+    if (mounted_) {
+        const std::string options = Options(bytes_);
+        const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+        if (::mount("tmpfs", folder_.c_str(), "tmpfs", flags, options.c_str()) != 0) {
+            return false;
+        }
+    } else if (::geteuid() != 0) {
+        fs::permissions(folder_, readOnly ? fs::perms(0555) : fs::perms(0755));
+    } else {
+        return false;
+    }
+    readOnly_ = readOnly;
+    return true;
+}
+
+}  // namespace quorvane::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstddef>
+#include <filesystem>
+
+#include "support/test_support.h"
+
+// Disk faults under a program's folder. As root the folder becomes a small
+// memory file system of its own (its files copied in), which a filler file
+// makes full and a remount makes read-only, exactly as a real disk would
+// fail. Elsewhere a lowered file-size limit stands in for the full disk and
+// the folder's mode bits for the read-only one.
+namespace quorvane::test {
+
+class SmallDisk {
+public:
+    explicit SmallDisk(std::filesystem::path folder, std::size_t bytes = 512 * 1024);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    // Leaves no room for one more byte of any file in the folder.
+    void fill();
+    // Undoes fill().
+    void makeRoom();
+    // False when this process cannot make the folder read-only (root without
+    // a mount of its own ignores mode bits).
+    bool setReadOnly(bool readOnly);
+
+private:
+    std::filesystem::path folder_;
+    std::size_t bytes_;
+    TempDir saved_;
+    bool mounted_ = false;
+    bool full_ = false;
+    bool readOnly_ = false;
+    rlimit previousLimit_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+}  // namespace quorvane::test
