@@ -122,7 +122,7 @@ TEST_F(SweepTest, WhatItCannotReachOrDeleteIsCounted) {
     EXPECT_EQ(sweep.UnreadableFolders(), 1u);
     EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size());
     EXPECT_GE(sweep.DirList().size(), 2u);
-    EXPECT_EQ(sweep.FileCount(), 0u) << "the file at the end is out of reach";
+    EXPECT_EQ(sweep.FileCount(), 1u) << "only the other file; the one at the end is out of reach";
 }
 
 TEST_F(SweepTest, ChoosesOneFolderWhenSeveralDifferOnlyInCase) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace quorvane::timekeep {
@@ -170,6 +171,30 @@ TEST_F(ReportDeliveryTest, TheCopyIsNamedWithAFileSafeDate) {
     writeReport("a.vsq.html", "second");
     EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
     EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "second");
+}
+
+TEST_F(ReportDeliveryTest, ACopyClearsStaleHalfCopiesOfAnyReport) {
+    settings.setChecked(Box::Directory, true);
+    const auto copies = dir / "copies";
+    std::filesystem::create_directories(copies);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    const struct {
+        const char* name;
+        bool removed;
+    } planted[] = {
+        {"01.12.2026-b.pdq.html.tmp7-aB3x9Z", true},  // another day's, another project's
+        {"notes.txt.tmp7-aB3x9Z", false},             // no report's
+        {"01.12.2026-b.pdq.html", false},             // a report
+    };
+    for (const auto& file : planted) {
+        test::WriteBytes(copies / file.name, "x");
+        std::filesystem::last_write_time(copies / file.name, old);
+    }
+    writeReport("a.vsq.html", "content");
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    for (const auto& file : planted) {
+        EXPECT_EQ(std::filesystem::exists(copies / file.name), !file.removed) << file.name;
+    }
 }
 
 TEST_F(ReportDeliveryTest, AFailedCopyNeverLosesTheReport) {

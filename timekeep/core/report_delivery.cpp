@@ -2,6 +2,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/folders.h"
+#include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_search.h"
 #include "timekeep/core/recipients.h"
@@ -30,6 +31,16 @@ bool EndsWithHtml(const std::string& name) {
     return std::equal(
         kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
         [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// A copy cut short leaves "<report>.html.tmp<n>-<x>": never a report by its
+// name, and cleared once stale by the next copy into the same folder, since
+// a dated report's own name may never come again.
+bool IsStaleReportCopy(std::string_view name) {
+    const std::size_t tag = name.rfind(".tmp");
+    return tag != std::string_view::npos &&
+           EndsWithHtml(std::string(name.substr(0, tag))) &&
+           IsTemporaryName(name, name.substr(0, tag), ".tmp");
 }
 
 std::string Joined(const std::string& dir, const std::string& name) {
@@ -86,6 +97,8 @@ private:
             const std::string target =
                 Joined(env_.settings.reportDir,
                        FileNameSafe(env_.shortDate(moment_.date)) + "-" + fileName_);
+            RemoveStaleFiles(ToOsPath(env_.settings.reportDir), IsStaleReportCopy,
+                             kStaleTemporaryAge);
             platform::CopyFileReplacing(path_, target);
             return true;
         } catch (const std::exception& error) {
