@@ -32,10 +32,14 @@ TEST_F(DiskFaultTest, EverySaveKeepsTheOldFileAndTellsTheUserUntilTheDiskIsFixed
         quorvane::test::SmallDisk disk(files.dir);
         TMainForm& window = open();
         TSettingsForm& settings = *window.settingsForm();
+        settings.OkBtn->click();
         window.Timer1Timer();  // every file written once
+        auto contentOf = [&](const char* name) {
+            return std::filesystem::exists(files.path(name)) ? read(name) : "(none)";
+        };
         std::map<std::string, std::string> before;
         for (const char* name : kSavedFiles) {
-            before[name] = read(name);
+            before[name] = contentOf(name);
         }
         dialogs.errors.clear();
 
@@ -57,7 +61,7 @@ TEST_F(DiskFaultTest, EverySaveKeepsTheOldFileAndTellsTheUserUntilTheDiskIsFixed
         changeAndSave("first");
 
         for (const char* name : kSavedFiles) {
-            EXPECT_EQ(read(name), before[name]) << name << " must stay whole";
+            EXPECT_EQ(contentOf(name), before[name]) << name << " must stay whole";
         }
         const QString told = dialogs.errors.join('\n');
         for (const char* name : {"check.txt", "stat.txt", "settings.set", "emproject.txt"}) {
