@@ -268,7 +268,9 @@ private slots:
             WriteBytes(suite.cleaner() / "dir.txt", "old dirs\r\n");
             WriteBytes(suite.cleaner() / "files.txt", "old files\r\n");
             const fs::path first = suite.AddFile("ziffrane/a.urls");
-            const fs::path second = suite.AddFile("ziffrane/tempxls/b.txt");
+            // A found folder, so dir.txt has lines to write: an empty file
+            // needs no room even on a full disk.
+            const fs::path second = suite.AddFile("ziffrane/tempxls/sub/b.txt");
             SmallDisk disk(suite.cleaner());
             CurrentDirGuard cwd(suite.cleaner());  // onto the small disk
             if (!readOnly) {
@@ -283,7 +285,7 @@ private slots:
             QCOMPARE(dialogs.errors.size(), 1);
             QVERIFY2(dialogs.errors.front().contains(QStringLiteral("dir.txt")),
                      qPrintable(dialogs.errors.front()));
-            QVERIFY(!fs::exists(first) && !fs::exists(second));
+            QVERIFY(!fs::exists(first) && !fs::exists(second.parent_path()));
             QCOMPARE(ReadBytes(suite.cleaner() / "dir.txt"), std::string("old dirs\r\n"));
             QCOMPARE(ReadBytes(suite.cleaner() / "files.txt"), std::string("old files\r\n"));
             QVERIFY(States(form) == kIdle);
