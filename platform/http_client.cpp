@@ -418,7 +418,8 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
     std::FILE* file = std::fopen(osPath.c_str(), "wb");
 #endif
     if (file == nullptr) {
-        throw FileError(path, "Cannot create file (" + std::generic_category().message(errno) + ")");
+        throw FileError(path,
+                        "Cannot create file (" + std::generic_category().message(errno) + ")");
     }
     // A failed download leaves no file behind, so a partial body is never
     // taken for a whole one. A local write failure (a full disk) is a
@@ -430,10 +431,9 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
         if (impl_->transfer.fileWriteFailed) {
-            throw FileError(path, "Cannot write file (" +
-                                      std::generic_category().message(
-                                          impl_->transfer.fileWriteErrno) +
-                                      ")");
+            throw FileError(
+                path, "Cannot write file (" +
+                          std::generic_category().message(impl_->transfer.fileWriteErrno) + ")");
         }
         throw;
     }

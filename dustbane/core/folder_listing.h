@@ -43,8 +43,9 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
 
 // Removes found entries by their full names; each call is true when the
 // entry is gone (removed, or removed by someone else), false when it stays.
-// A link is removed as a link; a folder only when empty. Entries of one folder usually come one after another, so the POSIX
-// side keeps that folder open and removes relative to it.
+// A link is removed as a link; a folder only when empty. Entries of one
+// folder usually come one after another, so the POSIX side keeps that folder
+// open and removes relative to it.
 class EntryRemover {
 public:
     EntryRemover() = default;

@@ -21,8 +21,8 @@ using quorvane::dustbane::TMainForm;
 using quorvane::test::CurrentDirGuard;
 using quorvane::test::ReadBytes;
 using quorvane::test::SmallDisk;
-using quorvane::test::WriteBytes;
 using quorvane::test::SuiteFixture;
+using quorvane::test::WriteBytes;
 
 namespace {
 
@@ -240,8 +240,9 @@ private slots:
         QCOMPARE(dialogs.errors.size(), 1);
         const QString told = dialogs.errors.front();
         QVERIFY2(told.contains(QStringLiteral("not deleted: ")), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("could not be read (no access, or a path too long): 1.")),
-                 qPrintable(told));
+        QVERIFY2(
+            told.contains(QStringLiteral("could not be read (no access, or a path too long): 1.")),
+            qPrintable(told));
         QVERIFY(States(form) == kIdle);
     }
 

@@ -115,14 +115,14 @@ TEST(LineList, ASaveRemovesOnlyItsOwnStaleTemporaries) {
         bool removed;
     };
     const Planted planted[] = {
-        {"rules.sg.tmp123-4", true, true},         // left by a save that died
-        {"rules.sg.tmp123-4aZ", true, true},       // left by a file copy
-        {"rules.sg.tmp123-5", false, false},       // a save may be writing it now
-        {"rules.sg.tmpnotes", true, false},        // not a name we give
-        {"rules.sg.tmp1-2.bak", true, false},      // not a name we give
-        {"rules.sg.bak", true, false},             // the user's
-        {"check.txt.tmp123-4", true, false},       // another file's, cleared when that is saved
-        {"xrules.sg.tmp123-4", true, false},       // another file's
+        {"rules.sg.tmp123-4", true, true},     // left by a save that died
+        {"rules.sg.tmp123-4aZ", true, true},   // left by a file copy
+        {"rules.sg.tmp123-5", false, false},   // a save may be writing it now
+        {"rules.sg.tmpnotes", true, false},    // not a name we give
+        {"rules.sg.tmp1-2.bak", true, false},  // not a name we give
+        {"rules.sg.bak", true, false},         // the user's
+        {"check.txt.tmp123-4", true, false},   // another file's, cleared when that is saved
+        {"xrules.sg.tmp123-4", true, false},   // another file's
     };
     for (const Planted& file : planted) {
         test::WriteBytes(dir / file.name, "x");

@@ -21,7 +21,8 @@ std::string Options(std::size_t bytes) {
 
 }  // namespace
 
-SmallDisk::SmallDisk(fs::path folder, std::size_t bytes) : folder_(std::move(folder)), bytes_(bytes) {
+SmallDisk::SmallDisk(fs::path folder, std::size_t bytes)
+    : folder_(std::move(folder)), bytes_(bytes) {
     if (::geteuid() != 0) {
         return;
     }

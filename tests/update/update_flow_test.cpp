@@ -258,9 +258,9 @@ TEST_F(UpdateFlowTest, CancelEndsATrickleDownloadAtOnceAndLeavesNoPartialFile) {
     // archive would take minutes.
     test::EnvGuard site("QUORVANE_UPDATE_SITE", server_.url("/slow/1000000"));
     WriteBytes(env_.work() / "qorb.zip.part1-1", "left by a download that died long ago");
-    std::filesystem::last_write_time(env_.work() / "qorb.zip.part1-1",
-                                     std::filesystem::file_time_type::clock::now() -
-                                         std::chrono::hours(48));
+    std::filesystem::last_write_time(
+        env_.work() / "qorb.zip.part1-1",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     form_.ProgressBar->setValue(0);
     auto* watch = new QTimer(&form_);
     watch->setInterval(5);

@@ -21,8 +21,8 @@ namespace {
 
 using DiskFaultTest = WindowTest;
 
-const char* const kSavedFiles[] = {"rules.sg",     "check.txt",    "laststart.txt",
-                                   "stat.txt",     "settings.set", "emproject.txt"};
+const char* const kSavedFiles[] = {"rules.sg", "check.txt",    "laststart.txt",
+                                   "stat.txt", "settings.set", "emproject.txt"};
 
 TEST_F(DiskFaultTest, EverySaveKeepsTheOldFileAndTellsTheUserUntilTheDiskIsFixed) {
     enum class Fault { Full, ReadOnly };
