@@ -34,10 +34,10 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
         throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
     }
 
-    std::string pattern = targetPath.string() + ".XXXXXX";
+    std::string pattern = targetPath.string() + kTemporaryMark + "XXXXXX";
     Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0) {
-        throw FileError(target, "Cannot create a file beside (" + ErrnoText(errno) + ")");
+        throw NoRoomBesideError(target, "Cannot create a file beside (" + ErrnoText(errno) + ")");
     }
     const std::filesystem::path temp = pattern;
     auto fail = [&](const std::string& path, const std::string& what, int error) {
@@ -101,6 +101,51 @@ void MoveFileReplacing(const std::string& source, const std::string& target) {
 
 void CopyFileReplacing(const std::string& source, const std::string& target) {
     RenameOver(CopyBeside(source, target), target);
+}
+
+void OverwriteFileInPlace(const std::string& source, const std::string& target) {
+    Descriptor in(::open(ToOsPath(source).c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
+    }
+    Descriptor out(::open(ToOsPath(target).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (out.get() < 0) {
+        throw FileError(target, "Cannot open file for writing (" + ErrnoText(errno) + ")");
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        if (!WriteAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+        }
+    }
+    if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+        throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+    }
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::filesystem::path targetPath = ToOsPath(target);
+    const std::string prefix = targetPath.filename().string() + kTemporaryMark;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(targetPath.parent_path(), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+            it->is_regular_file(error)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
 }
 
 }  // namespace quorvane::platform

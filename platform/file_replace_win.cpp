@@ -17,10 +17,19 @@ constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROU
 
 // A name in the target's own folder, so the final move is a rename on one
 // volume and happens in one step.
+std::wstring TemporaryPrefix(const std::wstring& target) {
+    return target + Wide(kTemporaryMark);
+}
+
 std::wstring TemporaryBeside(const std::wstring& target) {
     static std::atomic<unsigned> counter{0};
-    return target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    return TemporaryPrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-" +
            std::to_wstring(counter++);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
 // The copy's data must be on disk before the rename makes it the target, or
@@ -77,6 +86,15 @@ void MoveFileReplacing(const std::string& source, const std::string& target) {
 void CopyFileReplacing(const std::string& source, const std::string& target) {
     const std::wstring wideTarget = Wide(target);
     const std::wstring temp = TemporaryBeside(wideTarget);
+    // Made first on its own, so a folder that lets no file be made is told
+    // apart from a source that cannot be read.
+    const HANDLE made = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) {
+        throw NoRoomBesideError(target,
+                                "Cannot create a file beside (" + ErrorText(GetLastError()) + ")");
+    }
+    CloseHandle(made);
     if (!CopyFileW(Wide(source).c_str(), temp.c_str(), FALSE)) {
         const DWORD error = GetLastError();
         DeleteFileW(temp.c_str());
@@ -91,6 +109,64 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
         DeleteFileW(temp.c_str());
         FailReplace(target, error);
     }
+}
+
+void OverwriteFileInPlace(const std::string& source, const std::string& target) {
+    const HANDLE in = CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
+    }
+    const HANDLE out = CreateFileW(Wide(target).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        CloseHandle(in);
+        throw FileError(target, "Cannot open file for writing (" + ErrorText(error) + ")");
+    }
+    DWORD error = ERROR_SUCCESS;
+    std::string failed = target;
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in, buffer, sizeof buffer, &got, nullptr)) {
+            error = GetLastError();
+            failed = source;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        DWORD written = 0;
+        if (!WriteFile(out, buffer, got, &written, nullptr) || written != got) {
+            error = GetLastError();
+            break;
+        }
+    }
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(out)) {
+        error = GetLastError();
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    if (error != ERROR_SUCCESS) {
+        throw FileError(failed, "Cannot write file (" + ErrorText(error) + ")");
+    }
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::wstring prefix = TemporaryPrefix(Wide(target));
+    const std::wstring folder = FolderOf(prefix);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            DeleteFileW((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 }  // namespace quorvane::platform
