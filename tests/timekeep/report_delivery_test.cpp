@@ -142,9 +142,9 @@ TEST_F(ReportDeliveryTest, AFailedLogInBeforeAFailedSendStillGivesOneLine) {
     writeReport("a.vsq.html");
 
     EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
-    ASSERT_EQ(log.lines().size(), 1u) << log.lines().back();
-    EXPECT_TRUE(log.lines()[0].starts_with(
-        "13.12.2026 10:05:00 a.vsq Sending e-mail: unsuccessful :: "))
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(
+        log.lines()[0].starts_with("13.12.2026 10:05:00 a.vsq Sending e-mail: unsuccessful :: "))
         << log.lines()[0];
     EXPECT_NE(log.lines()[0].find("POP3 log-in: unsuccessful :: "), std::string::npos)
         << log.lines()[0];

@@ -214,9 +214,17 @@ TEST_F(ServerTasksTest, AFetchThatCannotStartIsNotAnOrderServiceFailure) {
     writeTasks({"1#C:\\P\\a.vsq"});
     answer("1", "Y");
     settings.setChecked(Box::Get, true);
-    PollEnvironment env{grid, log, files.dir, registry, failing, clock, settings,
-                        "127.0.0.1:" + std::to_string(service.port()), ConnectOrderService,
-                        [] {}, [] { return true; }};
+    PollEnvironment env{grid,
+                        log,
+                        files.dir,
+                        registry,
+                        failing,
+                        clock,
+                        settings,
+                        "127.0.0.1:" + std::to_string(service.port()),
+                        ConnectOrderService,
+                        [] {},
+                        [] { return true; }};
     const PollResult result = RunServerPoll(env);
     EXPECT_FALSE(result.error) << "the service answered";
     ASSERT_TRUE(result.fetchFailure);
@@ -226,8 +234,9 @@ TEST_F(ServerTasksTest, AFetchThatCannotStartIsNotAnOrderServiceFailure) {
     watch.record(result, log, clock.moment, "host");
     watch.record(result, log, clock.moment, "host");
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find(" C:\\P\\a.vsq Data fetch start: unsuccessful :: no such program"),
-              std::string::npos)
+    EXPECT_NE(
+        log.lines()[0].find(" C:\\P\\a.vsq Data fetch start: unsuccessful :: no such program"),
+        std::string::npos)
         << log.lines()[0];
 }
 

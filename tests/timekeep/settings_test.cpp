@@ -84,12 +84,12 @@ TEST_F(SettingsTest, FullFileRoundTripsWithScrambledPassword) {
 TEST_F(SettingsTest, APasswordNeverBreaksTheFile) {
     writeLines(16);
     LoadSettings(settings, path);
-    const LineList stored = LoadLines(path);
     int refused = 0;
     for (int byte = 1; byte < 256; ++byte) {
         for (std::size_t position = 1; position <= 17; ++position) {
             settings.password = std::string(position - 1, 'p') + static_cast<char>(byte);
             const std::size_t unstorable = UnstorablePasswordPosition(settings.password);
+            const LineList stored = LoadLines(path);
             try {
                 SaveSettings(settings, path);
             } catch (const SettingsValueError& error) {
@@ -124,8 +124,9 @@ TEST_F(SettingsTest, AFolderWithALineBreakIsNotWritten) {
     settings.lastProjectDir = "C:\\two\nlines";
     EXPECT_THROW(SaveSettings(settings, path), SettingsValueError);
     SchedulerLog log;
-    EXPECT_THROW(SaveLogAndLastDir(log, settings.lastProjectDir, path, (temp / "stat.txt").string()),
-                 FileError);
+    EXPECT_THROW(
+        SaveLogAndLastDir(log, settings.lastProjectDir, path, (temp / "stat.txt").string()),
+        FileError);
     EXPECT_EQ(LoadLines(path), stored);
 }
 

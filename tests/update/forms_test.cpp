@@ -174,7 +174,8 @@ TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {
         EXPECT_EQ(format.foreground().color(), c.colour) << c.type;
     }
     // Plain text stays plain, angle brackets, tags and all.
-    for (const QString& text : {QStringLiteral("a < b"), QStringLiteral("<b>x</b><img src=\"y\">")}) {
+    for (const QString& text :
+         {QStringLiteral("a < b"), QStringLiteral("<b>x</b><img src=\"y\">")}) {
         gui::CellDocument plain(text, false);
         EXPECT_EQ(plain.toPlainText(), text);
     }

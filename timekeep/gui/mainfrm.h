@@ -149,7 +149,7 @@ private:
     bool logEdited_ = false;  // the log box differs from log_
     bool tickRunning_ = false;
     bool tickBoxOpen_ = false;
-    bool rulesFilesHeld_ = false;  // rules.sg is there but was not loaded
+    bool rulesFilesHeld_ = false;             // rules.sg is there but was not loaded
     QStringList* startupProblems_ = nullptr;  // collects the start-up's boxes
     QString openDialogDir_;
     std::function<void(const LocalDateTime& moment)> deliverReports_;

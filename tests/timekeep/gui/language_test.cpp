@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QScopeGuard>
+#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTranslator>

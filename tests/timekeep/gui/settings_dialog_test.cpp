@@ -2,6 +2,7 @@
 // and Escape, the pause arrows and the recipient lists.
 #include "window_fixture.h"
 
+#include "gui_common/text.h"
 #include "platform/folders.h"
 #include "timekeep/gui/settingsfrm.h"
 #include "timekeep/gui/startup_registration.h"
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTest>
 #include <QToolButton>
 
@@ -211,11 +211,12 @@ TEST_F(SettingsDialogTest, OkRefusesAPasswordThatWouldBreakTheFileNamingThePosit
         password = "abc" + std::string(1, static_cast<char>(byte));
     }
     ASSERT_EQ(UnstorablePasswordPosition(password), 4u);
-    d.PasswordEdt->setText(QStringDecoder("windows-1251")(QByteArray::fromStdString(password)));
+    d.PasswordEdt->setText(gui::ToQString(password));
     d.OkBtn->click();
     EXPECT_TRUE(d.isVisible()) << "the dialog stays for another password";
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.front().contains("position 4")) << dialogs.errors.front().toStdString();
+    EXPECT_TRUE(dialogs.errors.front().contains("position 4"))
+        << dialogs.errors.front().toStdString();
     EXPECT_EQ(read("settings.set"), before);
 }
 

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "shared/line_list.h"
+#include "timekeep/core/rules_files.h"
 
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
@@ -126,7 +127,6 @@ TEST_F(StartupTest, OnDemandButtonAndStatusColoursReachTheTrayHint) {
               "Scanned projects:\n\nWaiting projects:\ndaily.vsq\nasked.vsq\n");
 }
 
-
 TEST_F(StartupTest, AFailingTickKeepsTheMinuteGoingBehindOneBox) {
     addRule(Rule("a.vsq"));
     fs::create_directories(files.path("stat.txt"));  // the log can never be saved
@@ -174,24 +174,30 @@ public:
 };
 
 const StartupBox kStartupBoxes[] = {
-    {"DamagedRules", [](StartupBoxTest& t, const std::string& damaged) {
-         t.write("rules.sg", damaged);
-     }, "The rules could not be loaded", true},
-    {"DamagedRulesWithoutRoomForACopy", [](StartupBoxTest& t, const std::string& damaged) {
+    {"DamagedRules",
+     [](StartupBoxTest& t, const std::string& damaged) { t.write("rules.sg", damaged); },
+     "The rules could not be loaded", true},
+    {"DamagedRulesWithoutRoomForACopy",
+     [](StartupBoxTest& t, const std::string& damaged) {
          t.write("rules.sg", damaged);
          fs::create_directories(t.files.path("rules.sg.bad"));
-     }, "The rules could not be loaded", true},
-    {"ShortCheckFile", [](StartupBoxTest& t, const std::string&) {
+     },
+     "The rules could not be loaded", true},
+    {"ShortCheckFile",
+     [](StartupBoxTest& t, const std::string&) {
          t.addRule(Rule("a.vsq"));
          t.addRule(Rule("b.vsq"));
          SaveRules(t.rules, t.files);
          t.write("check.txt", "1\r\n");
-     }, "check.txt", false},
-    {"TypeListMissing", [](StartupBoxTest& t, const std::string&) {
+     },
+     "check.txt", false},
+    {"TypeListMissing",
+     [](StartupBoxTest& t, const std::string&) {
          t.addRule(Rule("a.vsq"));
          SaveRules(t.rules, t.files);
          fs::remove(t.files.types());
-     }, "rule types could not be read", false},
+     },
+     "rule types could not be read", false},
 };
 
 TEST_P(StartupBoxTest, LosesNothingWhileTheBoxIsOpen) {
