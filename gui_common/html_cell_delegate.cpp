@@ -47,8 +47,9 @@ QString CellHtml(const QString& text) {
     return html;
 }
 
-CellDocument::CellDocument(const QString& text, QObject* parent) : QTextDocument(parent) {
-    if (Qt::mightBeRichText(text)) {
+CellDocument::CellDocument(const QString& text, bool markup, QObject* parent)
+    : QTextDocument(parent) {
+    if (markup) {
         setHtml(CellHtml(text));
     } else {
         setPlainText(text);
@@ -57,6 +58,24 @@ CellDocument::CellDocument(const QString& text, QObject* parent) : QTextDocument
 
 QVariant CellDocument::loadResource(int, const QUrl&) {
     return {};
+}
+
+namespace {
+
+constexpr int kCellMargin = 2;
+
+void LayOut(CellDocument& document, const QFont& font, int width) {
+    document.setDefaultFont(font);
+    document.setDocumentMargin(kCellMargin);
+    document.setTextWidth(width);
+}
+
+}  // namespace
+
+QSizeF CellTextSize(const QString& text, bool markup, const QFont& font, int width) {
+    CellDocument document(text, markup);
+    LayOut(document, font, width);
+    return {document.idealWidth(), document.size().height()};
 }
 
 void HtmlCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -68,10 +87,8 @@ void HtmlCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyle* style = cell.widget != nullptr ? cell.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 
-    CellDocument document(text);
-    document.setDefaultFont(cell.font);
-    document.setDocumentMargin(2);
-    document.setTextWidth(cell.rect.width());
+    CellDocument document(text, index.data(kCellMarkupRole).toBool());
+    LayOut(document, cell.font, cell.rect.width());
     painter->save();
     painter->translate(cell.rect.topLeft());
     painter->setClipRect(QRect(QPoint(0, 0), cell.rect.size()));

@@ -4,10 +4,13 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
-// Grid cells whose text carries the suite's small HTML markup (FONT with a
-// colour name, B, I, centred paragraphs) are drawn formatted; word-wrapped
-// plain text otherwise.
+// Grid cells whose markup the program made itself (FONT with a colour name,
+// B, I, centred paragraphs) are drawn formatted; every other cell, above all
+// one holding file or server text, is word-wrapped plain text.
 namespace quorvane::gui {
+
+// Item data that marks a cell's text as the program's own markup.
+inline constexpr int kCellMarkupRole = Qt::UserRole + 0x51;
 
 // A cell's rich text with the list's colour names ("clRed") turned into
 // colours Qt knows.
@@ -17,11 +20,15 @@ QString CellHtml(const QString& text);
 // a list's markup never reaches a file or the network.
 class CellDocument : public QTextDocument {
 public:
-    explicit CellDocument(const QString& text, QObject* parent = nullptr);
+    CellDocument(const QString& text, bool markup, QObject* parent = nullptr);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 };
+
+// The cell's text laid out as the delegate draws it in a cell of this width:
+// the width its widest line needs and its height, margins included.
+QSizeF CellTextSize(const QString& text, bool markup, const QFont& font, int width);
 
 class HtmlCellDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -6,12 +6,23 @@
 
 namespace quorvane::gui {
 
+namespace {
+
+// Messages often carry a file's or a server's text: never read as markup.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace
+
 void SystemDialogs::showMessage(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationName(), text);
+    ShowBox(parent, QMessageBox::Information, text);
 }
 
 void SystemDialogs::showError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationName(), text);
+    ShowBox(parent, QMessageBox::Critical, text);
 }
 
 QString SystemDialogs::openFile(QWidget* parent, const QString& startDir,
@@ -19,8 +30,8 @@ QString SystemDialogs::openFile(QWidget* parent, const QString& startDir,
     return QFileDialog::getOpenFileName(parent, QString(), startDir, filters.join(QStringLiteral(";;")));
 }
 
-QString SystemDialogs::chooseFolder(QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent, QString(), QString(),
+QString SystemDialogs::chooseFolder(QWidget* parent, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(parent, QString(), startDir,
                                              QFileDialog::ShowDirsOnly);
 }
 

@@ -21,7 +21,7 @@ public:
     virtual QString openFile(QWidget* parent, const QString& startDir,
                              const QStringList& filters) = 0;
     // Empty when cancelled.
-    virtual QString chooseFolder(QWidget* parent) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& startDir) = 0;
 };
 
 // The real dialogs.
@@ -30,7 +30,7 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     QString openFile(QWidget* parent, const QString& startDir, const QStringList& filters) override;
-    QString chooseFolder(QWidget* parent) override;
+    QString chooseFolder(QWidget* parent, const QString& startDir) override;
 };
 
 }  // namespace quorvane::gui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/line_list.h"
+
 #include <string>
 
 // Replacing a file in one step. Used to install a data file that a running
@@ -10,8 +12,29 @@ namespace quorvane::platform {
 // Moves source over target.
 void MoveFileReplacing(const std::string& source, const std::string& target);
 
+// The target's folder lets no new file be made (only the target itself may
+// be writable there); nothing was changed.
+class NoRoomBesideError : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // Copies source to a temporary file beside target, then moves it over target,
-// so an interrupted copy never leaves a truncated target.
+// so an interrupted copy never leaves a truncated target. The temporary's
+// name is the target's followed by ".tmp", the process id, "-" and a unique
+// tail (the shared temporary naming), and copies of the same target left
+// by ended processes are cleared on the way; when the temporary
+// cannot be created, NoRoomBesideError.
 void CopyFileReplacing(const std::string& source, const std::string& target);
+
+// Writes source's content over the existing target in place, which needs
+// only the right to write the target. A write that fails midway leaves the
+// target partly written.
+void OverwriteFileInPlace(const std::string& source, const std::string& target);
+
+// Removes every temporary that CopyFileReplacing left beside target when its
+// process ended between copy and rename, however young: for a caller that
+// is the target's only writer. Failures are ignored.
+void RemoveStaleTemporaries(const std::string& target);
 
 }  // namespace quorvane::platform

@@ -45,7 +45,7 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
     std::string pattern = targetPath.string() + ".tmp" + std::to_string(::getpid()) + "-XXXXXX";
     Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0) {
-        throw FileError(target, "Cannot create a file beside (" + ErrnoText(errno) + ")");
+        throw NoRoomBesideError(target, "Cannot create a file beside (" + ErrnoText(errno) + ")");
     }
     const std::filesystem::path temp = pattern;
     auto fail = [&](const std::string& path, const std::string& what, int error) {
@@ -110,5 +110,36 @@ void MoveFileReplacing(const std::string& source, const std::string& target) {
 void CopyFileReplacing(const std::string& source, const std::string& target) {
     RenameOver(CopyBeside(source, target), target);
 }
+
+void OverwriteFileInPlace(const std::string& source, const std::string& target) {
+    Descriptor in(::open(ToOsPath(source).c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
+    }
+    Descriptor out(::open(ToOsPath(target).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (out.get() < 0) {
+        throw FileError(target, "Cannot open file for writing (" + ErrnoText(errno) + ")");
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        if (!WriteAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+        }
+    }
+    if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+        throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+    }
+}
+
 
 }  // namespace quorvane::platform

@@ -26,6 +26,11 @@ std::wstring TemporaryBeside(const std::wstring& target) {
            std::to_wstring(counter++);
 }
 
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
 // The copy's data must be on disk before the rename makes it the target, or
 // a crash could leave a target whose name is new and whose content is not.
 // Returns the error, or ERROR_SUCCESS.
@@ -87,6 +92,15 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
         [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
         kStaleTemporaryAge);
     const std::wstring temp = TemporaryBeside(wideTarget);
+    // Made first on its own, so a folder that lets no file be made is told
+    // apart from a source that cannot be read.
+    const HANDLE made = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) {
+        throw NoRoomBesideError(target,
+                                "Cannot create a file beside (" + ErrorText(GetLastError()) + ")");
+    }
+    CloseHandle(made);
     if (!CopyFileW(Wide(source).c_str(), temp.c_str(), FALSE)) {
         const DWORD error = GetLastError();
         DeleteFileW(temp.c_str());
@@ -102,5 +116,48 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
         FailReplace(target, error);
     }
 }
+
+void OverwriteFileInPlace(const std::string& source, const std::string& target) {
+    const HANDLE in = CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
+    }
+    const HANDLE out = CreateFileW(Wide(target).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        CloseHandle(in);
+        throw FileError(target, "Cannot open file for writing (" + ErrorText(error) + ")");
+    }
+    DWORD error = ERROR_SUCCESS;
+    std::string failed = target;
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in, buffer, sizeof buffer, &got, nullptr)) {
+            error = GetLastError();
+            failed = source;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        DWORD written = 0;
+        if (!WriteFile(out, buffer, got, &written, nullptr) || written != got) {
+            error = GetLastError();
+            break;
+        }
+    }
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(out)) {
+        error = GetLastError();
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    if (error != ERROR_SUCCESS) {
+        throw FileError(failed, "Cannot write file (" + ErrorText(error) + ")");
+    }
+}
+
 
 }  // namespace quorvane::platform

@@ -41,17 +41,6 @@
     </message>
 </context>
 <context>
-    <name>TrayHint</name>
-    <message>
-        <source>Scanned projects:</source>
-        <translation>Выполненные проекты:</translation>
-    </message>
-    <message>
-        <source>Waiting projects:</source>
-        <translation>Ожидающие проекты:</translation>
-    </message>
-</context>
-<context>
     <name>main</name>
     <message>
         <source>Scheduler</source>
@@ -109,16 +98,20 @@
         <translation>Выход</translation>
     </message>
     <message numerus="yes">
-        <source>%n rule(s) had no line in check.txt and were loaded enabled.</source>
+        <source>%n rule(s) had no line in check.txt and were loaded switched off.</source>
         <translation>
-            <numerusform>%n правило не имело строки в check.txt и загружено включённым.</numerusform>
-            <numerusform>%n правила не имели строк в check.txt и загружены включёнными.</numerusform>
-            <numerusform>%n правил не имели строк в check.txt и загружены включёнными.</numerusform>
+            <numerusform>%n правило не имело строки в check.txt и загружено выключенным.</numerusform>
+            <numerusform>%n правила не имели строк в check.txt и загружены выключенными.</numerusform>
+            <numerusform>%n правил не имели строк в check.txt и загружены выключенными.</numerusform>
         </translation>
     </message>
     <message>
-        <source>The rules could not be loaded: %1</source>
-        <translation>Не удалось загрузить правила: %1</translation>
+        <source>The rules could not be loaded and their files are left as they are: %1</source>
+        <translation>Не удалось загрузить правила, их файлы оставлены без изменений: %1</translation>
+    </message>
+    <message>
+        <source>The list of rule types could not be read: %1</source>
+        <translation>Не удалось прочитать список типов правил: %1</translation>
     </message>
     <message>
         <source>Vostrel files (*.vsq)</source>
@@ -166,6 +159,10 @@
     <message>
         <source>Browse</source>
         <translation>Обзор</translation>
+    </message>
+    <message>
+        <source>The password cannot be stored: its character at position %1 cannot be kept in the settings file. Please choose another character there.</source>
+        <translation>Пароль нельзя сохранить: его символ в позиции %1 не может храниться в файле настроек. Выберите на этом месте другой символ.</translation>
     </message>
     <message>
         <source>OK</source>

@@ -38,7 +38,7 @@ public:
     void showMessage(QWidget*, const QString& text) override { Print(text); }
     void showError(QWidget*, const QString& text) override { Print(text); }
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
-    QString chooseFolder(QWidget*) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
 
 private:
     static void Print(const QString& text) {

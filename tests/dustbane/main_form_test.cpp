@@ -33,7 +33,7 @@ public:
     void showMessage(QWidget*, const QString& text) override { errors << text; }
     void showError(QWidget*, const QString& text) override { errors << text; }
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
-    QString chooseFolder(QWidget*) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
 };
 
 struct ButtonStates {

@@ -131,6 +131,26 @@ TEST_F(ReportDeliveryTest, AFailedSendIsLoggedOnceAndTheReportSetAside) {
     EXPECT_TRUE(setAside("a.vsq-2.html")) << "an earlier undelivered report is not overwritten";
 }
 
+TEST_F(ReportDeliveryTest, AFailedLogInBeforeAFailedSendStillGivesOneLine) {
+    auto pop = startSmtp();
+    const int closedPort = pop->port();
+    pop->stop();
+    ports.pop3 = closedPort;
+    settings.setChecked(Box::Email, true);
+    settings.setChecked(Box::Login, true);
+    settings.popServer = "127.0.0.1";
+    auto smtp = startSmtp("rcpt");
+    writeReport("a.vsq.html");
+
+    EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(
+        log.lines()[0].starts_with("13.12.2026 10:05:00 a.vsq Sending e-mail: unsuccessful :: "))
+        << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("POP3 log-in: unsuccessful :: "), std::string::npos)
+        << log.lines()[0];
+}
+
 TEST_F(ReportDeliveryTest, AReportOfNoKnownProjectIsLoggedAndSetAside) {
     settings.setChecked(Box::Email, true);
     writeReport("other.pdq.html");

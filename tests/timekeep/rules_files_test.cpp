@@ -125,8 +125,8 @@ TEST_F(RulesFilesTest, MissingOrShortCheckFileNeverLosesRules) {
     LoadRulesReport report = LoadRules(loaded, files);
     EXPECT_EQ(report.rulesWithoutCheckLine, 2);
     EXPECT_FALSE(loaded.ruleEnabled(1));
-    EXPECT_TRUE(loaded.ruleEnabled(2));
-    EXPECT_TRUE(loaded.ruleEnabled(3));
+    EXPECT_FALSE(loaded.ruleEnabled(2)) << "a rule without its line never starts unasked";
+    EXPECT_FALSE(loaded.ruleEnabled(3));
 
     std::filesystem::remove(files.checks());
     RulesTable reloaded;
@@ -135,7 +135,7 @@ TEST_F(RulesFilesTest, MissingOrShortCheckFileNeverLosesRules) {
     EXPECT_EQ(report.rulesWithoutCheckLine, 3);
     SaveRules(reloaded, files);
     EXPECT_EQ(ReadBytes(files.rules()), rulesBefore);
-    EXPECT_EQ(LoadLines(files.checks()), (LineList{"1", "1", "1"}));
+    EXPECT_EQ(LoadLines(files.checks()), (LineList{"0", "0", "0"}));
 }
 
 TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {

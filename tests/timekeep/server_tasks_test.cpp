@@ -205,6 +205,41 @@ TEST_F(ServerTasksTest, AFailedRequestEndsThePollThere) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+TEST_F(ServerTasksTest, AFetchThatCannotStartIsNotAnOrderServiceFailure) {
+    struct FailingStarter : platform::ProgramStarter {
+        bool start(const platform::ProgramStart&) override {
+            throw std::runtime_error("no such program");
+        }
+    } failing;
+    writeTasks({"1#C:\\P\\a.vsq"});
+    answer("1", "Y");
+    settings.setChecked(Box::Get, true);
+    PollEnvironment env{grid,
+                        log,
+                        files.dir,
+                        registry,
+                        failing,
+                        clock,
+                        settings,
+                        "127.0.0.1:" + std::to_string(service.port()),
+                        ConnectOrderService,
+                        [] {},
+                        [] { return true; }};
+    const PollResult result = RunServerPoll(env);
+    EXPECT_FALSE(result.error) << "the service answered";
+    ASSERT_TRUE(result.fetchFailure);
+
+    OrderServiceWatch watch;
+    log.setLines({});
+    watch.record(result, log, clock.moment, "host");
+    watch.record(result, log, clock.moment, "host");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(
+        log.lines()[0].find(" C:\\P\\a.vsq Data fetch start: unsuccessful :: no such program"),
+        std::string::npos)
+        << log.lines()[0];
+}
+
 TEST(OrderServiceUrl, NothingInAKeyOrIdChangesTheQuery) {
     EXPECT_EQ(OrderServiceUrl("h:8", "a b&c", "1#2"),
               "http://h:8/interface/info.php?key=a%20b%26c&type=task_complete&task_id=1%232");

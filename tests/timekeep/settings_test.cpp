@@ -3,6 +3,7 @@
 #include "shared/line_list.h"
 #include "shared/scrambler.h"
 #include "support/test_support.h"
+#include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,58 @@ TEST_F(SettingsTest, FullFileRoundTripsWithScrambledPassword) {
     SaveSettings(settings, path);
     EXPECT_EQ(LoadLines(path), before);
     EXPECT_EQ(before[8].find("s3cret"), std::string::npos);
+}
+
+// Some bytes of 128 and above scramble into CR or LF. Every password either
+// reads back with all sixteen lines in place, or is refused, naming its
+// position, before anything is written.
+TEST_F(SettingsTest, APasswordNeverBreaksTheFile) {
+    writeLines(16);
+    LoadSettings(settings, path);
+    int refused = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+        for (std::size_t position = 1; position <= 17; ++position) {
+            settings.password = std::string(position - 1, 'p') + static_cast<char>(byte);
+            const std::size_t unstorable = UnstorablePasswordPosition(settings.password);
+            const LineList stored = LoadLines(path);
+            try {
+                SaveSettings(settings, path);
+            } catch (const SettingsValueError& error) {
+                ++refused;
+                EXPECT_EQ(unstorable, position) << byte;
+                EXPECT_NE(std::string(error.what()).find(std::to_string(position)),
+                          std::string::npos);
+                EXPECT_EQ(LoadLines(path), stored);
+                continue;
+            }
+            EXPECT_EQ(unstorable, 0u) << byte << " at " << position;
+            SchedulerSettings loaded;
+            LoadSettings(loaded, path);
+            ASSERT_EQ(LoadLines(path).size(), 16u) << byte << " at " << position;
+            EXPECT_EQ(loaded.password, settings.password) << byte << " at " << position;
+            EXPECT_EQ(loaded.lastProjectDir, "C:\\Projects");
+            EXPECT_EQ(loaded.reportDir, "C:\\Reports");
+            EXPECT_TRUE(loaded.checked(Box::Get));
+        }
+    }
+    EXPECT_EQ(refused, 2 * 17) << "a CR and an LF byte for each key position";
+    // "Б" (0xC1) is refused at the fourth position with the built-in key.
+    if (ScrambleKey() == "Tq8#vLm2Rz!4xWk7") {
+        EXPECT_EQ(UnstorablePasswordPosition("abc\xC1"), 4u);
+    }
+}
+
+TEST_F(SettingsTest, AFolderWithALineBreakIsNotWritten) {
+    writeLines(16);
+    const LineList stored = LoadLines(path);
+    LoadSettings(settings, path);
+    settings.lastProjectDir = "C:\\two\nlines";
+    EXPECT_THROW(SaveSettings(settings, path), SettingsValueError);
+    SchedulerLog log;
+    EXPECT_THROW(
+        SaveLogAndLastDir(log, settings.lastProjectDir, path, (temp / "stat.txt").string()),
+        FileError);
+    EXPECT_EQ(LoadLines(path), stored);
 }
 
 TEST_F(SettingsTest, NineLines) {

@@ -90,5 +90,37 @@ TEST_F(CompletionTest, AFailedCopyLeavesTheTargetWholeAndARetrySucceeds) {
     EXPECT_EQ(ReadBytes(paths_.target), "new data");
 }
 
+// Where the folder lets no file be made beside the data file (here: a name
+// so long that no longer name fits the file system), the file is
+// overwritten in place.
+TEST_F(CompletionTest, WithoutRoomBesideTheTargetItIsOverwrittenInPlace) {
+    const InstallPaths paths{paths_.source, (system_ / std::string(250, 'm')).string()};
+    WriteBytes(paths.source, "new data");
+    WriteBytes(paths.target, "old data, longer than the new one");
+    InstallDataFile(paths);
+    EXPECT_EQ(ReadBytes(paths.target), "new data");
+
+    fs::remove(paths.source);
+    EXPECT_THROW(InstallDataFile(paths), InstallCopyError);
+    EXPECT_EQ(ReadBytes(paths.target), "new data") << "a missing source changes nothing";
+}
+
+TEST_F(CompletionTest, TemporariesAnEarlierInstallLeftAreRemoved) {
+    WriteBytes(paths_.source, "new data");
+    const std::string ours = paths_.target + ".tmp4242-a1B2c3";
+    const std::string others[] = {paths_.target + ".backup", paths_.target + ".tmp4242-notours!",
+                                  (system_ / "other.dll.tmp4242-a1B2c3").string()};
+    WriteBytes(ours, "half a copy");
+    for (const std::string& other : others) {
+        WriteBytes(other, "keep");
+    }
+    InstallDataFile(paths_);
+    EXPECT_EQ(ReadBytes(paths_.target), "new data");
+    EXPECT_FALSE(fs::exists(ours));
+    for (const std::string& other : others) {
+        EXPECT_TRUE(fs::exists(other)) << other;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::update

@@ -118,6 +118,56 @@ TEST_F(FormsTest, MissingFilesLeaveTheWindowAsItWas) {
     EXPECT_TRUE(dialogs_.errors.isEmpty());
 }
 
+TEST(FormsLanguage, TheListHeaderStaysRussianOnceFilled) {
+    test::TestApplication();
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    test::UpdaterFixture env;
+    WriteBytes(env.shared() / "lastupd.dat", "data#12 May 2026\r\n");
+    WriteBytes(env.shared() / "newupd.dat", "id\r\nx\r\ny\r\nusual#03.05.2026#plain\r\n");
+    UpdateSession session;
+    test::RecordingDialogs dialogs;
+    TUpdateForm form(session, dialogs);
+    const QString before = form.UpdateSg->horizontalHeaderItem(0)->text();
+    form.show();
+    ASSERT_EQ(form.UpdateSg->item(0, 2)->text(), "plain");
+    EXPECT_NE(before, "Type");
+    EXPECT_EQ(form.UpdateSg->horizontalHeaderItem(0)->text(), before);
+}
+
+TEST_F(FormsTest, FileTextIsShownAsTextAndOnlyTheListsMarkingAsMarkup) {
+    WriteBytes(env_.shared() / "lastupd.dat", "data#<b>12</b> May<img src=\"x.png\">\r\n");
+    std::string list = "id\r\nx\r\ny\r\n";
+    list += "NEW VERSION#<i>02.05.2026</i>#<b>new</b>\r\n";
+    list += "<b>usual</b>#03.05.2026#plain\r\n";
+    WriteBytes(env_.shared() / "newupd.dat", list);
+    form_.show();
+
+    EXPECT_EQ(form_.DateLabel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form_.DateLabel->text(), "<b>12</b> May<img src=\"x.png\">");
+    const struct {
+        int row;
+        int column;
+        bool markup;
+    } cells[] = {{0, 0, true}, {0, 1, false}, {0, 2, false}, {1, 0, false}, {1, 2, false}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(form_.UpdateSg->item(c.row, c.column)->data(gui::kCellMarkupRole).toBool(),
+                  c.markup)
+            << c.row << "," << c.column;
+    }
+}
+
+TEST_F(FormsTest, NewVersionInBoldFitsOneLineOfItsCell) {
+    const QSizeF size = gui::CellTextSize(QString::fromStdString(MarkUpType("NEW VERSION")), true,
+                                          form_.UpdateSg->font(), form_.UpdateSg->columnWidth(0));
+    EXPECT_EQ(form_.UpdateSg->columnWidth(0), 90);
+    EXPECT_EQ(form_.UpdateSg->verticalHeader()->defaultSectionSize(), 21);
+    EXPECT_LE(size.width(), 90);
+    EXPECT_LE(size.height(), 21);
+}
+
 TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {
     test::TestApplication();
     const struct {
@@ -130,7 +180,7 @@ TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {
         {"NEW VERSION", true, false, Qt::red},
     };
     for (const auto& c : cases) {
-        gui::CellDocument document(QString::fromStdString(MarkUpType(c.type)));
+        gui::CellDocument document(QString::fromStdString(MarkUpType(c.type)), true);
         EXPECT_EQ(document.toPlainText().toStdString(), c.type);
         QTextCursor cursor(document.begin());
         cursor.movePosition(QTextCursor::NextCharacter);
@@ -139,9 +189,12 @@ TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {
         EXPECT_EQ(format.fontItalic(), c.italic) << c.type;
         EXPECT_EQ(format.foreground().color(), c.colour) << c.type;
     }
-    // Plain text stays plain, angle brackets and all.
-    gui::CellDocument plain(QStringLiteral("a < b"));
-    EXPECT_EQ(plain.toPlainText(), "a < b");
+    // Plain text stays plain, angle brackets, tags and all.
+    for (const QString& text :
+         {QStringLiteral("a < b"), QStringLiteral("<b>x</b><img src=\"y\">")}) {
+        gui::CellDocument plain(text, false);
+        EXPECT_EQ(plain.toPlainText(), text);
+    }
 }
 
 TEST_F(FormsTest, ContinueInstallsRecordsAndCloses) {

@@ -18,7 +18,7 @@ public:
     void showMessage(QWidget*, const QString& text) override;
     void showError(QWidget*, const QString& text) override;
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
-    QString chooseFolder(QWidget*) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
 
     QStringList messages;
     QStringList errors;

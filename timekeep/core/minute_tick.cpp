@@ -131,7 +131,9 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     Guarded(result.errors, [&] {
         SaveLogAndLastDir(env.log, env.lastProjectDir, env.files.settings(), env.files.log());
     });
-    Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });
+    if (!env.keepRulesFiles) {
+        Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });
+    }
     return result;
 }
 

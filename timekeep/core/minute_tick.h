@@ -38,6 +38,9 @@ struct TickEnvironment {
     platform::ProgramStarter& starter;
     DeliveryStep deliver;
     std::string lastProjectDir;
+    // The rules files could not be loaded and the table holds nothing of
+    // them: the files stay as they are rather than be replaced by it.
+    bool keepRulesFiles = false;
 };
 
 struct TickResult {

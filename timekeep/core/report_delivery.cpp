@@ -146,15 +146,15 @@ private:
         }
 
         // A failed log-in does not stop the send, but the mail no longer
-        // counts as "OK": the server may have dropped it.
-        bool loginFailed = false;
+        // counts as "OK": the server may have dropped it. A report that was
+        // not sent gets one line, which also gives the log-in's reason.
+        std::optional<std::string> loginFailure;
         if (settings.checked(SchedulerSettings::Box::Login)) {
             try {
                 env_.mail.logIn({settings.popServer, env_.ports.pop3, settings.userName,
                                  settings.password, env_.ports.timeoutMs});
             } catch (const std::exception& error) {
-                loginFailed = true;
-                logLine(std::string(" POP3 log-in: unsuccessful :: ") + error.what());
+                loginFailure = error.what();
             }
         }
         try {
@@ -162,12 +162,15 @@ private:
                 {settings.smtpServer, env_.ports.smtp, settings.userName, env_.ports.timeoutMs},
                 message);
         } catch (const std::exception& error) {
-            logLine(std::string(" Sending e-mail: unsuccessful :: ") + error.what());
+            std::string line = std::string(" Sending e-mail: unsuccessful :: ") + error.what();
+            if (loginFailure) {
+                line += " (after POP3 log-in: unsuccessful :: " + *loginFailure + ")";
+            }
+            logLine(line);
             return false;
         }
-        if (!loginFailed) {
-            logLine(" Sending e-mail: OK");
-        }
+        logLine(loginFailure ? " POP3 log-in: unsuccessful :: " + *loginFailure
+                             : std::string(" Sending e-mail: OK"));
         return true;
     }
 

@@ -44,20 +44,30 @@ int LastRowWithText(const RulesTable& table) {
     return 0;
 }
 
-// The window starts with an empty table when rules.sg cannot be used, and
-// the next save replaces the file; a copy beside it keeps the user's rules
-// for repair by hand.
+// The window starts with an empty table when rules.sg cannot be used; a copy
+// beside it keeps the user's rules for repair by hand, whatever the reason
+// the file could not be read (damage, or no memory for a huge size line).
+bool KeepCopyOfUnloadable(const std::string& path) {
+    try {
+        std::error_code ignored;
+        if (!std::filesystem::exists(ToOsPath(path), ignored)) {
+            return false;
+        }
+        WriteWholeFileAtomically(path + ".bad", ReadWholeFile(path));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
     try {
         return ReadGridFile(path);
-    } catch (const GridFileError& error) {
-        const std::string copy = path + ".bad";
-        try {
-            WriteWholeFileAtomically(copy, ReadWholeFile(path));
-        } catch (const FileError&) {
-            throw error;
+    } catch (const std::exception& error) {
+        if (!KeepCopyOfUnloadable(path)) {
+            throw;
         }
-        throw GridFileError(std::string(error.what()) + "; kept as \"" + copy + "\"");
+        throw GridFileError(std::string(error.what()) + "; kept as \"" + path + ".bad\"");
     }
 }
 
@@ -73,7 +83,9 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     const int end = loaded.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
         const std::size_t line = static_cast<std::size_t>(row - 1);
-        CheckBox state = CheckBox::Checked;
+        // A rule without its line may have been switched off; starting its
+        // module unasked is worse than waiting for the user to switch it on.
+        CheckBox state = CheckBox::Unchecked;
         if (line < checks.size()) {
             state = checks[line] == "0" ? CheckBox::Unchecked : CheckBox::Checked;
         } else {

@@ -7,9 +7,8 @@
 namespace quorvane::timekeep {
 
 // What LoadRules had to make up. Rules without a line in check.txt are loaded
-// enabled (anything but "0" there means enabled, and a new rule is enabled),
-// so a lost or cut check.txt never leaves the next save to write a disabled
-// table; the window tells the user.
+// disabled (anything but "0" there means enabled); the rules themselves are
+// always kept, and the window tells the user to check the switches.
 struct LoadRulesReport {
     bool checkFileMissing = false;
     int rulesWithoutCheckLine = 0;
@@ -18,10 +17,10 @@ struct LoadRulesReport {
 // Fills the table from rules.sg, check.txt and laststart.txt, shades the
 // cells by kind and leaves two empty rows after the last rule (or after the
 // last row holding any text, so rows below a cleared Project cell are kept).
-// A rules.sg that cannot be used is copied to rules.sg.bad first, since the
-// next save will replace it. rules.sg
-// missing or damaged throws (FileError, GridFileError) and leaves the table
-// as it was. type.txt missing throws FileError after the rules are in the
+// A rules.sg that is there but cannot be used, for any reason, is copied to
+// rules.sg.bad and GridFileError names the copy; when no copy can be made the
+// original failure is thrown. rules.sg missing throws FileError. Either way
+// the table is left as it was. type.txt missing throws FileError after the rules are in the
 // table, unshaded and untrimmed.
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files);
 

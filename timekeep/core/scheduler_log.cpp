@@ -59,6 +59,10 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
     if (settingsReadable && settings.size() > kLastDirLine) {
         settings[kLastDirLine] = lastProjectDir;
         try {
+            // A folder name with a line break would shift every later line.
+            if (lastProjectDir.find_first_of("\r\n") != std::string::npos) {
+                throw FileError(settingsPath, "The last project folder holds a line break");
+            }
             SaveLinesIfChanged(settingsPath, settings);
         } catch (const FileError&) {
             settingsFailure = std::current_exception();

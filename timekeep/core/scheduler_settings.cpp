@@ -16,7 +16,15 @@ const char* Flag(bool checked) {
     return checked ? "1" : "0";
 }
 
+bool HoldsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
 }  // namespace
+
+std::size_t UnstorablePasswordPosition(const std::string& password) {
+    return FirstLineBreakWhenScrambled(password, ScrambleKey());
+}
 
 void SchedulerSettings::setChecked(Box box, bool checked) {
     bool& state = boxes_[static_cast<int>(box)];
@@ -130,6 +138,18 @@ void SaveSettings(const SchedulerSettings& settings, const std::string& path) {
         Flag(settings.checked(B::Server)),
         Flag(settings.checked(B::Get)),
     };
+    // A line break inside a value would shift every later line.
+    if (const std::size_t position = UnstorablePasswordPosition(settings.password)) {
+        throw SettingsValueError("The password cannot be stored: its character " +
+                                 std::to_string(position) +
+                                 " would break the settings file; choose another character");
+    }
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (HoldsLineBreak(lines[line])) {
+            throw SettingsValueError("Line " + std::to_string(line) +
+                                     " of the settings holds a line break and cannot be stored");
+        }
+    }
     SaveLines(path, lines);
 }
 

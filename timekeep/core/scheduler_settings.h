@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace quorvane::timekeep {
@@ -53,11 +54,23 @@ private:
     long long pausePosition_ = 3;
 };
 
+// A value that cannot stay on its one line of settings.set.
+class SettingsValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The 1-based position of the first character of the password that its
+// stored (scrambled) form would turn into a line break; 0 when it can be stored.
+std::size_t UnstorablePasswordPosition(const std::string& password);
+
 // Reads settings.set into the settings. An unreadable file changes nothing;
 // a short file is applied line by line as far as it goes (see the .cpp).
 void LoadSettings(SchedulerSettings& settings, const std::string& path);
 
-// Writes all sixteen lines, the password scrambled. Throws FileError.
+// Writes all sixteen lines, the password scrambled. A value that would not
+// read back as its own line throws SettingsValueError and nothing is written;
+// a failed write throws FileError.
 void SaveSettings(const SchedulerSettings& settings, const std::string& path);
 
 }  // namespace quorvane::timekeep

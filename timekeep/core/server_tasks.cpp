@@ -146,6 +146,13 @@ void UpdateStates(PollEnvironment& env, const LineList& lines, OrderService& ser
     }
 }
 
+// Thrown when starting the fetch for a task fails.
+struct FetchStartError : std::runtime_error {
+    FetchStartError(std::string taskPath, const std::string& what)
+        : std::runtime_error(what), path(std::move(taskPath)) {}
+    std::string path;
+};
+
 int FetchOneCompleted(PollEnvironment& env) {
     const SchedulerSettings& settings = env.settings;
     const bool reports = settings.checked(SchedulerSettings::Box::Email) ||
@@ -159,9 +166,13 @@ int FetchOneCompleted(PollEnvironment& env) {
         }
         const std::string& path = grid.text(taskcol::kPath, row);
         const std::string moduleDir = SuiteDirOf(env.programDir) + ranking.directory();
-        env.starter.start({moduleDir + ranking.executable(),
-                           {"-" + path, reports ? "-email" : "-no", "-serverget"},
-                           moduleDir});
+        try {
+            env.starter.start({moduleDir + ranking.executable(),
+                               {"-" + path, reports ? "-email" : "-no", "-serverget"},
+                               moduleDir});
+        } catch (const std::exception& error) {
+            throw FetchStartError(path, error.what());
+        }
         env.log.add(env.clock.now(), path, GridTexts().fetchEvent);
         return row;
     }
@@ -244,10 +255,13 @@ PollResult RunServerPoll(PollEnvironment& env) {
     }
     const bool tickArmed = !env.minuteTickArmed || env.minuteTickArmed();
     if (env.settings.checked(SchedulerSettings::Box::Get) && tickArmed) {
+        // The service answered; what fails here is the fetch, not the service.
         try {
             result.startedRow = FetchOneCompleted(env);
+        } catch (const FetchStartError& error) {
+            result.fetchFailure = FetchFailure{error.path, error.what()};
         } catch (const std::exception& error) {
-            result.error = error.what();
+            result.fetchFailure = FetchFailure{std::string(), error.what()};
         }
     }
     return result;
@@ -259,6 +273,12 @@ void OrderServiceWatch::record(const PollResult& result, SchedulerLog& log,
         log.add(moment, host, " Order service request: unsuccessful :: " + *result.error);
     }
     failing_ = result.error.has_value();
+    if (result.fetchFailure && !fetchFailing_) {
+        const FetchFailure& failure = *result.fetchFailure;
+        log.add(moment, failure.path.empty() ? "Data fetch" : failure.path,
+                " Data fetch start: unsuccessful :: " + failure.error);
+    }
+    fetchFailing_ = result.fetchFailure.has_value();
 }
 
 }  // namespace quorvane::timekeep

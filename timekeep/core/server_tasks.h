@@ -66,10 +66,17 @@ struct PollEnvironment {
     std::function<bool()> minuteTickArmed;
 };
 
+// The fetch pass failed for a task after the questions went well.
+struct FetchFailure {
+    std::string path;  // the task's project
+    std::string error;
+};
+
 struct PollResult {
     int requests = 0;
     int startedRow = -1;               // the task whose data the ranking module fetches
     std::optional<std::string> error;  // a failed question ended the poll there
+    std::optional<FetchFailure> fetchFailure;
 };
 
 // One poll. Never throws: a failure ends the poll where it happened, with the
@@ -77,7 +84,8 @@ struct PollResult {
 PollResult RunServerPoll(PollEnvironment& env);
 
 // An unreachable service must not flood the user: the first failed poll of
-// an outage writes one log line, and polling goes on at its usual pace.
+// an outage writes one log line, and polling goes on at its usual pace. A
+// fetch that cannot be started is logged the same way, under its project.
 class OrderServiceWatch {
 public:
     void record(const PollResult& result, SchedulerLog& log, const LocalDateTime& moment,
@@ -85,6 +93,7 @@ public:
 
 private:
     bool failing_ = false;
+    bool fetchFailing_ = false;
 };
 
 }  // namespace quorvane::timekeep

@@ -15,7 +15,6 @@
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/rules_grid_model.h"
 #include "timekeep/gui/settingsfrm.h"
-#include "timekeep/gui/tray_hint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -327,30 +326,19 @@ void TMainForm::FormShow() {
         move(screen->availableGeometry().center() - rect().center());
     }
 
-    try {
-        LoadRulesReport report = LoadRules(rules_, env_.files);
-        const std::pair<int, int> widths[] = {{1, 147}, {3, 55}, {5, 55},
-                                              {7, 55},  {8, 55}, {9, 140}};
-        for (const auto& [column, width] : widths) {
-            rules_.setColumnWidth(column, width);
-        }
-        if (report.rulesWithoutCheckLine > 0) {
-            showError(tr("%n rule(s) had no line in check.txt and were loaded enabled.", nullptr,
-                         report.rulesWithoutCheckLine));
-        }
-    } catch (const std::exception& error) {
-        // No rules yet is the normal first start; a file that is there but
-        // cannot be read is worth saying, since the next save replaces it.
-        if (std::filesystem::exists(ToOsPath(env_.files.rules()))) {
-            showError(tr("The rules could not be loaded: %1").arg(ErrorText(error)));
-        }
-    }
+    // The boxes below may stay open for minutes while timers run, and a tick
+    // saves the log, settings.set and the rules: so the tick waits, and the
+    // boxes come only once everything is loaded.
+    Timer1->stop();
+    QStringList problems;
+    startupProblems_ = &problems;
+    loadRulesAtStart();
     // Each failing step is reported and the start-up goes on, so that the
     // last-start column is hidden and "-min" is honoured whatever happened.
     try {
         ResetOnDemandRules(rules_, KindNames::Load(env_.files.types()));
     } catch (const std::exception& error) {
-        showError(ErrorText(error));
+        showError(loadFailureText(error));
     }
     SettingsForm->FormShow();
     log_.load(env_.files.log());
@@ -365,6 +353,61 @@ void TMainForm::FormShow() {
     if (env_.connectOrderService) {
         ServerTimer->start(kFirstPollMs);
     }
+    Timer1->start(kMinuteTickMs);
+    startupProblems_ = nullptr;
+    if (!problems.isEmpty()) {
+        showError(problems.join(QLatin1Char('\n')));
+    }
+}
+
+void TMainForm::loadRulesAtStart() {
+    try {
+        LoadRulesReport report = LoadRules(rules_, env_.files);
+        const std::pair<int, int> widths[] = {{1, 147}, {3, 55}, {5, 55},
+                                              {7, 55},  {8, 55}, {9, 140}};
+        for (const auto& [column, width] : widths) {
+            rules_.setColumnWidth(column, width);
+        }
+        if (report.rulesWithoutCheckLine > 0) {
+            showError(tr("%n rule(s) had no line in check.txt and were loaded switched off.",
+                         nullptr, report.rulesWithoutCheckLine));
+        }
+    } catch (const FileError& error) {
+        if (error.path() == env_.files.types()) {
+            // The rules themselves are in the table; only their kinds are unknown.
+            showError(loadFailureText(error));
+        } else {
+            rulesNotLoaded(error);
+        }
+    } catch (const std::exception& error) {
+        rulesNotLoaded(error);
+    }
+}
+
+// No rules yet is the normal first start. A file that is there but could
+// not be read is kept as it is until the user adds a rule, so that neither a
+// tick nor closing replaces it with an empty table.
+void TMainForm::rulesNotLoaded(const std::exception& error) {
+    if (std::filesystem::exists(ToOsPath(env_.files.rules()))) {
+        rulesFilesHeld_ = true;
+        showError(tr("The rules could not be loaded and their files are left as they are: %1")
+                      .arg(ErrorText(error)));
+    }
+}
+
+bool TMainForm::keepRulesFiles() {
+    if (rulesFilesHeld_ && rules_.ruleCount() > 0) {
+        rulesFilesHeld_ = false;
+    }
+    return rulesFilesHeld_;
+}
+
+QString TMainForm::loadFailureText(const std::exception& error) const {
+    const auto* fileError = dynamic_cast<const FileError*>(&error);
+    if (fileError != nullptr && fileError->path() == env_.files.types()) {
+        return tr("The list of rule types could not be read: %1").arg(ErrorText(error));
+    }
+    return ErrorText(error);
 }
 
 void TMainForm::Timer2Timer() {
@@ -391,7 +434,15 @@ void TMainForm::FormClose() {
 // --- Minute tick and status -------------------------------------------------
 
 void TMainForm::Timer1Timer() {
+    // One tick at a time: a tick that comes while another still waits on a
+    // server (Timer1 re-armed by Add, or a local event loop) is skipped.
+    if (tickRunning_) {
+        return;
+    }
+    tickRunning_ = true;
     Timer1->stop();
+    QStringList failures;
+    LocalDateTime moment = env_.clock->now();
     try {
         memoToLog();
         TickEnvironment tick{rules_,
@@ -401,20 +452,38 @@ void TMainForm::Timer1Timer() {
                              *env_.clock,
                              *env_.registry,
                              *env_.starter,
-                             [this](const LocalDateTime& moment) { DeliverReports(moment); },
-                             settings_.lastProjectDir};
+                             [this](const LocalDateTime& at) { DeliverReports(at); },
+                             settings_.lastProjectDir,
+                             keepRulesFiles()};
         const TickResult result = RunMinuteTick(tick, settings_.tickSettings(onDemandRequested_));
-        if (!result.errors.empty()) {
-            QStringList messages;
-            for (const std::string& error : result.errors) {
-                messages.push_back(gui::ToQString(error));
-            }
-            showError(messages.join(QLatin1Char('\n')));
+        moment = result.moment;
+        for (const std::string& error : result.errors) {
+            failures.push_back(gui::ToQString(error));
         }
     } catch (const std::exception& error) {
-        showError(ErrorText(error));
+        failures.push_back(ErrorText(error));
     }
+    tickRunning_ = false;
+    // The next tick comes a minute on, whatever the user does with the box.
     Timer1->start(kMinuteTickMs);
+    reportTickFailures(failures, moment);
+}
+
+// A failure that repeats every minute gets one box until the user closes it;
+// the log keeps the ones that came meanwhile.
+void TMainForm::reportTickFailures(const QStringList& failures, const LocalDateTime& moment) {
+    if (failures.isEmpty()) {
+        return;
+    }
+    if (tickBoxOpen_) {
+        for (const QString& failure : failures) {
+            log_.add(moment, "Minute tick", ": unsuccessful :: " + gui::FromQString(failure));
+        }
+        return;
+    }
+    tickBoxOpen_ = true;
+    showError(failures.join(QLatin1Char('\n')));
+    tickBoxOpen_ = false;
 }
 
 void TMainForm::DeliverReports(const LocalDateTime& moment) {
@@ -457,6 +526,10 @@ void TMainForm::showServerTasks() {
     for (int row = 1; row < serverTasks_.rowCount(); ++row) {
         for (int column = 0; column < taskcol::kCount; ++column) {
             auto* item = new QTableWidgetItem(gui::ToQString(serverTasks_.text(column, row)));
+            // The state and status texts are the program's own markup; the
+            // project and its path come from server.lst and stay plain.
+            item->setData(gui::kCellMarkupRole,
+                          column == taskcol::kState || column == taskcol::kStatus);
             if (const auto colour = serverTasks_.colour(column, row)) {
                 item->setBackground(QColor(colour->red, colour->green, colour->blue));
             }
@@ -472,7 +545,8 @@ void TMainForm::StatusTimerTimer() {
     } catch (const std::exception&) {
         // The next second tries again.
     }
-    Tray->setToolTip(TranslatedTrayHint(TrayHint(rules_)));
+    // The headings are the hint's fixed text, in every interface language.
+    Tray->setToolTip(gui::ToQString(TrayHint(rules_)));
 }
 
 void TMainForm::updateRuleStatus() {
@@ -566,7 +640,9 @@ void TMainForm::AddBtnClick() {
             // the error is shown below.
             InsertNewRule(rules_, name, path, env_.files);
         }
-        SaveRules(rules_, env_.files);
+        if (!keepRulesFiles()) {
+            SaveRules(rules_, env_.files);
+        }
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
                          onDemandRequested_);
         SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.recipients()));
@@ -754,6 +830,9 @@ void TMainForm::memoToLog() {
 }
 
 void TMainForm::saveRules() {
+    if (keepRulesFiles()) {
+        return;
+    }
     try {
         SaveRules(rules_, env_.files);
     } catch (const std::exception& error) {
@@ -791,6 +870,12 @@ void TMainForm::setRuleButtons(bool enabled) {
 }
 
 void TMainForm::showError(const QString& message) {
+    if (startupProblems_ != nullptr) {
+        if (!startupProblems_->contains(message)) {
+            startupProblems_->push_back(message);
+        }
+        return;
+    }
     env_.dialogs->showError(this, message);
 }
 

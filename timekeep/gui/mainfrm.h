@@ -9,6 +9,8 @@
 #include "timekeep/gui/rules_grid_delegate.h"
 
 #include <QMainWindow>
+#include <QStringList>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -128,6 +130,11 @@ private:
     bool isRuleRow(int row) const;
     void showError(const QString& message);
     QString suiteDir() const;
+    void loadRulesAtStart();
+    void rulesNotLoaded(const std::exception& error);
+    bool keepRulesFiles();
+    QString loadFailureText(const std::exception& error) const;
+    void reportTickFailures(const QStringList& failures, const LocalDateTime& moment);
 
     TimekeepEnvironment env_;
     RulesTable rules_;
@@ -140,6 +147,10 @@ private:
     bool onDemandRequested_ = false;
     int selectedRuleRow_ = 0;
     bool logEdited_ = false;  // the log box differs from log_
+    bool tickRunning_ = false;
+    bool tickBoxOpen_ = false;
+    bool rulesFilesHeld_ = false;             // rules.sg is there but was not loaded
+    QStringList* startupProblems_ = nullptr;  // collects the start-up's boxes
     QString openDialogDir_;
     std::function<void(const LocalDateTime& moment)> deliverReports_;
     RulesTable serverTasks_;

@@ -8,6 +8,11 @@
 #include <exception>
 
 namespace quorvane::timekeep {
+namespace {
+
+constexpr const char* kPicked = "quorvanePicked";
+
+}  // namespace
 
 QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
@@ -30,6 +35,7 @@ QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
     combo->addItems(wanted.items);
     auto* self = const_cast<RulesGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo](int) {
+        combo->setProperty(kPicked, true);
         emit self->commitData(combo);
         emit self->closeEditor(combo);
     });
@@ -57,7 +63,11 @@ void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    if (combo->currentIndex() < 0 || combo->currentText() == index.data(Qt::EditRole).toString()) {
+    // A pick counts even when it is the item the cell holds (the rules are
+    // saved); closing the list without a pick changes nothing.
+    const bool picked = combo->property(kPicked).toBool();
+    if (combo->currentIndex() < 0 ||
+        (!picked && combo->currentText() == index.data(Qt::EditRole).toString())) {
         return;
     }
     if (comboChange) {

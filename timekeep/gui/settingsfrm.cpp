@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -171,6 +172,14 @@ void TSettingsForm::FormShow() {
 }
 
 bool TSettingsForm::OkBtnClick() {
+    // The character itself is never shown: it is part of a secret.
+    if (const std::size_t position = UnstorablePasswordPosition(settings_.password)) {
+        env_.dialogs->showError(
+            this, tr("The password cannot be stored: its character at position %1 cannot be "
+                     "kept in the settings file. Please choose another character there.")
+                      .arg(position));
+        return false;
+    }
     try {
         SaveSettings(settings_, env_.files.settings());
     } catch (const std::exception& error) {
@@ -335,7 +344,8 @@ void TSettingsForm::EmailsMemoChange() {
 
 void TSettingsForm::dxButton3Click() {
     const std::string noted = platform::CurrentDir();
-    const QString folder = env_.dialogs->chooseFolder(this);
+    const QString folder = env_.dialogs->chooseFolder(
+        this, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (!folder.isEmpty()) {
         DirEdt->setText(QDir::toNativeSeparators(folder));
     }

@@ -18,8 +18,18 @@ InstallPaths DefaultInstallPaths(const std::string& workingDir) {
 }
 
 void InstallDataFile(const InstallPaths& paths) {
+    // An install that ended between copy and rename left its temporary.
+    platform::RemoveStaleTemporaries(paths.target);
     try {
         platform::CopyFileReplacing(paths.source, paths.target);
+    } catch (const platform::NoRoomBesideError&) {
+        // Where only the data file itself is writable, it is overwritten in
+        // place: its old content is lost only if this write fails midway.
+        try {
+            platform::OverwriteFileInPlace(paths.source, paths.target);
+        } catch (const std::exception& error) {
+            throw InstallCopyError(error.what());
+        }
     } catch (const std::exception& error) {
         throw InstallCopyError(error.what());
     }

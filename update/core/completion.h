@@ -32,8 +32,9 @@ struct InstallPaths {
 // "qorb.upd" in workingDir onto "morvatel.dll" in the system directory.
 InstallPaths DefaultInstallPaths(const std::string& workingDir);
 
-// Replaces the target in one step from a copy beside it; any failure throws
-// InstallCopyError.
+// Replaces the target in one step from a copy beside it; where no file can
+// be made beside it, overwrites it in place. Temporaries an earlier install
+// left behind are removed first. Any failure throws InstallCopyError.
 void InstallDataFile(const InstallPaths& paths);
 
 // Writes CurrentUpdate into the existing HKEY_LOCAL_MACHINE vendor key; a

@@ -47,6 +47,10 @@ std::string MarkUpType(const std::string& type) {
     return type;
 }
 
+bool IsMarkedUpType(const std::string& cell) {
+    return cell == MarkUpType("critical") || cell == MarkUpType("NEW VERSION");
+}
+
 std::vector<GridRow> BuildUpdateGrid(LineList newUpd) {
     std::vector<GridRow> rows(newUpd.size() + 3);
     rows[0] = {"Type", "Date", "Description"};

@@ -43,6 +43,10 @@ UpdateRecord SplitUpdateRecord(std::string_view line);
 // other type unchanged.
 std::string MarkUpType(const std::string& type);
 
+// True for a type cell that MarkUpType marked up; the window draws only those
+// as markup, and every other text of the list as it is.
+bool IsMarkedUpType(const std::string& cell);
+
 using GridRow = std::array<std::string, 3>;
 
 // The whole list grid, header row included: one row per record from line 4

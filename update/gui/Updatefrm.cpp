@@ -14,6 +14,7 @@
 #include "gui_common/html_cell_delegate.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -46,20 +47,38 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, bool bold, bool italic =
     return label;
 }
 
+// Row 0 of the list is the grid's header, which keeps its translated
+// captions. Only a type the list marked up is drawn as markup; every other
+// cell shows the file's text as it is.
 void FillGrid(QTableWidget& grid, const std::vector<GridRow>& rows) {
-    // Row 0 of the list is the grid's header.
     grid.setRowCount(static_cast<int>(rows.size()) - 1);
-    QStringList header;
-    for (const std::string& text : rows.front()) {
-        header << gui::ToQString(text);
-    }
-    grid.setHorizontalHeaderLabels(header);
     for (std::size_t row = 1; row < rows.size(); ++row) {
         for (int column = 0; column < 3; ++column) {
-            grid.setItem(static_cast<int>(row) - 1, column,
-                         new QTableWidgetItem(gui::ToShownQString(rows[row][column])));
+            auto* item = new QTableWidgetItem(gui::ToShownQString(rows[row][column]));
+            if (column == 0 && IsMarkedUpType(rows[row][column])) {
+                item->setData(gui::kCellMarkupRole, true);
+            }
+            grid.setItem(static_cast<int>(row) - 1, column, item);
         }
     }
+}
+
+// The grid's font is shrunk, where needed, until the longest marked type,
+// in bold, fits its 90-pixel column on one line of a 21-pixel row.
+QFont FittingGridFont(QFont font, int columnWidth, int rowHeight) {
+    const QString widest = gui::ToQString(MarkUpType("NEW VERSION"));
+    constexpr int kSmallestPixels = 8;
+    if (font.pixelSize() <= 0) {
+        font.setPixelSize(QFontInfo(font).pixelSize());
+    }
+    while (font.pixelSize() > kSmallestPixels) {
+        const QSizeF size = gui::CellTextSize(widest, true, font, columnWidth);
+        if (size.width() <= columnWidth && size.height() <= rowHeight) {
+            break;
+        }
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
 }
 
 }  // namespace
@@ -97,12 +116,14 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
                        this, false);
     Label8 = MakeLabel(tr("Current version date is"), this, true);
     DateLabel = MakeLabel(QString(), this, true);
+    DateLabel->setTextFormat(Qt::PlainText);  // lastupd.dat's text, never markup
     for (QLabel* label : {Label5, Label7}) {
         label->setWordWrap(true);
     }
 
     UpdateSg = new QTableWidget(static_cast<int>(kInitialRowCount) - 1, 3, this);
     UpdateSg->setHorizontalHeaderLabels({tr("Type"), tr("Date"), tr("Description")});
+    UpdateSg->setFont(FittingGridFont(UpdateSg->font(), 90, 21));
     UpdateSg->setColumnWidth(0, 90);
     UpdateSg->setColumnWidth(1, 107);
     UpdateSg->setColumnWidth(2, 357);

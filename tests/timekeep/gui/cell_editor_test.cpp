@@ -124,6 +124,21 @@ TEST_F(CellEditorTest, PickingAnotherTypeReshadesTheRowAndSaves) {
     EXPECT_NE(read("rules.sg").find("2,1,Weekly"), std::string::npos);
 }
 
+TEST_F(CellEditorTest, PickingTheItemTheCellHoldsSavesTheRules) {
+    addRule(Rule("a.vsq"));
+    TMainForm& window = open();
+    std::filesystem::remove(files.rules());
+    QTableView* grid = window.RulesSg;
+    grid->edit(grid->model()->index(0, col::kType));
+    auto* combo = grid->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->hidePopup();
+    emit combo->activated(combo->currentIndex());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(col::kType, 1), "Daily");
+    EXPECT_TRUE(std::filesystem::exists(files.rules()));
+}
+
 TEST_F(CellEditorTest, ClickingTheCheckBoxSwitchesTheRuleAndSelectsIt) {
     addRule(Rule("a.vsq"));
     addRule(Rule("b.vsq"));

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTranslator>
@@ -47,6 +48,9 @@ TEST_F(LanguageTest, RussianShowsTheServerSection) {
     EXPECT_EQ(window.RulesSg->model()->headerData(col::kPath, Qt::Horizontal).toString(),
               QString::fromUtf8("Путь"));
     EXPECT_EQ(window.settingsForm()->dxButton2->text(), QString::fromUtf8("Отмена"));
+    // The tray hint's headings are its fixed text in both interfaces.
+    window.StatusTimerTimer();
+    EXPECT_EQ(window.Tray->toolTip(), "Scanned projects:\n\nWaiting projects:\n");
 }
 
 TEST_F(LanguageTest, EnglishHidesTheServerSectionWhileServerCheckStillCounts) {

@@ -55,6 +55,34 @@ TEST_F(NetworkWindowTest, ATickMailsTheWaitingReportWhileTheWindowKeepsRunning) 
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+TEST_F(NetworkWindowTest, ATickThatComesWhileOneWaitsOnTheMailServerIsSkipped) {
+    quorvane::test::ServerProcess smtp({"/usr/bin/python3", kServers + "/smtp_server.py",
+                                        "--record", serverFiles.str(), "--delay-ms", "600"},
+                                       true);
+    BackgroundMailTransport mail;
+    env.mail = &mail;
+    env.mailPorts = {smtp.port(), 110, 10000};
+    addRule(Rule("a.vsq").lastStarted("13"));
+    write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
+    fs::create_directories(files.path("reports"));
+    write("reports/a.vsq.html", "<html></html>");
+    TMainForm& window = open();
+    SchedulerSettings& settings = window.settings();
+    settings.setChecked(Box::Email, true);
+    settings.userName = "me";
+    settings.smtpServer = "127.0.0.1";
+    settings.senderAddress = "me@example.test";
+
+    // Timer1 re-armed meanwhile (by Add, say) fires during the send.
+    QTimer::singleShot(100, &window, [&] { window.Timer1Timer(); });
+    window.Timer1Timer();
+
+    EXPECT_TRUE(fs::exists(serverFiles / "message-0.txt"));
+    EXPECT_FALSE(fs::exists(serverFiles / "message-1.txt")) << "the report was mailed twice";
+    EXPECT_TRUE(window.Timer1->isActive());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+}
+
 TEST_F(NetworkWindowTest, ThePollFillsTheTaskGridAndLogsAnOutageOnce) {
     quorvane::test::ServerProcess service(
         {"/usr/bin/python3", kServers + "/order_service.py", "--answers", serverFiles.str(),

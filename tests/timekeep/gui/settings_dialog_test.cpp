@@ -2,6 +2,7 @@
 // and Escape, the pause arrows and the recipient lists.
 #include "window_fixture.h"
 
+#include "gui_common/text.h"
 #include "platform/folders.h"
 #include "timekeep/gui/settingsfrm.h"
 #include "timekeep/gui/startup_registration.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -194,6 +196,28 @@ TEST_F(SettingsDialogTest, BrowseFillsTheReportFolderAndKeepsItWhenCancelled) {
     EXPECT_EQ(form->settings().reportDir, QDir::toNativeSeparators("/reports/here").toStdString());
     d.dxButton3Click();  // cancelled
     EXPECT_EQ(d.DirEdt->text(), QDir::toNativeSeparators("/reports/here"));
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    EXPECT_EQ(dialogs.folderStartDirs, QStringList({desktop, desktop}))
+        << "the browser starts at the desktop";
+}
+
+TEST_F(SettingsDialogTest, OkRefusesAPasswordThatWouldBreakTheFileNamingThePosition) {
+    TSettingsForm& d = dialog();
+    form->Timeschedulersettings1Click();
+    const std::string before = read("settings.set");
+    // A byte that breaks the line at the fourth position, whatever the key.
+    std::string password = "abc";
+    for (int byte = 128; byte < 256 && UnstorablePasswordPosition(password) == 0; ++byte) {
+        password = "abc" + std::string(1, static_cast<char>(byte));
+    }
+    ASSERT_EQ(UnstorablePasswordPosition(password), 4u);
+    d.PasswordEdt->setText(gui::ToQString(password));
+    d.OkBtn->click();
+    EXPECT_TRUE(d.isVisible()) << "the dialog stays for another password";
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.front().contains("position 4"))
+        << dialogs.errors.front().toStdString();
+    EXPECT_EQ(read("settings.set"), before);
 }
 
 }  // namespace

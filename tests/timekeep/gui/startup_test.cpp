@@ -2,6 +2,8 @@
 #include "window_fixture.h"
 
 #include "gui_common/text.h"
+#include "shared/line_list.h"
+#include "timekeep/core/rules_files.h"
 
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
@@ -9,9 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <random>
+
 namespace quorvane::timekeep::test {
 namespace {
 
+namespace fs = std::filesystem;
 using StartupTest = WindowTest;
 
 TEST_F(StartupTest, OnDemandRulesArePendingAgainAndTheLastStartColumnIsHidden) {
@@ -141,6 +147,133 @@ TEST_F(StartupTest, OnDemandButtonAndStatusColoursReachTheTrayHint) {
     EXPECT_EQ(window.Tray->toolTip(),
               "Scanned projects:\n\nWaiting projects:\ndaily.vsq\nasked.vsq\n");
 }
+
+TEST_F(StartupTest, AFailingTickKeepsTheMinuteGoingBehindOneBox) {
+    addRule(Rule("a.vsq"));
+    fs::create_directories(files.path("stat.txt"));  // the log can never be saved
+    TMainForm& window = open();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+
+    bool armedWhileShown = false;
+    int boxes = 0;
+    dialogs.whileErrorShown = [&](const QString&) {
+        armedWhileShown = window.Timer1->isActive();
+        if (boxes++ == 0) {
+            clock.moment = At(2026, 12, 13, 12, 1);
+            window.Timer1Timer();  // the next minute comes while the box is open
+        }
+    };
+    window.Timer1Timer();
+    EXPECT_TRUE(armedWhileShown) << "the tick waits on nobody's click";
+    EXPECT_EQ(dialogs.errors.size(), 1) << "one box for a failure that repeats";
+    EXPECT_EQ(starter.starts.size(), 1u);
+    ASSERT_FALSE(window.log().lines().empty());
+    EXPECT_NE(window.log().lines().front().find("Minute tick: unsuccessful"), std::string::npos)
+        << window.log().lines().front();
+
+    window.Timer1Timer();  // the box was closed: the failure is shown again
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(window.Timer1->isActive());
+}
+
+// Start-up boxes left open while minute ticks come: nothing is saved from
+// state that was not loaded, and a rules file that could not be loaded stays.
+class StartupBoxTest;
+struct StartupBox {
+    const char* name;
+    void (*arrange)(StartupBoxTest& test, const std::string& damaged);
+    const char* boxSays;
+    bool rulesFileUnchanged;
+};
+
+class StartupBoxTest : public WindowTest, public ::testing::WithParamInterface<StartupBox> {
+public:
+    using WindowTest::addRule;
+    using WindowTest::files;
+    using WindowTest::rules;
+    using WindowTest::write;
+};
+
+const StartupBox kStartupBoxes[] = {
+    {"DamagedRules",
+     [](StartupBoxTest& t, const std::string& damaged) { t.write("rules.sg", damaged); },
+     "The rules could not be loaded", true},
+    {"DamagedRulesWithoutRoomForACopy",
+     [](StartupBoxTest& t, const std::string& damaged) {
+         t.write("rules.sg", damaged);
+         fs::create_directories(t.files.path("rules.sg.bad"));
+     },
+     "The rules could not be loaded", true},
+    {"ShortCheckFile",
+     [](StartupBoxTest& t, const std::string&) {
+         t.addRule(Rule("a.vsq"));
+         t.addRule(Rule("b.vsq"));
+         SaveRules(t.rules, t.files);
+         t.write("check.txt", "1\r\n");
+     },
+     "check.txt", false},
+    {"TypeListMissing",
+     [](StartupBoxTest& t, const std::string&) {
+         t.addRule(Rule("a.vsq"));
+         SaveRules(t.rules, t.files);
+         fs::remove(t.files.types());
+     },
+     "rule types could not be read", false},
+};
+
+TEST_P(StartupBoxTest, LosesNothingWhileTheBoxIsOpen) {
+    std::string damaged(600, '\0');
+    std::mt19937 random(13);
+    for (char& byte : damaged) {
+        byte = static_cast<char>(random());
+    }
+    const LineList log{"l1", "l2", "l3", "l4", "l5"};
+    SaveLines(files.log(), log);
+    LineList settingsLines(16, "0");
+    settingsLines[9] = "C:\\Projects";
+    SaveLines(files.settings(), settingsLines);
+    GetParam().arrange(*this, damaged);
+    const std::string rulesBefore = read("rules.sg");
+
+    bool inBox = false;
+    dialogs.whileErrorShown = [&](const QString&) {
+        if (inBox) {
+            return;
+        }
+        inBox = true;
+        for (int minute = 1; minute <= 3; ++minute) {
+            clock.moment = At(2026, 12, 13, 12, minute);
+            form->Timer1Timer();
+        }
+        inBox = false;
+    };
+    // The rules are in their files already; open() must not save them again.
+    rules = RulesTable();
+    open();
+
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.front().contains(GetParam().boxSays))
+        << dialogs.errors.front().toStdString();
+    if (!QString(GetParam().boxSays).contains("rules could not")) {
+        EXPECT_FALSE(dialogs.errors.join('\n').contains("rules could not be loaded"));
+    }
+    const LineList logAfter = lines("stat.txt");
+    ASSERT_GE(logAfter.size(), log.size());
+    EXPECT_EQ(LineList(logAfter.end() - 5, logAfter.end()), log);
+    const LineList settingsAfter = lines("settings.set");
+    ASSERT_EQ(settingsAfter.size(), 16u);
+    EXPECT_EQ(settingsAfter[9], "C:\\Projects");
+    if (GetParam().rulesFileUnchanged) {
+        EXPECT_EQ(read("rules.sg"), rulesBefore);
+        form->close();
+        EXPECT_EQ(read("rules.sg"), rulesBefore) << "closing keeps it too";
+    } else {
+        EXPECT_NE(read("rules.sg").find("a.vsq"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, StartupBoxTest, ::testing::ValuesIn(kStartupBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::timekeep::test

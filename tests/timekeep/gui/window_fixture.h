@@ -6,6 +6,7 @@
 #include "timekeep/gui/mainfrm.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,22 +37,31 @@ struct Rule : RuleCells {
 class ScriptedDialogs : public gui::UserDialogs {
 public:
     void showMessage(QWidget*, const QString& text) override { messages << text; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
+    void showError(QWidget*, const QString& text) override {
+        errors << text;
+        if (whileErrorShown) {
+            whileErrorShown(text);
+        }
+    }
     QString openFile(QWidget*, const QString& startDir, const QStringList& filters) override {
         openStartDirs << startDir;
         openFilters = filters;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
-    QString chooseFolder(QWidget*) override {
+    QString chooseFolder(QWidget*, const QString& startDir) override {
+        folderStartDirs << startDir;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
 
     QStringList messages;
     QStringList errors;
     QStringList openStartDirs;
+    QStringList folderStartDirs;
     QStringList openFilters;
     QStringList fileAnswers;    // empty: the dialog is cancelled
     QStringList folderAnswers;  // empty: the browser is cancelled
+    // Runs while an error box is open, as timers would while it waits.
+    std::function<void(const QString&)> whileErrorShown;
 };
 
 // A scheduler folder with the shipped lists and an emproject.txt holding the

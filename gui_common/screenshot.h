@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace quorvane::gui {
+
+// For the documentation: QUORVANE_SCREENSHOT=<file.png> saves a picture of
+// the window after QUORVANE_SCREENSHOT_DELAY_MS (default 2000) and ends the
+// program without saving anything. Without the variable, nothing happens.
+void ScheduleScreenshot(QWidget& window);
+
+}  // namespace quorvane::gui
