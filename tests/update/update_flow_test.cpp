@@ -195,6 +195,9 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         WriteBytes(env_.system() / "morvatel.dll", "old data");
         const bool inSystem = fault == Fault::FullSystemFolder;
         const std::filesystem::path folder = inSystem ? env_.system() : env_.work();
+        // Left last, after the small disk is gone, so the next round starts in
+        // a folder that still exists.
+        const test::CurrentDirGuard outside(std::filesystem::temp_directory_path());
         test::SmallDisk disk(folder, 2 * 1024 * 1024);
         if (inSystem && !disk.mounted()) {
             continue;  // a file-size limit would stop the download first
