@@ -54,6 +54,12 @@ std::string ScrambleText(std::string text, std::string_view key) {
     return text;
 }
 
+std::size_t FirstLineBreakWhenScrambled(std::string_view text, std::string_view key) {
+    const std::string scrambled = ScrambleText(std::string(text), key);
+    const std::size_t at = scrambled.find_first_of("\r\n");
+    return at == std::string::npos ? 0 : at + 1;
+}
+
 std::string UnscrambleText(std::string text, std::string_view key) {
     ValidateScrambleKey(key);
     Shift(text, static_cast<std::uint8_t>(256 - kShift));

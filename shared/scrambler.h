@@ -21,6 +21,10 @@ void ValidateScrambleKey(std::string_view key);
 std::string ScrambleText(std::string text, std::string_view key);
 std::string UnscrambleText(std::string text, std::string_view key);
 
+// The 1-based position of the first byte whose scrambled form is a CR or an
+// LF, which would split the line that stores it; 0 when there is none.
+std::size_t FirstLineBreakWhenScrambled(std::string_view text, std::string_view key);
+
 inline std::string ScrambleText(std::string text) { return ScrambleText(std::move(text), ScrambleKey()); }
 inline std::string UnscrambleText(std::string text) {
     return UnscrambleText(std::move(text), ScrambleKey());
