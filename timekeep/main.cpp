@@ -11,6 +11,7 @@
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/network_waits.h"
+#include "timekeep/gui/settingsfrm.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,8 +25,9 @@ namespace {
 
 // For the documentation: QUORVANE_SCREENSHOT=<file.png> saves a picture of
 // the main window after QUORVANE_SCREENSHOT_DELAY_MS (default 2000) and ends
-// the program without saving anything.
-void ScheduleScreenshot(QWidget& window) {
+// the program without saving anything. QUORVANE_SCREENSHOT_WINDOW=settings
+// pictures the settings dialog instead, opened as from the menu.
+void ScheduleScreenshot(quorvane::timekeep::TMainForm& window) {
     const QString file = qEnvironmentVariable("QUORVANE_SCREENSHOT");
     if (file.isEmpty()) {
         return;
@@ -35,8 +37,13 @@ void ScheduleScreenshot(QWidget& window) {
     if (!valid) {
         delay = 2000;
     }
-    QTimer::singleShot(delay, &window, [&window, file] {
-        window.grab().save(file);
+    QWidget* shown = &window;
+    if (qEnvironmentVariable("QUORVANE_SCREENSHOT_WINDOW") == QStringLiteral("settings")) {
+        window.Timeschedulersettings1Click();
+        shown = window.settingsForm();
+    }
+    QTimer::singleShot(delay, &window, [shown, file] {
+        shown->grab().save(file);
         QCoreApplication::exit(0);
     });
 }
