@@ -37,6 +37,22 @@ struct SmtpServer {
     long timeoutMs = 60000;
 };
 
+// How the secure way reaches the server: plain text, TLS after STARTTLS
+// (never falling back to plain text), or TLS from the first byte.
+enum class MailSecurity { None, StartTls, ImplicitTls };
+
+// The port a server of that kind usually listens on: 25, 587 or 465.
+int DefaultSmtpPort(MailSecurity security);
+
+struct SecureSmtpServer {
+    std::string host;
+    int port = 587;
+    MailSecurity security = MailSecurity::StartTls;
+    std::string user;  // empty: no log-in
+    std::string password;
+    long timeoutMs = 60000;
+};
+
 struct Pop3Account {
     std::string host;
     int port = 110;
@@ -50,6 +66,14 @@ struct Pop3Account {
 std::string BuildMimeMessage(const MailMessage& message, std::string_view boundary,
                              std::string_view date);
 
+// The message with every line ended by CR LF (a bare CR or LF included).
+std::string CrLfLines(std::string_view message);
+
+// The current time as an RFC 5322 date text (in English, whatever the
+// locale), and a fresh multipart boundary.
+std::string MailDateNow();
+std::string NewMimeBoundary();
+
 // Doubles a leading dot on every line and ends the text with the lone-dot
 // line, as the DATA phase requires.
 std::string DotStuff(std::string_view message);
@@ -57,6 +81,13 @@ std::string DotStuff(std::string_view message);
 // Greets with HELO (servers must see HELO, not EHLO), sends the envelope and
 // the message, and quits. No SMTP authentication.
 void SendMail(const SmtpServer& server, const MailMessage& message);
+
+// The same message through libcurl's own SMTP: EHLO, STARTTLS or implicit
+// TLS, and AUTH when a user is given. The server's certificate is verified
+// against the system's trusted roots (QUORVANE_TEST_MAIL_CA_FILE, which only
+// tests set, names other roots). A log-in is refused without TLS, so the
+// password never travels in the clear; it never appears in an error.
+void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message);
 
 // USER, PASS, LIST, QUIT.
 void Pop3LogIn(const Pop3Account& account);

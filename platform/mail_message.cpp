@@ -1,5 +1,9 @@
 #include "platform/mail.h"
 
+#include <cstdio>
+#include <ctime>
+#include <random>
+
 namespace quorvane::platform {
 namespace {
 
@@ -82,6 +86,29 @@ std::string JoinAddresses(const std::vector<std::string>& addresses) {
 
 }  // namespace
 
+std::string MailDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[utc.tm_wday],
+                  utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
+                  utc.tm_sec);
+    return text;
+}
+
+std::string NewMimeBoundary() {
+    std::random_device random;
+    return "=_quorvane_" + std::to_string(random()) + "_" + std::to_string(random());
+}
+
 std::string BuildMimeMessage(const MailMessage& message, std::string_view boundary,
                              std::string_view date) {
     const std::string separator = "--" + std::string(boundary);
@@ -109,6 +136,26 @@ std::string BuildMimeMessage(const MailMessage& message, std::string_view bounda
         out += Base64Lines(attachment.content);
     }
     out += separator + "--\r\n";
+    return out;
+}
+
+std::string CrLfLines(std::string_view message) {
+    std::string out;
+    out.reserve(message.size() + 16);
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const char ch = message[i];
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < message.size() && message[i + 1] == '\n') {
+                ++i;
+            }
+            out += "\r\n";
+            continue;
+        }
+        out += ch;
+    }
+    if (!out.empty() && !out.ends_with("\r\n")) {
+        out += "\r\n";
+    }
     return out;
 }
 

@@ -1,35 +1,8 @@
 #include "platform/mail.h"
 #include "platform/text_connection.h"
 
-#include <cstdio>
-#include <ctime>
-#include <random>
-
 namespace quorvane::platform {
 namespace {
-
-std::string RfcDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[utc.tm_wday],
-                  utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
-                  utc.tm_sec);
-    return text;
-}
-
-std::string RandomBoundary() {
-    std::random_device random;
-    return "=_quorvane_" + std::to_string(random()) + "_" + std::to_string(random());
-}
 
 class SmtpDialogue {
 public:
@@ -66,7 +39,7 @@ void SendMail(const SmtpServer& server, const MailMessage& message) {
     for (const auto& recipient : message.recipients) {
         RequireSingleLine(recipient, "A recipient's address");
     }
-    const std::string data = DotStuff(BuildMimeMessage(message, RandomBoundary(), RfcDate()));
+    const std::string data = DotStuff(BuildMimeMessage(message, NewMimeBoundary(), MailDateNow()));
 
     TextConnection connection(server.host, server.port, server.timeoutMs);
     SmtpDialogue smtp(connection);

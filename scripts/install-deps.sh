@@ -11,7 +11,7 @@ packages=(
     libcurl4-openssl-dev libzip-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 tinyproxy dovecot-pop3d python3-aiosmtpd
+    python3 tinyproxy dovecot-pop3d python3-aiosmtpd openssl
     xvfb xauth zip unzip curl
 )
 packages+=("$@")

@@ -12,6 +12,7 @@
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/network_waits.h"
+#include "timekeep/gui/settingsfrm.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -62,6 +63,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window->show();
-    gui::ScheduleScreenshot(*window);
+    // QUORVANE_SCREENSHOT_WINDOW=settings pictures the settings dialog,
+    // opened as from the menu, instead of the main window.
+    if (qEnvironmentVariable("QUORVANE_SCREENSHOT_WINDOW") == QStringLiteral("settings") &&
+        !qEnvironmentVariable("QUORVANE_SCREENSHOT").isEmpty()) {
+        window->Timeschedulersettings1Click();
+        gui::ScheduleScreenshot(*window->settingsForm());
+    } else {
+        gui::ScheduleScreenshot(*window);
+    }
     return app.exec();
 }

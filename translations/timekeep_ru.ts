@@ -200,5 +200,33 @@
         <source>Send to e-mail addresses</source>
         <translation>Отправлять на адреса e-mail</translation>
     </message>
+    <message>
+        <source>Send securely (for today&apos;s mail servers)</source>
+        <translation>Защищённая отправка (для современных почтовых серверов)</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>STARTTLS</source>
+        <translation>STARTTLS</translation>
+    </message>
+    <message>
+        <source>SSL/TLS</source>
+        <translation>SSL/TLS</translation>
+    </message>
+    <message>
+        <source>Connection security</source>
+        <translation>Защита соединения</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>The server requires a log-in</source>
+        <translation>Сервер требует входа</translation>
+    </message>
 </context>
 </TS>

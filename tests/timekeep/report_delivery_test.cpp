@@ -2,6 +2,7 @@
 
 #include "shared/line_list.h"
 #include "support/servers.h"
+#include "support/test_certificates.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,53 @@ TEST_F(ReportDeliveryTest, AFailedPop3LogInStillSendsButIsNotOk) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("a.vsq POP3 log-in: unsuccessful :: "), std::string::npos);
     EXPECT_EQ(log.lines()[0].find("wrong"), std::string::npos);
+}
+
+// The secure way: STARTTLS and a log-in, no POP3 log-in (its password would
+// go in the clear), and a refused log-in keeps the report aside without
+// naming the password.
+TEST_F(ReportDeliveryTest, TheSecureWaySendsOverTlsAndKeepsRefusedReports) {
+    test::TestCertificates certificates;
+    const auto certificate = certificates.serverCertificate("loopback", "IP:127.0.0.1");
+    test::EnvGuard trust("QUORVANE_TEST_MAIL_CA_FILE", certificates.caFile().string());
+    test::ServerProcess smtp({"/usr/bin/python3", kServers + "/smtp_server.py", "--record",
+                              record.str(), "--tls", "starttls", "--cert",
+                              certificate.certificate.string(), "--key", certificate.key.string(),
+                              "--user", "mailer", "--password", "right-one"},
+                             true);
+    settings.setChecked(Box::Email, true);
+    settings.setChecked(Box::Login, true);  // POP3 before sending: not for this way
+    settings.popServer = "127.0.0.1";
+    ports.pop3 = test::FreeLoopbackPort();
+    settings.secureMail = {true, platform::MailSecurity::StartTls, smtp.port(), true, "mailer", ""};
+
+    struct Case {
+        std::string password;
+        DeliveryOutcome outcome;
+        std::string logTail;
+    };
+    const Case cases[] = {
+        {"right-one", DeliveryOutcome::Delivered, "a.vsq Sending e-mail: OK"},
+        {"wrong-one", DeliveryOutcome::SetAside,
+         "a.vsq Sending e-mail: unsuccessful :: the server refused the log-in"},
+    };
+    for (const Case& c : cases) {
+        log.setLines({});
+        writeReport("a.vsq.html", "<html>secure</html>");
+        settings.secureMail.password = c.password;
+        EXPECT_EQ(deliver(), c.outcome) << c.password;
+        ASSERT_EQ(log.lines().size(), 1u) << c.password;
+        EXPECT_TRUE(log.lines()[0].starts_with("13.12.2026 10:05:00 " + c.logTail))
+            << log.lines()[0];
+        EXPECT_EQ(log.lines()[0].find(c.password), std::string::npos);
+        EXPECT_FALSE(reportWaits("a.vsq.html"));
+    }
+    const LineList got = recorded();
+    EXPECT_EQ(values(got, "rcpt"),
+              (LineList{"x@example.test", "y@example.test", "x@example.test"}));
+    EXPECT_EQ(values(got, "attachment"), LineList{"a.vsq.html 3c68746d6c3e7365637572653c2f68746d6c3e"});
+    EXPECT_TRUE(recorded(1).empty());
+    EXPECT_TRUE(setAside("a.vsq.html"));
 }
 
 }  // namespace

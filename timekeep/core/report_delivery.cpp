@@ -145,6 +145,10 @@ private:
             return false;
         }
 
+        if (settings.secureMail.enabled) {
+            return sendSecurely(message);
+        }
+
         // A failed log-in does not stop the send, but the mail no longer
         // counts as "OK": the server may have dropped it. A report that was
         // not sent gets one line, which also gives the log-in's reason.
@@ -171,6 +175,28 @@ private:
         }
         logLine(loginFailure ? " POP3 log-in: unsuccessful :: " + *loginFailure
                              : std::string(" Sending e-mail: OK"));
+        return true;
+    }
+
+    // The secure way logs in over TLS itself; the POP3 log-in belongs to the
+    // classic way and would send its password in the clear.
+    bool sendSecurely(const platform::MailMessage& message) {
+        const SchedulerSettings& settings = env_.settings;
+        const SecureMailSettings& secure = settings.secureMail;
+        platform::SecureSmtpServer server{settings.smtpServer, secure.effectivePort(),
+                                          secure.security,     "",
+                                          "",                  env_.ports.timeoutMs};
+        if (secure.logsIn()) {
+            server.user = secure.userName;
+            server.password = secure.password;
+        }
+        try {
+            env_.mail.sendSecurely(server, message);
+        } catch (const std::exception& error) {
+            logLine(std::string(" Sending e-mail: unsuccessful :: ") + error.what());
+            return false;
+        }
+        logLine(" Sending e-mail: OK");
         return true;
     }
 
@@ -215,6 +241,11 @@ void DirectMailTransport::logIn(const platform::Pop3Account& account) {
 void DirectMailTransport::send(const platform::SmtpServer& server,
                                const platform::MailMessage& message) {
     platform::SendMail(server, message);
+}
+
+void DirectMailTransport::sendSecurely(const platform::SecureSmtpServer& server,
+                                       const platform::MailMessage& message) {
+    platform::SendMailSecurely(server, message);
 }
 
 std::string DefaultShortDate(const LocalDate& date) {

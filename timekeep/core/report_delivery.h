@@ -23,6 +23,8 @@ public:
     virtual ~MailTransport() = default;
     virtual void logIn(const platform::Pop3Account& account) = 0;
     virtual void send(const platform::SmtpServer& server, const platform::MailMessage& message) = 0;
+    virtual void sendSecurely(const platform::SecureSmtpServer& server,
+                              const platform::MailMessage& message) = 0;
 };
 
 // Calls the mail clients on the calling thread.
@@ -30,6 +32,8 @@ class DirectMailTransport : public MailTransport {
 public:
     void logIn(const platform::Pop3Account& account) override;
     void send(const platform::SmtpServer& server, const platform::MailMessage& message) override;
+    void sendSecurely(const platform::SecureSmtpServer& server,
+                      const platform::MailMessage& message) override;
 };
 
 // The servers' ports are fixed for users; tests move them.

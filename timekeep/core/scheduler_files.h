@@ -23,6 +23,8 @@ struct SchedulerFiles {
     std::string months() const { return path("month.txt"); }
     std::string log() const { return path("stat.txt"); }
     std::string settings() const { return path("settings.set"); }
+    // The secure way to send; settings.set keeps its sixteen lines.
+    std::string secureMail() const { return path("securemail.set"); }
     std::string recipients() const { return path("emproject.txt"); }
     std::string reports() const { return path("reports"); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timekeep/core/minute_tick.h"
+#include "timekeep/core/secure_mail_settings.h"
 
 #include <array>
 #include <functional>
@@ -30,6 +31,8 @@ public:
     std::string password;  // plain text; settings.set holds it scrambled
     std::string lastProjectDir;
     std::string reportDir;
+    // Stored in a file of its own (LoadSecureMailSettings).
+    SecureMailSettings secureMail;
 
     // The pause field holds what was typed; its arrows hold a number, which
     // is what the tick uses.

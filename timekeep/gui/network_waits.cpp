@@ -13,6 +13,11 @@ void BackgroundMailTransport::send(const platform::SmtpServer& server,
     gui::RunBlocking([&](gui::BlockingCall&) { direct_.send(server, message); });
 }
 
+void BackgroundMailTransport::sendSecurely(const platform::SecureSmtpServer& server,
+                                           const platform::MailMessage& message) {
+    gui::RunBlocking([&](gui::BlockingCall&) { direct_.sendSecurely(server, message); });
+}
+
 std::string BackgroundOrderService::ask(const std::string& url) {
     std::string body;
     gui::RunBlocking([&](gui::BlockingCall&) { body = service_->ask(url); });

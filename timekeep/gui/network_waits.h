@@ -14,6 +14,8 @@ class BackgroundMailTransport : public MailTransport {
 public:
     void logIn(const platform::Pop3Account& account) override;
     void send(const platform::SmtpServer& server, const platform::MailMessage& message) override;
+    void sendSecurely(const platform::SecureSmtpServer& server,
+                      const platform::MailMessage& message) override;
 
 private:
     DirectMailTransport direct_;

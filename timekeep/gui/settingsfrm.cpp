@@ -36,8 +36,10 @@ TSettingsForm::TSettingsForm(SchedulerSettings& settings, const TimekeepEnvironm
     setWindowModality(Qt::ApplicationModal);
     buildControls();
     connectControls();
+    connectSecureControls();
     settings_.onBoxClicked = [this](Box box, bool checked) { boxClicked(box, checked); };
     syncControls();
+    syncSecureControls();
     EmailChkClick();
     PauseChkClick();
     DirectoryChkClick();
@@ -68,6 +70,7 @@ void TSettingsForm::buildControls() {
     OkBtn = new QPushButton(tr("OK"), this);
     OkBtn->setDefault(true);
     dxButton2 = new QPushButton(tr("Cancel"), this);
+    buildSecureControls();
 
     auto* mail = new QGridLayout(MailGr);
     auto labelled = [&](const QString& caption, QWidget* control, int row, int column) {
@@ -106,6 +109,8 @@ void TSettingsForm::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(EmailChk);
     layout->addWidget(MailGr);
+    layout->addWidget(SecureChk);
+    layout->addWidget(SecureGr);
     layout->addWidget(RunStartupChk);
     layout->addLayout(pause);
     layout->addWidget(DirectoryChk);
@@ -164,7 +169,12 @@ bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TSettingsForm::FormShow() {
     LoadSettings(settings_, env_.files.settings());
+    LoadSecureMailSettings(settings_.secureMail, env_.files.secureMail());
+    if (settings_.secureMail.userName.empty()) {
+        settings_.secureMail.userName = settings_.userName;
+    }
     syncControls();
+    syncSecureControls();
     DirectoryChkClick();
     EmailChkClick();
     LoginChkClick();
@@ -182,6 +192,7 @@ bool TSettingsForm::OkBtnClick() {
     }
     try {
         SaveSettings(settings_, env_.files.settings());
+        SaveSecureMailSettings(settings_.secureMail, env_.files.secureMail());
     } catch (const std::exception& error) {
         env_.dialogs->showError(this, gui::ToQString(error.what()));
         return false;
@@ -270,10 +281,11 @@ void TSettingsForm::EmailChkClick() {
     if (on) {
         LoginChkClick();
     }
+    SecureChkClick();
 }
 
 void TSettingsForm::LoginChkClick() {
-    const bool on = settings_.checked(Box::Login);
+    const bool on = settings_.checked(Box::Login) && !settings_.secureMail.enabled;
     PopEdt->setEnabled(on);
     PasswordEdt->setEnabled(on);
 }

@@ -46,6 +46,9 @@ public:
     void ProjectCbChange();
     void EmailsMemoChange();
     void dxButton3Click();
+    void SecureChkClick();
+    void SecurityCbChange();
+    void SecureLoginChkClick();
 
     // The recipient records after a synchronisation: refills the project
     // list and shows the first one.
@@ -64,6 +67,14 @@ public:
     QPlainTextEdit* EmailsMemo;
     QLineEdit* PopEdt;
     QLineEdit* PasswordEdt;
+    // The secure way to send, below the mail settings.
+    QCheckBox* SecureChk;
+    QGroupBox* SecureGr;
+    QComboBox* SecurityCb;
+    QLineEdit* PortEdt;
+    QCheckBox* SecureLoginChk;
+    QLineEdit* SecureUserEdt;
+    QLineEdit* SecurePasswordEdt;
     QCheckBox* RunStartupChk;
     QCheckBox* PauseChk;
     QLineEdit* PauseEdt;
@@ -80,6 +91,9 @@ protected:
 
 private:
     void buildControls();
+    void buildSecureControls();
+    void connectSecureControls();
+    void syncSecureControls();
     void connectControls();
     void boxClicked(SchedulerSettings::Box box, bool checked);
     QCheckBox* boxWidget(SchedulerSettings::Box box) const;

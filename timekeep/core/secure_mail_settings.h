@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/mail.h"
+
+#include <stdexcept>
+#include <string>
+
+// The secure way to send reports (EHLO, STARTTLS or implicit TLS, SMTP
+// log-in) beside the classic one, which stays the default. Its settings are
+// kept in a file of their own beside settings.set, which keeps its sixteen
+// lines for the programs that read it.
+namespace quorvane::timekeep {
+
+// A password whose scrambled form would hold a line break: stored, it
+// would come back cut.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SecureMailSettings {
+    bool enabled = false;  // off: the classic way (HELO, port 25)
+    platform::MailSecurity security = platform::MailSecurity::StartTls;
+    int port = 587;  // 0 or out of range: the security's usual port
+    bool logIn = true;
+    std::string userName;
+    std::string password;  // plain text; the file holds it scrambled
+
+    int effectivePort() const;
+    // A log-in only ever goes over TLS.
+    bool logsIn() const { return logIn && security != platform::MailSecurity::None; }
+};
+
+// Line by line: 0 on, 1 security ("0" none, "1" STARTTLS, "2" SSL/TLS),
+// 2 port, 3 log-in, 4 user name, 5 scrambled password. An unreadable file
+// changes nothing; a short one is applied as far as it goes; a security that
+// is none of the three reads as STARTTLS, so a damaged file never weakens it.
+void LoadSecureMailSettings(SecureMailSettings& settings, const std::string& path);
+
+// Writes the whole file. Throws FileError when it cannot be written and
+// StoreError when the password cannot be stored on one line.
+void SaveSecureMailSettings(const SecureMailSettings& settings, const std::string& path);
+
+}  // namespace quorvane::timekeep
