@@ -70,6 +70,7 @@ struct HttpClient::Impl {
     std::vector<std::pair<std::string, std::string>> headers;
     long readTimeoutMs = 0;
     long connectTimeoutMs = 0;
+    std::int64_t maxBodyBytes = 0;
     ProxySettings proxy;
     std::function<void(std::int64_t)> progress;
     std::function<void(const std::string&)> status;
@@ -81,6 +82,7 @@ struct HttpClient::Impl {
         std::FILE* file = nullptr;    // streamed to a file
         bool fileWriteFailed = false;
         bool readTimedOut = false;
+        bool bodyTooLong = false;
         bool requestSent = false;  // connected, the request on its way
         long responseStatus = 0;   // of the response being received
         std::string statusLine;
@@ -132,6 +134,11 @@ struct HttpClient::Impl {
                 return kAbortTransfer;
             }
         } else {
+            const auto limit = static_cast<Impl*>(user)->maxBodyBytes;
+            if (limit > 0 && t.body->size() + length > static_cast<std::size_t>(limit)) {
+                t.bodyTooLong = true;
+                return kAbortTransfer;
+            }
             t.body->append(data, length);
         }
         t.bytes += static_cast<std::int64_t>(length);
@@ -305,6 +312,9 @@ struct HttpClient::Impl {
         if (transfer.readTimedOut) {
             throw HttpError("Read timed out: no data for " + std::to_string(readTimeoutMs) + " ms");
         }
+        if (transfer.bodyTooLong) {
+            throw HttpError("The answer is longer than " + std::to_string(maxBodyBytes) + " bytes");
+        }
         if (transfer.fileWriteFailed) {
             throw HttpError("Cannot write the downloaded data to the file");
         }
@@ -341,6 +351,10 @@ void HttpClient::setHeader(const std::string& name, const std::string& value) {
         }
     }
     impl_->headers.emplace_back(name, value);
+}
+
+void HttpClient::setMaxBodyBytes(std::int64_t bytes) {
+    impl_->maxBodyBytes = bytes;
 }
 
 void HttpClient::setReadTimeoutMs(long milliseconds) {

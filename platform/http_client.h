@@ -36,6 +36,9 @@ public:
     // No data for this long fails the request; 0 means no limit.
     void setReadTimeoutMs(long milliseconds);
     void setConnectTimeoutMs(long milliseconds);
+    // A longer body of get() fails the request rather than fill memory; 0
+    // means no limit. Files are not limited.
+    void setMaxBodyBytes(std::int64_t bytes);
     ProxySettings& proxy();
 
     // Bytes received so far in the current transfer (starts again from 0 for
