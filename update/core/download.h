@@ -21,6 +21,12 @@ struct DownloadCallbacks {
     std::function<void(const std::string& status)> status;
 };
 
+// How long the site may take; tests set short ones.
+struct DownloadLimits {
+    long connectTimeoutMs = 30000;
+    long readTimeoutMs = 60000;  // with no data at all
+};
+
 // Deletes "qorb.zip" in workingDir, downloads siteUrl + "/qorb.zip" into a
 // temporary file there and renames it to "qorb.zip" once it is complete, then
 // fetches siteUrl + "/newupd.dat" and returns its body. The proxy comes from
@@ -28,6 +34,6 @@ struct DownloadCallbacks {
 // Any failure throws; "qorb.zip" may already have been replaced when the
 // update list fails.
 std::string DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
-                           const DownloadCallbacks& callbacks);
+                           const DownloadCallbacks& callbacks, const DownloadLimits& limits = {});
 
 }  // namespace quorvane::update

@@ -215,7 +215,7 @@ bool TUpdateForm::fetchUpdate() {
                     call.post([this, bytes] { httpWork(bytes); });
                 }
             };
-            content = DownloadUpdate(siteUrl, workingDir, callbacks);
+            content = DownloadUpdate(siteUrl, workingDir, callbacks, downloadLimits_);
         });
         session_.NewUpdContent = std::move(content);
         return true;

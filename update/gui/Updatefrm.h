@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui_common/user_dialogs.h"
+#include "update/core/download.h"
 #include "update/core/update_session.h"
 
 #include <QWidget>
@@ -40,6 +41,7 @@ public:
     QPushButton* dxButton1;  // "Cancel"
 
     bool downloading() const { return downloading_; }
+    void setDownloadLimits(const DownloadLimits& limits) { downloadLimits_ = limits; }
 
 public slots:
     void FormShow();
@@ -62,6 +64,7 @@ private:
     bool shown_ = false;
     bool downloading_ = false;
     bool closeRequested_ = false;
+    DownloadLimits downloadLimits_;
 };
 
 }  // namespace quorvane::update
