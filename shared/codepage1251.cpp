@@ -62,8 +62,11 @@ void AppendUtf8(std::string& out, char32_t ch) {
 }
 
 // Decodes one UTF-8 sequence at text[pos]; malformed input yields U+FFFD
-// for one byte, so the conversion never stalls or throws.
+// for one byte, so the conversion never stalls or throws. An overlong form
+// is malformed too: "\xC0\xAF" must not become a "/" in a file name that is
+// later used as a path.
 char32_t NextUtf8(std::string_view text, std::size_t& pos) {
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     const auto lead = static_cast<unsigned char>(text[pos]);
     int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || pos + length > text.size()) {
@@ -78,6 +81,10 @@ char32_t NextUtf8(std::string_view text, std::size_t& pos) {
             return 0xFFFD;
         }
         ch = (ch << 6) | (next & 0x3F);
+    }
+    if (ch < kSmallest[length]) {
+        ++pos;
+        return 0xFFFD;
     }
     pos += length;
     return ch;
@@ -99,8 +106,9 @@ std::string Utf16ToCp1251(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        const bool highSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
-        if (highSurrogate && i + 1 < text.size()) {
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair) {
             ++i;  // a character beyond the BMP has no byte in the code page
             out += '?';
         } else {

@@ -45,6 +45,29 @@ TEST(Codepage1251, ForeignAndMalformedInputBecomesQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1251("a\xF0\x9F\x98\x80" "b"), "a?b");      // beyond the BMP
     EXPECT_EQ(Utf8ToCp1251("a\xFF" "b\xC3"), "a?b?");             // broken sequences
     EXPECT_EQ(Utf16ToCp1251(u"x\U0001F600y"), "x?y");
+    // A lone surrogate (a Windows file name may hold one) is one character;
+    // the one after it is kept.
+    const char16_t high = 0xD83D;
+    const char16_t low = 0xDE00;
+    EXPECT_EQ(Utf16ToCp1251(std::u16string{u'a', high, u'.', u'b'}), "a?.b");
+    EXPECT_EQ(Utf16ToCp1251(std::u16string{u'a', low, high, u'/'}), "a?" "?/");
+}
+
+// A file name read from the disk becomes a path again: an overlong form of
+// "/", "." or a control byte must not turn into that byte.
+TEST(Codepage1251, OverlongUtf8NeverBecomesAscii) {
+    struct Case {
+        const char* utf8;
+        const char* cp1251;
+    };
+    for (const Case& c : {Case{"..\xC0\xAF..\xC0\xAFx.html", "..??..??x.html"},
+                          Case{"\xC0\xAE", "??"}, Case{"\xC1\xBF", "??"},
+                          Case{"\xE0\x80\xAF", "???"}, Case{"\xE0\x9F\xBF", "???"},
+                          Case{"\xF0\x80\x80\xAF", "????"}, Case{"\xF0\x8F\xBF\xBF", "????"},
+                          // The shortest forms still decode.
+                          Case{"\xC2\xA0\xE0\xA0\x80", "\xA0?"}}) {
+        EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
+    }
 }
 
 TEST(Codepage1251, OsPathRoundTrip) {
