@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace quorvane::gui {
 
@@ -19,9 +20,12 @@ QString SystemDialogs::openFile(QWidget* parent, const QString& startDir,
     return QFileDialog::getOpenFileName(parent, QString(), startDir, filters.join(QStringLiteral(";;")));
 }
 
+// The system's folder browser (Qt's dialog is the native one on Windows),
+// starting at the desktop.
 QString SystemDialogs::chooseFolder(QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent, QString(), QString(),
-                                             QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(
+        parent, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QFileDialog::ShowDirsOnly);
 }
 
 }  // namespace quorvane::gui

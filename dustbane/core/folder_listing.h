@@ -35,6 +35,10 @@ struct FolderEntry {
 std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pattern,
                                       const std::function<void()>& everyEntry);
 
+// True for a folder that is not a link (symbolic link, junction or other
+// reparse point) itself.
+bool IsRealFolder(const std::filesystem::path& path);
+
 // Removes found entries by their full names. Failures are ignored: what
 // cannot be removed stays. A link is removed as a link; a folder only when
 // empty. Entries of one folder usually come one after another, so the POSIX

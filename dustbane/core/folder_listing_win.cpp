@@ -1,47 +1,69 @@
+#include <windows.h>
+
 #include <algorithm>
-#include <system_error>
 
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/name_pattern.h"
 #include "dustbane/core/suite_paths.h"
 #include "shared/codepage1251.h"
 
-// Windows: the directory search already reports kind and size with each
-// entry, which std::filesystem keeps in its entries.
+// Windows: the directory search reports attributes and size with each entry,
+// so nothing is opened or followed. A junction or symbolic link carries the
+// reparse-point attribute, and is never entered; the directory attribute
+// tells a link to a folder from a link to a file.
 namespace quorvane::dustbane {
 namespace fs = std::filesystem;
+
+namespace {
+
+bool IsLink(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsFolder(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+bool IsRealFolder(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && IsFolder(attributes) && !IsLink(attributes);
+}
 
 std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pattern,
                                       const std::function<void()>& everyEntry) {
     std::vector<FolderEntry> found;
-    std::error_code error;
-    for (fs::directory_iterator it(fs::path(folder), error), end; !error && it != end;
-         it.increment(error)) {
+    const OsPath search = JoinPath(folder, OsPath(L"*"));
+    WIN32_FIND_DATAW item;
+    const HANDLE listing = FindFirstFileExW(search.c_str(), FindExInfoBasic, &item,
+                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return found;
+    }
+    do {
+        const std::wstring_view osName = item.cFileName;
+        if (osName == L"." || osName == L"..") {
+            continue;
+        }
         everyEntry();
         FolderEntry entry;
-        entry.osName = it->path().filename().native();
+        entry.osName = OsPath(osName);
         entry.name = OsPathText(entry.osName);
         if (!NameMatches(entry.name, pattern)) {
             continue;
         }
-        std::error_code statusError;
-        const fs::file_status status = it->symlink_status(statusError);
-        if (statusError) {
-            continue;  // gone since it was listed
-        }
-        if (IsLink(status)) {
-            std::error_code targetError;
-            entry.kind = fs::is_directory(it->status(targetError)) ? EntryKind::LinkToFolder
-                                                                   : EntryKind::Link;
-        } else if (fs::is_directory(status)) {
+        const DWORD attributes = item.dwFileAttributes;
+        if (IsLink(attributes)) {
+            entry.kind = IsFolder(attributes) ? EntryKind::LinkToFolder : EntryKind::Link;
+        } else if (IsFolder(attributes)) {
             entry.kind = EntryKind::Folder;
         } else {
-            std::error_code sizeError;
-            const std::uintmax_t size = it->file_size(sizeError);
-            entry.size = sizeError ? 0 : size;
+            entry.size = (static_cast<std::uint64_t>(item.nFileSizeHigh) << 32) | item.nFileSizeLow;
         }
         found.push_back(std::move(entry));
-    }
+    } while (FindNextFileW(listing, &item));
+    FindClose(listing);
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return NameLessIgnoringCase(a.name, b.name);
     });
@@ -50,14 +72,14 @@ std::vector<FolderEntry> ListMatching(const OsPath& folder, std::string_view pat
 
 EntryRemover::~EntryRemover() = default;
 
+// DeleteFileW removes a link to a file, RemoveDirectoryW a link to a folder,
+// each as the link itself; neither touches what the link points at.
 void EntryRemover::RemoveFile(const OsPath& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+    DeleteFileW(path.c_str());
 }
 
 void EntryRemover::RemoveFolder(const OsPath& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+    RemoveDirectoryW(path.c_str());
 }
 
 }  // namespace quorvane::dustbane
