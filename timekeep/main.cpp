@@ -1,6 +1,7 @@
 // The time scheduler: starts the suite's module projects on a timetable.
 #include "gui_common/guarded_application.h"
 #include "gui_common/language.h"
+#include "gui_common/screenshot.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "platform/folders.h"
@@ -16,32 +17,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <exception>
 #include <memory>
-
-namespace {
-
-// For the documentation: QUORVANE_SCREENSHOT=<file.png> saves a picture of
-// the main window after QUORVANE_SCREENSHOT_DELAY_MS (default 2000) and ends
-// the program without saving anything.
-void ScheduleScreenshot(QWidget& window) {
-    const QString file = qEnvironmentVariable("QUORVANE_SCREENSHOT");
-    if (file.isEmpty()) {
-        return;
-    }
-    bool valid = false;
-    int delay = qEnvironmentVariableIntValue("QUORVANE_SCREENSHOT_DELAY_MS", &valid);
-    if (!valid) {
-        delay = 2000;
-    }
-    QTimer::singleShot(delay, &window, [&window, file] {
-        window.grab().save(file);
-        QCoreApplication::exit(0);
-    });
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     using namespace quorvane;
@@ -85,6 +62,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window->show();
-    ScheduleScreenshot(*window);
+    gui::ScheduleScreenshot(*window);
     return app.exec();
 }
