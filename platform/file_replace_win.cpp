@@ -26,11 +26,6 @@ std::wstring TemporaryBeside(const std::wstring& target) {
            std::to_wstring(counter++);
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 // The copy's data must be on disk before the rename makes it the target, or
 // a crash could leave a target whose name is new and whose content is not.
 // Returns the error, or ERROR_SUCCESS.
