@@ -22,6 +22,27 @@ std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
+// Copies everything from in to out; failures throw FileError naming source
+// or target.
+void CopyContent(int in, int out, const std::string& source, const std::string& target) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+        }
+        if (got == 0) {
+            return;
+        }
+        if (!WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+        }
+    }
+}
+
 // Copies source into a new file beside target (same folder, so the final
 // rename stays on one file system) and returns its path.
 std::filesystem::path CopyBeside(const std::string& source, const std::string& target) {
@@ -54,21 +75,12 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
         throw FileError(path, what + " (" + ErrnoText(error) + ")");
     };
 
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(source, "Cannot read file", errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        if (!WriteAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(got)))) {
-            fail(target, "Cannot write file", errno);
-        }
+    try {
+        CopyContent(in.get(), out.get(), source, target);
+    } catch (const FileError&) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw;
     }
     ::fchmod(out.get(), info.st_mode & 07777);
     if (::fsync(out.get()) != 0) {
@@ -120,22 +132,7 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     if (out.get() < 0) {
         throw FileError(target, "Cannot open file for writing (" + ErrnoText(errno) + ")");
     }
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
-        }
-        if (got == 0) {
-            break;
-        }
-        if (!WriteAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(got)))) {
-            throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
-        }
-    }
+    CopyContent(in.get(), out.get(), source, target);
     if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
         throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
     }
