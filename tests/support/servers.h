@@ -2,8 +2,6 @@
 
 #include "support/test_support.h"
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,30 +9,37 @@
 
 // Real servers on 127.0.0.1 for tests, started by the fixture and stopped
 // when the object goes. Each picks its own free port, so several test runs
-// can go at once.
+// can go at once. The servers are Linux programs: a Windows build of the
+// tests runs under wine and starts them on the Linux side.
 namespace quorvane::test {
 
 // A child process that the object owns: terminated and reaped on
 // destruction, whatever the test did.
 class ServerProcess {
 public:
-    // Starts argv; when readPort is set, the first line the program prints
-    // on stdout must be its port, and the constructor waits for it and until
-    // the port accepts connections.
+    // Starts argv (argv[0] a full Linux path); when readPort is set, the
+    // first line the program prints on stdout must be its port, and the
+    // constructor waits for it and until the port accepts connections.
+    // Under wine, arguments that are absolute Windows paths reach the server
+    // as the Linux paths they stand for.
     ServerProcess(const std::vector<std::string>& argv, bool readPort);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
-    pid_t pid() const { return pid_; }
     bool running();
     void stop();
 
 private:
-    pid_t pid_ = -1;
+    struct Child;  // one per operating system
+    std::unique_ptr<Child> child_;
     int port_ = 0;
 };
+
+// A path as the servers see it: the Linux path behind a Windows one under
+// wine, the path itself elsewhere.
+std::string ServerSidePath(const std::filesystem::path& path);
 
 // The Python test server (tests/servers/http_server.py; its header lists
 // the special paths: /bytes/N, /slow/N, /stall/N, /status/CODE, /redirect,

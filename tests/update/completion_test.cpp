@@ -1,5 +1,6 @@
 #include "update/core/completion.h"
 
+#include "support/test_registry.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
     test::TempDir temp_;
     fs::path system_ = temp_ / "system";
     InstallPaths paths_{(temp_ / "qorb.upd").string(), (system_ / "morvatel.dll").string()};
-    std::unique_ptr<platform::Registry> registry_ = platform::OpenRegistryStore(temp_ / "registry");
+    std::unique_ptr<platform::Registry> registry_ = test::OpenTestRegistry(temp_ / "registry");
 };
 
 TEST_F(CompletionTest, InstallsTheDataFileAndRecordsTheUpdate) {
@@ -61,7 +62,7 @@ TEST_F(CompletionTest, InstallsTheDataFileAndRecordsTheUpdate) {
 }
 
 TEST_F(CompletionTest, AMissingVendorKeyIsAnErrorAndIsNotCreated) {
-    registry_ = platform::OpenRegistryStore(temp_ / "empty-registry");
+    registry_ = test::OpenTestRegistry(temp_ / "empty-registry");
     EXPECT_THROW(RecordInstalledUpdate(*registry_, "id\r\n"), platform::RegistryError);
     EXPECT_FALSE(registry_->keyExists(platform::Hive::LocalMachine, kVendorKey));
 }

@@ -13,10 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace quorvane::update {
 namespace {
 
@@ -38,37 +34,14 @@ void WhenVisible(QWidget& widget, std::function<void()> action) {
     timer->start();
 }
 
-// A loopback port that accepts connections and never answers until it is
-// closed: a download against it is surely still running.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(fd_, 4) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() { close(); }
-    int port() const { return port_; }
-    // Refuses what waits in the queue, which fails the download.
-    void close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+// Listens on a free loopback port and never accepts: a download against it
+// is surely still running until the listener is stopped, which refuses what
+// waits in its queue and so fails the download.
+const char* const kSilentListener =
+    "import socket,time\n"
+    "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen(4)\n"
+    "print(s.getsockname()[1], flush=True)\n"
+    "time.sleep(600)\n";
 
 class UpdateFlowTest : public ::testing::Test {
 protected:
@@ -161,7 +134,7 @@ TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
 }
 
 TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain) {
-    SilentListener silent;
+    test::ServerProcess silent({"/usr/bin/python3", "-c", kSilentListener}, true);
     test::EnvGuard site("QUORVANE_UPDATE_SITE",
                         "http://127.0.0.1:" + std::to_string(silent.port()));
     bool checked = false;

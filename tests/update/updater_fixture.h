@@ -10,17 +10,23 @@
 namespace quorvane::test {
 
 // A suite folder with the updater's own folder as the working directory, a
-// shared data folder, a system directory and a registry store, all under one
-// temporary folder and named to the updater through its environment.
+// shared data folder, a system directory and a registry, each empty but for
+// the shared data folder itself. On POSIX all of them lie under one
+// temporary folder, named to the updater through its environment. On
+// Windows the updater uses the machine's own shared data folder, system
+// directory and registry, so the fixture clears the updater's files and key
+// there before and after; it runs only under wine, in a prefix of its own.
 class UpdaterFixture {
 public:
     UpdaterFixture();
+    ~UpdaterFixture();
+    UpdaterFixture(const UpdaterFixture&) = delete;
+    UpdaterFixture& operator=(const UpdaterFixture&) = delete;
 
     std::filesystem::path suite() const { return temp_.path() / "suite"; }
     std::filesystem::path work() const { return suite() / "update"; }
-    std::filesystem::path shared() const { return temp_.path() / "common" / "Quorvane"; }
-    std::filesystem::path system() const { return temp_.path() / "system"; }
-    std::filesystem::path registryDir() const { return temp_.path() / "registry"; }
+    std::filesystem::path shared() const;
+    std::filesystem::path system() const;
     platform::Registry& registry() { return *registry_; }
 
     // Creates HKEY_LOCAL_MACHINE\SOFTWARE\Tellarin.
@@ -28,11 +34,10 @@ public:
     std::optional<std::string> currentUpdate();
 
 private:
+    struct Machine;  // the operating system's side, one per OS
+
     TempDir temp_;
-    bool made_;
-    EnvGuard common_;
-    EnvGuard systemDir_;
-    EnvGuard registryDir_;
+    std::unique_ptr<Machine> machine_;
     CurrentDirGuard cwd_;
     std::unique_ptr<platform::Registry> registry_;
 };
