@@ -25,9 +25,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Programs without Qt are linked statically, so they run (under wine too)
-# without the compiler's DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# How the C++ runtime is linked is the project's choice, per program
+# (cmake/QuorvaneSettings.cmake): statically where Qt is not linked, as a DLL
+# where it is.
 
 # Test programs run under wine64 where it is installed (Debian keeps its
 # loader off the PATH); ctest then needs WINEPREFIX set, as

@@ -14,7 +14,8 @@ inline constexpr char kPathSeparator = '/';
 
 // The all-users application data folder (QUORVANE_COMMON_APPDATA on POSIX).
 std::string CommonAppDataDir();
-// The system directory (QUORVANE_SYSTEM_DIR on POSIX).
+// The system directory as the suite's 32-bit modules see it (the WOW64 one
+// for a 64-bit build; QUORVANE_SYSTEM_DIR on POSIX).
 std::string SystemDir();
 // The folder of the running program file.
 std::string ProgramDir();

@@ -55,10 +55,18 @@ std::string CommonAppDataDir() {
     return WithoutTrailingSeparator(path);
 }
 
+// The suite's modules are 32-bit programs: the system directory they see is
+// the WOW64 one when this program is a 64-bit build.
 std::string SystemDir() {
-    return WithoutTrailingSeparator(
-        GrowingBuffer([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); },
-                      "the system directory"));
+    return WithoutTrailingSeparator(GrowingBuffer(
+        [](wchar_t* buffer, DWORD size) {
+            if constexpr (sizeof(void*) == 8) {
+                return GetSystemWow64DirectoryW(buffer, size);
+            } else {
+                return GetSystemDirectoryW(buffer, size);
+            }
+        },
+        "the system directory"));
 }
 
 std::string ProgramDir() {

@@ -67,7 +67,12 @@ std::string QuotedFileName(std::string_view name) {
         }
         escaped += ch;
     }
-    return "\"" + HeaderText(escaped) + "\"";
+    // Built up in place: "literal" + temporary trips a false -Wrestrict in
+    // GCC 12's MinGW build.
+    std::string quoted = "\"";
+    quoted += HeaderText(escaped);
+    quoted += '"';
+    return quoted;
 }
 
 std::string JoinAddresses(const std::vector<std::string>& addresses) {

@@ -24,8 +24,9 @@ public:
 
 std::unique_ptr<ProgramStarter> SystemProgramStarter();
 
-// One argument quoted so that CommandLineToArgvW reads it back unchanged
-// (blanks, embedded quotes, trailing backslashes).
+// One argument enclosed in double quotes, always, and escaped so that
+// CommandLineToArgvW reads it back unchanged (blanks, embedded quotes,
+// trailing backslashes).
 std::string QuoteWindowsArgument(const std::string& argument);
 
 }  // namespace quorvane::platform

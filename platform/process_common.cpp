@@ -3,12 +3,10 @@
 namespace quorvane::platform {
 
 std::string QuoteWindowsArgument(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
-        return argument;
-    }
-    // Backslashes are literal unless they come before a quote; there they
-    // escape each other, so a run of them before a quote (or before the
-    // closing quote we add) is doubled.
+    // Every argument is quoted, blanks or not: the suite's modules read their
+    // parameters in that form. Backslashes are literal unless they come
+    // before a quote; there they escape each other, so a run of them before
+    // a quote (or before the closing quote we add) is doubled.
     std::string quoted = "\"";
     std::size_t backslashes = 0;
     for (const char ch : argument) {

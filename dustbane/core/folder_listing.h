@@ -41,6 +41,10 @@ struct FolderListing {
 FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
                            const std::function<void()>& everyEntry);
 
+// True for a folder that is not a link (symbolic link, junction or other
+// reparse point) itself.
+bool IsRealFolder(const std::filesystem::path& path);
+
 // Removes found entries by their full names; each call is true when the
 // entry is gone (removed, or removed by someone else), false when it stays.
 // A link is removed as a link; a folder only when empty. Entries of one

@@ -44,6 +44,12 @@ bool Describe(int folderFd, const dirent& item, FolderEntry& entry) {
 
 }  // namespace
 
+bool IsRealFolder(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    return !error && fs::is_directory(status);
+}
+
 FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
                            const std::function<void()>& everyEntry) {
     FolderListing listing;

@@ -1,52 +1,77 @@
+#include <windows.h>
+
 #include <algorithm>
-#include <system_error>
 
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/name_pattern.h"
 #include "dustbane/core/suite_paths.h"
 #include "shared/codepage1251.h"
 
-// Windows: the directory search already reports kind and size with each
-// entry, which std::filesystem keeps in its entries.
+// Windows: the directory search reports attributes and size with each entry,
+// so nothing is opened or followed. A junction or symbolic link carries the
+// reparse-point attribute, and is never entered; the directory attribute
+// tells a link to a folder from a link to a file.
 namespace quorvane::dustbane {
 namespace fs = std::filesystem;
+
+namespace {
+
+bool IsLink(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsFolder(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsGone(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+bool IsRealFolder(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && IsFolder(attributes) && !IsLink(attributes);
+}
 
 FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
                            const std::function<void()>& everyEntry) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
-    std::error_code error;
-    fs::directory_iterator it(fs::path(folder), error);
-    if (error) {
-        listing.unreadable = error != std::errc::no_such_file_or_directory;
+    const OsPath search = JoinPath(folder, OsPath(L"*"));
+    WIN32_FIND_DATAW item;
+    const HANDLE search_handle = FindFirstFileExW(search.c_str(), FindExInfoBasic, &item,
+                                                  FindExSearchNameMatch, nullptr,
+                                                  FIND_FIRST_EX_LARGE_FETCH);
+    if (search_handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        listing.unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
         return listing;
     }
-    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+    do {
+        const std::wstring_view osName = item.cFileName;
+        if (osName == L"." || osName == L"..") {
+            continue;
+        }
         everyEntry();
         FolderEntry entry;
-        entry.osName = it->path().filename().native();
+        entry.osName = OsPath(osName);
         entry.name = OsPathText(entry.osName);
         if (!NameMatches(entry.name, pattern)) {
             continue;
         }
-        std::error_code statusError;
-        const fs::file_status status = it->symlink_status(statusError);
-        if (statusError) {
-            continue;  // gone since it was listed
-        }
-        if (IsLink(status)) {
-            std::error_code targetError;
-            entry.kind = fs::is_directory(it->status(targetError)) ? EntryKind::LinkToFolder
-                                                                   : EntryKind::Link;
-        } else if (fs::is_directory(status)) {
+        const DWORD attributes = item.dwFileAttributes;
+        if (IsLink(attributes)) {
+            entry.kind = IsFolder(attributes) ? EntryKind::LinkToFolder : EntryKind::Link;
+        } else if (IsFolder(attributes)) {
             entry.kind = EntryKind::Folder;
         } else {
-            std::error_code sizeError;
-            const std::uintmax_t size = it->file_size(sizeError);
-            entry.size = sizeError ? 0 : size;
+            entry.size = (static_cast<std::uint64_t>(item.nFileSizeHigh) << 32) | item.nFileSizeLow;
         }
         found.push_back(std::move(entry));
-    }
+    } while (FindNextFileW(search_handle, &item));
+    FindClose(search_handle);
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return NameLessIgnoringCase(a.name, b.name);
     });
@@ -55,16 +80,15 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
 
 EntryRemover::~EntryRemover() = default;
 
+// DeleteFileW removes a link to a file, RemoveDirectoryW a link to a folder,
+// each as the link itself; neither touches what the link points at. An entry
+// someone else removed first counts as gone.
 bool EntryRemover::RemoveFile(const OsPath& path) {
-    std::error_code error;
-    fs::remove(path, error);
-    return !error;
+    return DeleteFileW(path.c_str()) || IsGone(GetLastError());
 }
 
 bool EntryRemover::RemoveFolder(const OsPath& path) {
-    std::error_code error;
-    fs::remove(path, error);
-    return !error;
+    return RemoveDirectoryW(path.c_str()) || IsGone(GetLastError());
 }
 
 }  // namespace quorvane::dustbane

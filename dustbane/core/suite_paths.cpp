@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "dustbane/core/folder_listing.h"
 #include "dustbane/core/name_pattern.h"
 #include "shared/codepage1251.h"
 
@@ -17,12 +18,6 @@ bool IsSeparator(fs::path::value_type c) {
 #else
     return c == '/';
 #endif
-}
-
-bool IsRealFolder(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    return !error && !IsLink(status) && fs::is_directory(status);
 }
 
 std::optional<fs::path> FindComponent(const fs::path& folder, std::string_view name) {
@@ -50,15 +45,6 @@ std::optional<fs::path> FindComponent(const fs::path& folder, std::string_view n
 }
 
 }  // namespace
-
-bool IsLink(const fs::file_status& status) {
-#ifdef _MSC_VER
-    if (status.type() == fs::file_type::junction) {
-        return true;
-    }
-#endif
-    return fs::is_symlink(status);
-}
 
 std::optional<fs::path> BaseFolder(const fs::path& workingDir) {
     fs::path::string_type text = workingDir.native();

@@ -35,7 +35,4 @@ OsPath JoinPath(const OsPath& folder, const OsPath& name);
 std::optional<std::filesystem::path> FindMaskFolder(const std::filesystem::path& base,
                                                     std::string_view maskFolder);
 
-// A symbolic link, junction or other reparse point.
-bool IsLink(const std::filesystem::file_status& status);
-
 }  // namespace quorvane::dustbane

@@ -64,10 +64,10 @@ TEST(ProgramStart, AProgramThatCannotStartIsReported) {
 
 TEST(QuoteWindowsArgument, QuotesSoTheCommandLineReadsItBack) {
     const std::pair<std::string, std::string> cases[] = {
-        {"plain", "plain"},
+        {"plain", "\"plain\""},
         {"", "\"\""},
         {"C:\\Program Files\\a.prj", "\"C:\\Program Files\\a.prj\""},
-        {"C:\\dir\\", "C:\\dir\\"},
+        {"C:\\dir\\", "\"C:\\dir\\\\\""},
         {"C:\\my dir\\", "\"C:\\my dir\\\\\""},
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"a\\\"b", "\"a\\\\\\\"b\""},

@@ -1,8 +1,10 @@
 // args_probe <output file> [arguments...]
 //
-// Writes its working folder and then each argument after the output file's
-// name, as UTF-8, each followed by a NUL byte. The command line is split the
-// way CommandLineToArgvW does it, the rule the starting side quotes for. The
+// Writes its working folder, its parameter text (the command line after the
+// program's name, as the starting side wrote it) and then each argument after
+// the output file's name, as UTF-8, each followed by a NUL byte. The command
+// line is split the way CommandLineToArgvW does it, the rule the starting
+// side quotes for. The
 // file is written under another name first and renamed, so a reader that
 // polls for it never sees half of it.
 #include <windows.h>
@@ -22,6 +24,27 @@ std::string Utf8(const wchar_t* text) {
     return result;
 }
 
+// The command line without the program's name and the blanks after it.
+const wchar_t* ParameterText(const wchar_t* line) {
+    if (*line == L'"') {
+        ++line;
+        while (*line != L'\0' && *line != L'"') {
+            ++line;
+        }
+        if (*line == L'"') {
+            ++line;
+        }
+    } else {
+        while (*line != L'\0' && *line != L' ' && *line != L'\t') {
+            ++line;
+        }
+    }
+    while (*line == L' ' || *line == L'\t') {
+        ++line;
+    }
+    return line;
+}
+
 }  // namespace
 
 int main() {
@@ -35,6 +58,8 @@ int main() {
         return 3;
     }
     std::string content = Utf8(folder);
+    content += '\0';
+    content += Utf8(ParameterText(GetCommandLineW()));
     content += '\0';
     for (int i = 2; i < count; ++i) {
         content += Utf8(arguments[i]);

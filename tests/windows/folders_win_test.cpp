@@ -24,8 +24,19 @@ void ExpectFolder(const std::string& dir) {
 }
 
 TEST(FoldersWinTest, SystemFoldersAreFound) {
+    // The system directory of the 32-bit modules: a 64-bit build gives the
+    // WOW64 one, not its own.
     ExpectFolder(SystemDir());
-    EXPECT_TRUE(fs::exists(ToOsPath(SystemDir() + "\\kernel32.dll")));
+    wchar_t own[MAX_PATH] = {};
+    ASSERT_NE(GetSystemDirectoryW(own, MAX_PATH), 0u);
+    if constexpr (sizeof(void*) == 8) {
+        wchar_t wow64[MAX_PATH] = {};
+        ASSERT_NE(GetSystemWow64DirectoryW(wow64, MAX_PATH), 0u);
+        EXPECT_EQ(SystemDir(), FromOsPath(fs::path(wow64)));
+        EXPECT_NE(SystemDir(), FromOsPath(fs::path(own)));
+    } else {
+        EXPECT_EQ(SystemDir(), FromOsPath(fs::path(own)));
+    }
 
     ExpectFolder(CommonAppDataDir());
     // Shared by all users: not below this user's own profile.

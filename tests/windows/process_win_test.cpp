@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 struct ProbeReport {
     std::string workingDir;              // UTF-8
+    std::string parameters;              // UTF-8, the text as passed
     std::vector<std::string> arguments;  // UTF-8
 };
 
@@ -36,15 +37,17 @@ std::optional<ProbeReport> WaitForReport(const fs::path& file) {
     const std::string content = test::ReadBytes(file);
     ProbeReport report;
     std::size_t start = 0;
-    bool first = true;
+    std::size_t index = 0;
     for (std::size_t end; (end = content.find('\0', start)) != std::string::npos; start = end + 1) {
         std::string item = content.substr(start, end - start);
-        if (first) {
+        if (index == 0) {
             report.workingDir = std::move(item);
-            first = false;
+        } else if (index == 1) {
+            report.parameters = std::move(item);
         } else {
             report.arguments.push_back(std::move(item));
         }
+        ++index;
     }
     return report;
 }
@@ -104,6 +107,33 @@ TEST_F(ProcessWinTest, ArgumentsArriveIntactInTheWorkingFolderGiven) {
     ASSERT_EQ(report->arguments.size(), arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         EXPECT_EQ(report->arguments[i], Cp1251ToUtf8(arguments[i])) << "argument " << i;
+    }
+}
+
+// The modules read the parameter text itself: every item in double quotes,
+// blanks or not, and a trailing backslash kept by doubling it before the
+// closing quote.
+TEST_F(ProcessWinTest, ParameterTextQuotesEveryItem) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string text;
+    } cases[] = {
+        {{"-C:\\Sites\\a.vsq", "-email", "-no"}, "\"-C:\\Sites\\a.vsq\" \"-email\" \"-no\""},
+        {{"-C:\\My Sites\\", "-no", "-serverget"},
+         "\"-C:\\My Sites\\\\\" \"-no\" \"-serverget\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove(report_);
+        ASSERT_TRUE(SystemProgramStarter()->start(Request(c.arguments)));
+        const auto report = WaitForReport(report_);
+        ASSERT_TRUE(report) << "the probe left no report";
+        EXPECT_EQ(report->parameters,
+                  Cp1251ToUtf8("\"" + FromOsPath(report_) + "\" " + c.text));
+        ASSERT_EQ(report->arguments.size(), c.arguments.size());
+        for (std::size_t i = 0; i < c.arguments.size(); ++i) {
+            EXPECT_EQ(report->arguments[i], Cp1251ToUtf8(c.arguments[i])) << "argument " << i;
+        }
     }
 }
 

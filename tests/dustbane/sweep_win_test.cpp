@@ -1,0 +1,121 @@
+// The sweep and junctions: the reparse-point attribute is what keeps it out.
+#include <windows.h>
+// after windows.h, which it needs
+#include <winioctl.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "dustbane/core/sweep.h"
+#include "suite_fixture.h"
+#include "support/servers.h"
+
+namespace quorvane::dustbane {
+namespace {
+
+namespace fs = std::filesystem;
+using quorvane::test::CurrentDirGuard;
+using quorvane::test::SuiteFixture;
+
+struct QuietView : SweepView {
+    void ShowCounts(std::uint64_t, std::uint64_t) override {}
+    void ShowGauge(int) override {}
+    void ProcessEvents() override {}
+};
+
+bool IsLink(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The mount-point form of REPARSE_DATA_BUFFER, which the MinGW headers lack.
+struct MountPointData {
+    DWORD tag;
+    WORD dataLength;
+    WORD reserved;
+    WORD substituteOffset;
+    WORD substituteLength;
+    WORD printOffset;
+    WORD printLength;
+    wchar_t names[1024];
+};
+
+bool SetJunction(const fs::path& link, const fs::path& target) {
+    const std::wstring substitute = L"\\??\\" + target.native();
+    const std::wstring& print = target.native();
+    MountPointData data{};
+    data.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    data.substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+    data.printOffset = static_cast<WORD>(data.substituteLength + sizeof(wchar_t));
+    data.printLength = static_cast<WORD>(print.size() * sizeof(wchar_t));
+    std::memcpy(data.names, substitute.c_str(), data.substituteLength);
+    std::memcpy(data.names + substitute.size() + 1, print.c_str(), data.printLength);
+    data.dataLength = static_cast<WORD>(4 * sizeof(WORD) + data.printOffset + data.printLength +
+                                        sizeof(wchar_t));
+    const HANDLE handle =
+        CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD returned = 0;
+    const bool set = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &data,
+                                     data.dataLength + 8, nullptr, 0, &returned, nullptr);
+    CloseHandle(handle);
+    return set;
+}
+
+// A junction from link to target. Wine cannot make one, but it shows a Linux
+// symbolic link to a folder with the reparse-point attribute, as Windows
+// shows a junction; there the link is made on the Linux side. Returns true
+// for a junction of the system's own, which can be removed as a link (wine
+// refuses to remove a Linux link to a folder at all).
+bool MakeJunction(const fs::path& link, const fs::path& target) {
+    fs::create_directory(link);
+    if (SetJunction(link, target)) {
+        return true;
+    }
+    fs::remove(link);
+    test::ServerProcess ln({"/bin/ln", "-s", target.string(), link.string()}, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IsLink(link) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(IsLink(link)) << "no junction at " << link.string();
+    return false;
+}
+
+TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
+    SuiteFixture suite;
+    const fs::path s = suite.suite();
+    const fs::path precious = suite.outside() / "precious.txt";
+    test::WriteBytes(precious, "keep");
+    fs::create_directories(suite.outside() / "sub");
+    test::WriteBytes(suite.outside() / "sub" / "more.txt", "keep");
+    test::WriteBytes(suite.outside() / "list.lst", "keep");
+
+    const fs::path link = suite.AddFolder("Vostrel\\hist") / "link-to-folder";
+    const bool removable = MakeJunction(link, suite.outside());
+    // A module folder that is itself a junction is not cleaned through.
+    MakeJunction(s / "ziffrane", suite.outside());
+
+    CurrentDirGuard cwd(suite.cleaner());
+    QuietView view;
+    Sweep sweep(fs::current_path(), view);
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+    EXPECT_TRUE(sweep.FileList().empty());
+    EXPECT_EQ(sweep.DirList(), std::vector<OsPath>{link.native()});
+    EXPECT_EQ(test::ReadBytes(precious), "keep");
+    EXPECT_TRUE(fs::exists(suite.outside() / "sub" / "more.txt"));
+    EXPECT_TRUE(fs::exists(suite.outside() / "list.lst"));
+    if (removable) {
+        EXPECT_EQ(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+}  // namespace
+}  // namespace quorvane::dustbane
