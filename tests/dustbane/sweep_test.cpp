@@ -39,7 +39,7 @@ struct RecordingView : SweepView {
 std::vector<std::string> Strings(const std::vector<OsPath>& paths) {
     std::vector<std::string> out;
     for (const OsPath& path : paths) {
-        out.push_back(path);
+        out.push_back(fs::path(path).string());
     }
     return out;
 }

@@ -27,15 +27,15 @@ TEST(FoldersWinTest, SystemFoldersAreFound) {
     // The system directory of the 32-bit modules: a 64-bit build gives the
     // WOW64 one, not its own.
     ExpectFolder(SystemDir());
-    wchar_t own[MAX_PATH] = {};
-    ASSERT_NE(GetSystemDirectoryW(own, MAX_PATH), 0u);
+    wchar_t ownSystem[MAX_PATH] = {};
+    ASSERT_NE(GetSystemDirectoryW(ownSystem, MAX_PATH), 0u);
     if constexpr (sizeof(void*) == 8) {
         wchar_t wow64[MAX_PATH] = {};
         ASSERT_NE(GetSystemWow64DirectoryW(wow64, MAX_PATH), 0u);
         EXPECT_EQ(SystemDir(), FromOsPath(fs::path(wow64)));
-        EXPECT_NE(SystemDir(), FromOsPath(fs::path(own)));
+        EXPECT_NE(SystemDir(), FromOsPath(fs::path(ownSystem)));
     } else {
-        EXPECT_EQ(SystemDir(), FromOsPath(fs::path(own)));
+        EXPECT_EQ(SystemDir(), FromOsPath(fs::path(ownSystem)));
     }
 
     ExpectFolder(CommonAppDataDir());
