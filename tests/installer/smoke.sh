@@ -80,7 +80,7 @@ finish() {
 /usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
     2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [ -s "$work/display" ] && break
     sleep 0.1
 done
@@ -150,7 +150,12 @@ project="$suite_win\\projects\\smoke.vsq"
 crlf 0 0 0 0 '' '' '' '' '' "$suite_win\\projects" 0 3 0 '' 0 0 >"$timekeep/settings.set"
 crlf '$common e-mail!' >"$timekeep/emproject.txt"
 # One daily rule, due at the minute after the start: the first minute tick
-# comes a minute after the start.
+# comes a minute after the start. Near midnight that tick would fall on the
+# next day, before the rule's minute: start after midnight instead.
+read -r hour minute < <(date '+%-H %-M')
+if [ $((hour * 60 + minute)) -ge 1437 ]; then
+    sleep $((86400 - ($(date '+%-H*3600+%-M*60+%-S')) + 2))
+fi
 read -r hour minute < <(date -d '+1 min' '+%-H %-M')
 {
     crlf "11,2"
@@ -203,7 +208,7 @@ PY
 "$python" -u "$root/tests/servers/http_server.py" --root "$work/site" --log "$work/site.log" \
     >"$work/site.port" &
 site=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [ -s "$work/site.port" ] && break
     sleep 0.05
 done
