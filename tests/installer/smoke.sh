@@ -158,7 +158,7 @@ if [ $((hour * 60 + minute)) -ge 1437 ]; then
 fi
 read -r hour minute < <(date -d '+1 min' '+%-H %-M')
 {
-    crlf "11,2"
+    crlf "11,4" # the rule and the two empty rows the grid keeps after it
     column=0
     for width in 24 64 64 64 64 64 64 64 64 64 0; do
         crlf "cw $column,$width"
