@@ -243,8 +243,14 @@ check "update recorded the update in the registry" grep -q 'CurrentUpdate.*upd-2
 # --- 5. silent uninstall -------------------------------------------------
 mkdir -p "$timekeep/reports"
 printf '<html></html>\r\n' >"$timekeep/reports/mine.vsq.html"
-user_files=(timekeep/rules.sg timekeep/check.txt timekeep/settings.set timekeep/stat.txt
-    timekeep/reports/mine.vsq.html update/qorb.zip vostrel/vostrel.exe modules.log)
+# What the user and the programs left beside the installed files; only those
+# there now count, so a failed step above does not fail this one too.
+user_files=()
+for file in timekeep/rules.sg timekeep/check.txt timekeep/settings.set timekeep/stat.txt \
+    timekeep/reports/mine.vsq.html update/qorb.zip update/qorb.upd vostrel/vostrel.exe \
+    modules.log; do
+    if [ -f "$suite/$file" ]; then user_files+=("$file"); fi
+done
 say "uninstalling"
 timeout 60 "$wine" "$suite/quorvane-support-uninstall.exe" /S >"$work/uninstall.log" 2>&1 || true
 # The uninstaller runs on from a copy of itself: wait for wine to go idle.
@@ -257,6 +263,6 @@ check "the uninstaller removed the emptied folders" \
     test ! -e "$suite/dustbane" -a ! -e "$suite/timekeep/platforms"
 check "the uninstaller removed the Start-menu entries" [ -z "$(start_menu)" ]
 kept=$(missing_of "${user_files[@]}")
-check "the user's files stay" [ -z "$kept" ]
+check "the user's files stay (${#user_files[@]} files)" [ -z "$kept" ]
 [ -z "$kept" ] || say "gone: $kept" >&2
 finish
