@@ -264,6 +264,9 @@ private slots:
     }
 
     void aDiskFaultKeepsTheOldListsIsToldAndTheNextSweepSaves() {
+        if (!SmallDisk::Supported()) {
+            QSKIP("no small disk to fill on this system");
+        }
         for (const bool readOnly : {false, true}) {
             SuiteFixture suite;
             WriteBytes(suite.cleaner() / "dir.txt", "old dirs\r\n");

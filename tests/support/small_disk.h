@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/resource.h>
-
 #include <cstddef>
 #include <filesystem>
 
@@ -11,7 +9,8 @@
 // memory file system of its own (its files copied in), which a filler file
 // makes full and a remount makes read-only, exactly as a real disk would
 // fail. Elsewhere a lowered file-size limit stands in for the full disk and
-// the folder's mode bits for the read-only one.
+// the folder's mode bits for the read-only one. Windows has neither: there
+// Supported() is false and the tests that need a fault say they skip.
 namespace quorvane::test {
 
 class SmallDisk {
@@ -21,6 +20,7 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
+    static bool Supported();
     bool mounted() const { return mounted_; }
     // Leaves no room for one more byte of any file in the folder.
     void fill();
@@ -37,7 +37,7 @@ private:
     bool mounted_ = false;
     bool full_ = false;
     bool readOnly_ = false;
-    rlimit previousLimit_{};
+    unsigned long long previousLimit_[2] = {};  // the file-size limit: soft, hard
     void (*previousHandler_)(int) = nullptr;
 };
 

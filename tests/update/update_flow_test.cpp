@@ -156,6 +156,9 @@ TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain
 }
 
 TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
+    if (!test::SmallDisk::Supported()) {
+        GTEST_SKIP() << "no small disk to fill on this system";
+    }
     env_.createVendorKey();
     const std::string data(300000, 'n');
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data}});

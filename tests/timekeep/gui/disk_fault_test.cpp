@@ -25,6 +25,9 @@ const char* const kSavedFiles[] = {"rules.sg", "check.txt",    "laststart.txt",
                                    "stat.txt", "settings.set", "emproject.txt"};
 
 TEST_F(DiskFaultTest, EverySaveKeepsTheOldFileAndTellsTheUserUntilTheDiskIsFixed) {
+    if (!quorvane::test::SmallDisk::Supported()) {
+        GTEST_SKIP() << "no small disk to fill on this system";
+    }
     enum class Fault { Full, ReadOnly };
     for (const Fault fault : {Fault::Full, Fault::ReadOnly}) {
         SCOPED_TRACE(fault == Fault::Full ? "full disk" : "read-only folder");

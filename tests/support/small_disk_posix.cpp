@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +21,10 @@ std::string Options(std::size_t bytes) {
 }
 
 }  // namespace
+
+bool SmallDisk::Supported() {
+    return true;
+}
 
 SmallDisk::SmallDisk(fs::path folder, std::size_t bytes)
     : folder_(std::move(folder)), bytes_(bytes) {
@@ -49,11 +54,13 @@ void SmallDisk::fill() {
     }
     full_ = true;
     if (!mounted_) {
-        ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        previousLimit_[0] = limit.rlim_cur;
+        previousLimit_[1] = limit.rlim_max;
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = previousLimit_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
         return;
     }
     const int fd = ::open((folder_ / kFiller).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
@@ -74,7 +81,8 @@ void SmallDisk::makeRoom() {
     }
     full_ = false;
     if (!mounted_) {
-        ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
+        const rlimit limit{previousLimit_[0], previousLimit_[1]};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, previousHandler_);
         return;
     }
