@@ -45,8 +45,9 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
                                                   FindExSearchNameMatch, nullptr,
                                                   FIND_FIRST_EX_LARGE_FETCH);
     if (search_handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        listing.unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        // A path longer than the system allows fails as "not found" too, but
+        // the folder was just listed by its parent: there, yet out of reach.
+        listing.unreadable = !IsGone(GetLastError()) || search.size() >= MAX_PATH;
         return listing;
     }
     do {

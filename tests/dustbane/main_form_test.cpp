@@ -229,6 +229,9 @@ private slots:
     }
 
     void whatWasLeftIsToldAfterTheSweep() {
+        if (!SuiteFixture::TooDeepChainIsOutOfReach()) {
+            QSKIP("this system reaches paths of any length");
+        }
         SuiteFixture suite;
         suite.AddTooDeepChain("pandrik/competit");
         CurrentDirGuard cwd(suite.cleaner());

@@ -45,6 +45,10 @@ SuiteFixture::~SuiteFixture() {
     }
 }
 
+bool SuiteFixture::TooDeepChainIsOutOfReach() {
+    return true;
+}
+
 void SuiteFixture::AddTooDeepChain(const std::string& relative) {
     const std::filesystem::path start = AddFolder(relative);
     deepChains_.push_back(start);

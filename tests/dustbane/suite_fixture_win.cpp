@@ -38,6 +38,10 @@ void RemoveTree(const std::wstring& folder) {
 
 }  // namespace
 
+bool SuiteFixture::TooDeepChainIsOutOfReach() {
+    return !UnderWine();
+}
+
 SuiteFixture::~SuiteFixture() {
     // TempDir cannot remove what no plain path reaches.
     for (const std::filesystem::path& folder : deepChains_) {

@@ -109,6 +109,9 @@ TEST_F(SweepTest, FindsCountsDeletesAndSavesTheLists) {
 }
 
 TEST_F(SweepTest, WhatItCannotReachOrDeleteIsCounted) {
+    if (!SuiteFixture::TooDeepChainIsOutOfReach()) {
+        GTEST_SKIP() << "this system reaches paths of any length";
+    }
     suite.AddTooDeepChain("pandrik/competit");
     const fs::path other = suite.AddFile("ziffrane/a.urls");
     CurrentDirGuard cwd(suite.cleaner());

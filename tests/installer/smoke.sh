@@ -97,6 +97,8 @@ if [ -z "${WINEPREFIX:-}" ]; then
     say "preparing a wine prefix in $WINEPREFIX"
     timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
 fi
+# As on every 64-bit Windows; Debian's 64-bit-only wine makes none.
+mkdir -p "$WINEPREFIX/drive_c/windows/syswow64"
 drive_c="$WINEPREFIX/drive_c"
 suite="$drive_c/Quorvane"
 suite_win='C:\Quorvane'

@@ -51,4 +51,7 @@ private:
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// True for a Windows test program running under wine.
+bool UnderWine();
+
 }  // namespace quorvane::test

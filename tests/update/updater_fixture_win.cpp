@@ -11,11 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool UnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // What the updater leaves on the machine: its shared data folder, the data
 // file in the system directory and the vendor key (in the 32-bit view the
 // platform layer uses).

@@ -1,6 +1,7 @@
 // The settings dialog's group for the secure way to send.
 #include "window_fixture.h"
 
+#include "shared/codepage1251.h"
 #include "shared/scrambler.h"
 #include "timekeep/gui/settingsfrm.h"
 
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <filesystem>
 
 namespace quorvane::timekeep::test {
@@ -104,7 +104,8 @@ TEST_F(SecureMailDialogTest, APasswordThatCannotBeStoredKeepsTheDialogOpen) {
     form->Timeschedulersettings1Click();
     // A first byte that scrambles into a CR.
     const char cut = static_cast<char>((13 - 40) ^ static_cast<unsigned char>(ScrambleKey()[0]));
-    d.SecurePasswordEdt->setText(QStringDecoder("windows-1251").decode(QByteArray(1, cut)) + "x");
+    d.SecurePasswordEdt->setText(
+        QString::fromStdU16String(Cp1251ToUtf16(std::string(1, cut))) + "x");
     d.OkBtn->click();
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(dialogs.errors.size(), 1);

@@ -1,0 +1,9 @@
+#include "support/test_support.h"
+
+namespace quorvane::test {
+
+bool UnderWine() {
+    return false;
+}
+
+}  // namespace quorvane::test
