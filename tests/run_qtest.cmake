@@ -5,7 +5,7 @@
 get_filename_component(name "${PROGRAM}" NAME_WE)
 set(log "${name}.log")
 file(REMOVE "${log}")
-execute_process(COMMAND "${EMULATOR}" "${PROGRAM}" -platform offscreen -o "${log},txt"
+execute_process(COMMAND "${EMULATOR}" "${PROGRAM}" -o "${log},txt"
                 RESULT_VARIABLE result)
 if(EXISTS "${log}")
     file(READ "${log}" text)

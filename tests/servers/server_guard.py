@@ -11,9 +11,10 @@ them and speaks through files in the control folder:
   ended  written when the server has ended, whatever the reason
 
 The guard ends the server when the file "stop" appears in the control
-folder, when the control folder is removed, or when the process PID (the
-test program's own Linux process) is gone, so a test that crashes leaves
-no server behind.
+folder, when the control folder is removed, when the file "alive" there (which
+the test program touches every half second) is ten seconds old, or when the
+process PID (the wineserver) is gone, so a test that crashes or is killed
+leaves no server behind.
 """
 
 import argparse
@@ -41,9 +42,17 @@ def pass_port(server, control):
         pass
 
 
+STALE_SECONDS = 10
+
+
 def should_stop(control, owner):
     if os.path.exists(os.path.join(control, "stop")) or not os.path.isdir(control):
         return True
+    try:
+        if time.time() - os.path.getmtime(os.path.join(control, "alive")) > STALE_SECONDS:
+            return True
+    except OSError:
+        pass  # not yet made
     return not os.path.exists("/proc/%d" % owner)
 
 

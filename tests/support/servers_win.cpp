@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 struct ServerProcess::Child {
     TempDir control;
     bool running = true;
+    // Touches control/alive while the test program lives: the guard ends
+    // its server once the file goes stale, as when a test is killed.
+    std::jthread heartbeat;
 };
 
 namespace {
@@ -52,9 +55,9 @@ bool IsWindowsPath(const std::string& text) {
            text[1] == ':' && (text[2] == '\\' || text[2] == '/');
 }
 
-// The Linux process of this test program: wine opens /proc/self in the
-// process that asks.
-int OwnLinuxPid() {
+// Wine opens a file in its server process, so /proc/self is the wineserver's:
+// a guard never outlives the wine session that started it.
+int WineServerPid() {
     std::ifstream stat("Z:\\proc\\self\\stat");
     int pid = 0;
     if (!(stat >> pid) || pid <= 0) {
@@ -146,7 +149,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv, bool readPort
                                         "--control",
                                         ServerSidePath(control),
                                         "--owner",
-                                        std::to_string(OwnLinuxPid())};
+                                        std::to_string(WineServerPid())};
     if (readPort) {
         command.push_back("--read-port");
     }
@@ -162,6 +165,18 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv, bool readPort
         line += platform::QuoteWindowsArgument(arg);
     }
     std::wstring wideLine(line.begin(), line.end());  // the paths are ASCII
+
+    const fs::path alive = control / "alive";
+    std::ofstream(alive) << "\n";
+    child_->heartbeat = std::jthread([alive](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            std::error_code ignored;
+            fs::last_write_time(alive, fs::file_time_type::clock::now(), ignored);
+            for (int i = 0; i < 10 && !stop.stop_requested(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    });
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
