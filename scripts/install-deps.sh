@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run.
 # Non-interactive, skips what is already there; safe to run again.
+#   install-deps.sh [--windows] [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -14,7 +15,20 @@ packages=(
     python3 tinyproxy dovecot-pop3d python3-aiosmtpd openssl
     xvfb xauth zip unzip curl
 )
-packages+=("$@")
+# --windows adds what the Windows build, its libraries, its tests under wine
+# and its installer need (wine64 itself is asked for apart: a machine may
+# have no wine, and then only the tests under wine cannot run).
+windows_packages=(
+    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev-tools
+    googletest nsis xdotool fonts-dejavu-core
+)
+for arg in "$@"; do
+    if [ "$arg" = --windows ]; then
+        packages+=("${windows_packages[@]}")
+    else
+        packages+=("$arg")
+    fi
+done
 
 missing=()
 for package in "${packages[@]}"; do

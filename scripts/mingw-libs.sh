@@ -19,8 +19,7 @@ say() { echo "mingw-libs: $*" >&2; }
 
 # Host Qt tools (moc, rcc, uic) must match the target qtbase exactly, so the
 # host's Qt is part of what the build needs.
-"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64 dpkg-dev qt6-base-dev qt6-base-dev-tools \
-    cmake ninja-build >&2
+"$root/scripts/install-deps.sh" --windows >&2
 
 sources=(zlib libzip curl qt6-base)
 # A binary package of each source, to read the version without deb-src.

@@ -41,9 +41,9 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
     std::vector<FolderEntry>& found = listing.entries;
     const OsPath search = JoinPath(folder, OsPath(L"*"));
     WIN32_FIND_DATAW item;
-    const HANDLE search_handle = FindFirstFileExW(search.c_str(), FindExInfoBasic, &item,
-                                                  FindExSearchNameMatch, nullptr,
-                                                  FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE search_handle =
+        FindFirstFileExW(search.c_str(), FindExInfoBasic, &item, FindExSearchNameMatch, nullptr,
+                         FIND_FIRST_EX_LARGE_FETCH);
     if (search_handle == INVALID_HANDLE_VALUE) {
         // A path longer than the system allows fails as "not found" too, but
         // the folder was just listed by its parent: there, yet out of reach.

@@ -4,7 +4,9 @@
 # Prints its port on the first line of stdout, then runs dovecot in the
 # foreground until killed.
 set -eu
-folder=$1 user=$2 password=$3
+# The real path: a colon in it (as wine's dosdevices/c: has) would split
+# dovecot's settings and its passwd lines.
+folder=$(realpath -m "$1") user=$2 password=$3
 mkdir -p "$folder/run" "$folder/mail"
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 # Dovecot never serves mail as root: as root, the mailbox belongs to nobody.

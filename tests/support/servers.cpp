@@ -40,15 +40,17 @@ TinyProxy::TinyProxy(const std::string& user, const std::string& password) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int port = FreeLoopbackPort();
         const std::filesystem::path config = temp_ / "tinyproxy.conf";
-        std::ofstream(config) << "Port " << port << "\n"
-                              << "Listen 127.0.0.1\n"
-                              << "Timeout 60\n"
-                              << "MaxClients 20\n"
-                              << "Allow 127.0.0.1\n"
-                              << "BasicAuth " << user << " " << password << "\n"
-                              << "PidFile \"" << ServerSidePath(temp_ / "tinyproxy.pid") << "\"\n"
-                              << "LogFile \"" << ServerSidePath(temp_ / "tinyproxy.log") << "\"\n"
-                              << "LogLevel Warning\n";
+        // Line ends as tinyproxy reads them on Linux, also from a Windows test.
+        std::ofstream(config, std::ios::binary)
+            << "Port " << port << "\n"
+            << "Listen 127.0.0.1\n"
+            << "Timeout 60\n"
+            << "MaxClients 20\n"
+            << "Allow 127.0.0.1\n"
+            << "BasicAuth " << user << " " << password << "\n"
+            << "PidFile \"" << ServerSidePath(temp_ / "tinyproxy.pid") << "\"\n"
+            << "LogFile \"" << ServerSidePath(temp_ / "tinyproxy.log") << "\"\n"
+            << "LogLevel Warning\n";
         auto process = std::make_unique<ServerProcess>(
             std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", config.string()}, false);
         bool accepting = false;

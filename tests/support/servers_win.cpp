@@ -111,10 +111,9 @@ int FreeLoopbackPort() {
     const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(0);
     int length = sizeof address;
-    const bool found =
-        fd != INVALID_SOCKET &&
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const bool found = fd != INVALID_SOCKET &&
+                       ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     if (fd != INVALID_SOCKET) {
         ::closesocket(fd);
     }
@@ -144,12 +143,10 @@ bool WaitUntilAccepting(int port, int timeoutMs) {
 ServerProcess::ServerProcess(const std::vector<std::string>& argv, bool readPort)
     : child_(std::make_unique<Child>()) {
     const fs::path& control = child_->control.path();
-    std::vector<std::string> command = {"/usr/bin/python3",
-                                        QUORVANE_TEST_SERVERS_DIR "/server_guard.py",
-                                        "--control",
-                                        ServerSidePath(control),
-                                        "--owner",
-                                        std::to_string(WineServerPid())};
+    std::vector<std::string> command = {
+        "/usr/bin/python3", QUORVANE_TEST_SERVERS_DIR "/server_guard.py",
+        "--control",        ServerSidePath(control),
+        "--owner",          std::to_string(WineServerPid())};
     if (readPort) {
         command.push_back("--read-port");
     }

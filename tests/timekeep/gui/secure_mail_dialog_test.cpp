@@ -104,8 +104,8 @@ TEST_F(SecureMailDialogTest, APasswordThatCannotBeStoredKeepsTheDialogOpen) {
     form->Timeschedulersettings1Click();
     // A first byte that scrambles into a CR.
     const char cut = static_cast<char>((13 - 40) ^ static_cast<unsigned char>(ScrambleKey()[0]));
-    d.SecurePasswordEdt->setText(
-        QString::fromStdU16String(Cp1251ToUtf16(std::string(1, cut))) + "x");
+    d.SecurePasswordEdt->setText(QString::fromStdU16String(Cp1251ToUtf16(std::string(1, cut))) +
+                                 "x");
     d.OkBtn->click();
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(dialogs.errors.size(), 1);
