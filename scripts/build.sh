@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the default preset (build/default).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+source scripts/lib/compiler-cache.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
