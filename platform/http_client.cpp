@@ -2,6 +2,7 @@
 
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 
 #include <curl/curl.h>
 
@@ -412,11 +413,7 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         throw HttpError("The HTTP client is already busy with a transfer");
     }
     const std::filesystem::path osPath = ToOsPath(path);
-#ifdef _WIN32
-    std::FILE* file = _wfopen(osPath.c_str(), L"wb");
-#else
-    std::FILE* file = std::fopen(osPath.c_str(), "wb");
-#endif
+    std::FILE* file = os::OpenForWriting(osPath);
     if (file == nullptr) {
         throw FileError(path,
                         "Cannot create file (" + std::generic_category().message(errno) + ")");

@@ -1,5 +1,7 @@
 #include "platform/mail.h"
 
+#include "shared/os_calls.h"
+
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -92,13 +94,7 @@ std::string JoinAddresses(const std::vector<std::string>& addresses) {
 }  // namespace
 
 std::string MailDateNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
+    const std::tm utc = os::UtcParts(std::time(nullptr));
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -2,6 +2,7 @@
 
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,48 +10,11 @@
 #include <chrono>
 #include <system_error>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace quorvane {
 namespace {
 
 std::string ErrnoText(int error) {
     return std::generic_category().message(error);
-}
-
-std::FILE* CreateExclusive(const std::filesystem::path& path) {
-#ifdef _WIN32
-    // Not every C runtime on Windows knows fopen's "x".
-    const int fd =
-        _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(fd, "wb");
-    if (file == nullptr) {
-        _close(fd);
-    }
-    return file;
-#else
-    return std::fopen(path.c_str(), "wbx");
-#endif
-}
-
-bool FlushToDisk(std::FILE* file) {
-    if (std::fflush(file) != 0) {
-        return false;
-    }
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
 }
 
 bool AllDigits(std::string_view text) {
@@ -110,7 +74,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& target, std::string_view t
         temporary_ = targetPath_;
         temporary_ +=
             std::string(tag) + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
-        file_ = CreateExclusive(temporary_);
+        file_ = os::CreateNewFile(temporary_);
         if (file_ == nullptr && errno != EEXIST) {
             break;
         }
@@ -145,7 +109,7 @@ void AtomicFileWriter::write(std::string_view data) {
 }
 
 void AtomicFileWriter::commit() {
-    const bool flushed = FlushToDisk(file_);
+    const bool flushed = os::FlushToDisk(file_);
     const int flushErrno = errno;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;

@@ -1,5 +1,7 @@
 #include "timekeep/core/local_time.h"
 
+#include "shared/os_calls.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,13 +16,7 @@ int LocalDateTime::weekday() const {
 }
 
 LocalDateTime SystemClock::now() const {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm parts{};
-#ifdef _WIN32
-    localtime_s(&parts, &seconds);
-#else
-    localtime_r(&seconds, &parts);
-#endif
+    const std::tm parts = os::LocalParts(std::time(nullptr));
     LocalDateTime moment;
     moment.date = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
     moment.hour = parts.tm_hour;

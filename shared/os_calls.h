@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+// The C runtime calls whose names or flags differ on Windows, one file per
+// operating system (os_calls_win.cpp, os_calls_posix.cpp), so the code that
+// uses them stays the same everywhere.
+namespace quorvane::os {
+
+// A new file opened for binary writing; nullptr (errno set) when the name
+// is taken or the file cannot be made.
+std::FILE* CreateNewFile(const std::filesystem::path& path);
+// A file opened for binary writing, made or emptied; nullptr (errno set) on
+// failure.
+std::FILE* OpenForWriting(const std::filesystem::path& path);
+// Flushes the stream and then the system's buffers to the disk.
+bool FlushToDisk(std::FILE* file);
+
+std::tm LocalParts(std::time_t moment);
+std::tm UtcParts(std::time_t moment);
+
+}  // namespace quorvane::os

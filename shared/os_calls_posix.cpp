@@ -1,0 +1,31 @@
+#include "shared/os_calls.h"
+
+#include <unistd.h>
+
+namespace quorvane::os {
+
+std::FILE* CreateNewFile(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "wbx");
+}
+
+std::FILE* OpenForWriting(const std::filesystem::path& path) {
+    return std::fopen(path.c_str(), "wb");
+}
+
+bool FlushToDisk(std::FILE* file) {
+    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+std::tm LocalParts(std::time_t moment) {
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    return parts;
+}
+
+std::tm UtcParts(std::time_t moment) {
+    std::tm parts{};
+    gmtime_r(&moment, &parts);
+    return parts;
+}
+
+}  // namespace quorvane::os
