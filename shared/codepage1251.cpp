@@ -136,22 +136,4 @@ std::string Utf8ToCp1251(std::string_view text) {
     return out;
 }
 
-std::filesystem::path ToOsPath(std::string_view path) {
-#ifdef _WIN32
-    const std::u16string wide = Cp1251ToUtf16(path);
-    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
-#else
-    return std::filesystem::path(Cp1251ToUtf8(path));
-#endif
-}
-
-std::string FromOsPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-    const std::wstring& wide = path.native();
-    return Utf16ToCp1251(std::u16string(wide.begin(), wide.end()));
-#else
-    return Utf8ToCp1251(path.native());
-#endif
-}
-
 }  // namespace quorvane
