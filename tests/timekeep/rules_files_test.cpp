@@ -72,6 +72,35 @@ TEST_F(RulesFilesTest, ThreeRulesRoundTripToSixRows) {
     EXPECT_EQ(LoadLines(files.lastStarts()), (LineList{"", "2026-12-13", ""}));
 }
 
+// rules.sg is saved before laststart.txt, so a crash between the two leaves a
+// newer day in the grid than in the date; the grid's day then counts alone.
+TEST_F(RulesFilesTest, ALastStartDateOutOfStepWithTheGridsDayIsDropped) {
+    struct Case {
+        std::string gridDay;
+        std::optional<LocalDate> loaded;
+    };
+    const Case cases[] = {
+        {"13", LocalDate{2026, 12, 13}},
+        {"14", std::nullopt},
+        {"0", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gridDay);
+        rules = RulesTable();
+        RuleCells rule;
+        rule.project = "one.vsq";
+        rule.lastStart = c.gridDay;
+        addRule(rule);
+        SaveRules(rules, files);
+        SaveLines(files.lastStarts(), {"2026-12-13"});
+
+        RulesTable loaded;
+        LoadRules(loaded, files);
+        EXPECT_EQ(loaded.text(col::kLastStart, 1), c.gridDay);
+        EXPECT_EQ(loaded.lastStartDate(1), c.loaded);
+    }
+}
+
 TEST_F(RulesFilesTest, GridFileFormat) {
     RulesTable table(11, 2);
     table.setColumnWidth(10, 0);

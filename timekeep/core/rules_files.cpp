@@ -73,6 +73,9 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
 
 }  // namespace
 
+// A last-start date is taken only where its day is the grid's: rules.sg is
+// saved first, so a crash between the saves leaves the grid's day the newer,
+// and a day edited by hand is the user's word.
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     LoadRulesReport report;
     const LineList checks = LoadLinesIfReadable(files.checks(), report.checkFileMissing);
@@ -93,7 +96,8 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
         }
         loaded.setCheckBox(col::kProject, row, state);
         LocalDate date;
-        if (line < dates.size() && ParseIsoDate(dates[line], date)) {
+        if (line < dates.size() && ParseIsoDate(dates[line], date) &&
+            std::to_string(date.day) == loaded.text(col::kLastStart, row)) {
             loaded.setLastStartDate(row, date);
         }
     }
