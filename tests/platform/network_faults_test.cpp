@@ -45,14 +45,14 @@ TEST(HttpFaults, EachFailsWithItsReasonAndNoHang) {
         {"cut", "HTTP request failed"},
         {"loop", "redirect"},
         {"huge-header", "HTTP request failed"},
-        {"huge-body", "longer than 65536 bytes"},
+        {"huge-body", "longer than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         test::ServerProcess server = FaultServer({"http", c.fault});
         HttpClient client;
         client.setReadTimeoutMs(kTimeoutMs);
-        client.setMaxBodyBytes(65536);
+        client.setMaxBodyBytes(1 << 20);
         const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/loop";
         const std::string error = ErrorOf([&] { client.get(url); });
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
