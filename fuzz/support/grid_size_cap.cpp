@@ -5,7 +5,7 @@
 namespace quorvane::fuzz {
 
 namespace {
-constexpr long long kMaxCells = 200'000;
+constexpr long long kMaxCells = 50'000;
 }
 
 bool GridSizeWithinCap(std::string_view rulesFile) {
