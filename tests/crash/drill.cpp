@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -93,33 +95,67 @@ std::chrono::milliseconds RandomDelay(std::mt19937& random, int minMs, int maxMs
     return std::chrono::milliseconds(std::uniform_int_distribution<int>(minMs, maxMs)(random));
 }
 
-std::vector<std::string> Strays(const fs::path& dir, const std::set<std::string>& known) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (!known.contains(name)) {
-            found.push_back(name);
-        }
-    }
-    return found;
+TemporaryKind SavedFileKind(const std::string& target, std::string_view tag,
+                            std::chrono::seconds staleAge) {
+    return {target,
+            [target, tag = std::string(tag)](std::string_view name) {
+                return IsTemporaryName(name, target, tag);
+            },
+            staleAge};
 }
 
-void RequireFewStrays(const fs::path& dir, const std::set<std::string>& known,
-                      std::size_t allowed) {
-    const std::vector<std::string> found = Strays(dir, known);
-    if (found.size() > allowed) {
-        std::string names;
-        for (const std::string& name : found) {
-            names += ' ' + name;
+StrayWatch::StrayWatch(fs::path dir, std::set<std::string> kept, std::vector<TemporaryKind> kinds)
+    : dir_(std::move(dir)), kept_(std::move(kept)), kinds_(std::move(kinds)) {
+    for (const TemporaryKind& kind : kinds_) {
+        versions_[kind.target] = versionOf(kind.target);
+    }
+}
+
+StrayWatch::Version StrayWatch::versionOf(const std::string& target) const {
+    struct stat info {};
+    if (::stat((dir_ / target).c_str(), &info) != 0) {
+        return {};
+    }
+    std::error_code error;
+    return {true, info.st_ino, fs::last_write_time(dir_ / target, error)};
+}
+
+void StrayWatch::look() {
+    std::map<std::string, const TemporaryKind*> found;
+    std::map<std::string, int> perTarget;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        if (kept_.contains(name)) {
+            continue;
         }
-        throw DrillFailure(std::to_string(found.size()) + " leftover files in " + dir.string() +
-                           " (at most " + std::to_string(allowed) + " allowed):" + names);
+        const auto kind = std::find_if(kinds_.begin(), kinds_.end(),
+                                       [&](const TemporaryKind& k) { return k.names(name); });
+        Require(kind != kinds_.end(), name + " in " + dir_.string() +
+                                          " is no temporary of the program's: no save clears it");
+        found[name] = &*kind;
+        Require(++perTarget[kind->target] == 1, "two temporaries of " + kind->target + " in " +
+                                                    dir_.string() +
+                                                    ": its save left the stale one");
     }
-    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    for (const std::string& name : found) {
-        std::error_code error;  // gone already: a live writer's own
-        fs::last_write_time(dir / name, dayAgo, error);
+    for (const auto& [name, target] : stale_) {
+        // A replaced file was saved, and its save clears the stale ones first.
+        const Version now = versionOf(target);
+        Require(!found.contains(name) || now == versions_[target],
+                name + " outlived a save of " + target + " after it went stale");
     }
+    for (const TemporaryKind& kind : kinds_) {
+        versions_[kind.target] = versionOf(kind.target);
+    }
+    stale_.clear();
+    for (const auto& [name, kind] : found) {
+        std::error_code error;
+        fs::last_write_time(
+            dir_ / name,
+            fs::file_time_type::clock::now() - kind->staleAge - std::chrono::minutes(1), error);
+        Require(!error, "cannot date back " + name + ": " + error.message());
+        stale_[name] = kind->target;
+    }
+    most_ = std::max(most_, stale_.size());
 }
 
 std::string ReadFile(const fs::path& path) {

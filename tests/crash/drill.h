@@ -1,14 +1,18 @@
 #pragma once
 
+#include "shared/atomic_file.h"
+
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the crash drills share: starting a program, killing it at a random
@@ -52,14 +56,49 @@ private:
 
 std::chrono::milliseconds RandomDelay(std::mt19937& random, int minMs, int maxMs);
 
-// Names in dir that are not in known: what interrupted saves left behind.
-std::vector<std::string> Strays(const fs::path& dir, const std::set<std::string>& known);
+// The temporaries a program names after one of its files when it saves it,
+// and how long one must lie untouched before that file's next save clears it.
+struct TemporaryKind {
+    std::string target;
+    std::function<bool(std::string_view name)> names;
+    std::chrono::seconds staleAge;
+};
 
-// Fails when more strays lie in dir than a few kills can leave at once, then
-// dates the rest a day back: no writer owns them after a kill, and the
-// programs clear stale temporaries of their own on the next save, so the
-// count must not grow however many kills come.
-void RequireFewStrays(const fs::path& dir, const std::set<std::string>& known, std::size_t allowed);
+// "<target><tag><digits>-<tail>", the programs' own temporaries.
+TemporaryKind SavedFileKind(const std::string& target, std::string_view tag = ".tmp",
+                            std::chrono::seconds staleAge = kStaleTemporaryAge);
+
+// Looks at one folder after every kill. Each file in it must be one the
+// program keeps or a temporary of one of them; a file has at most one
+// temporary (the save that made it first clears the stale ones); and a
+// temporary seen at the previous look is gone once its file has been
+// replaced since. After each look the temporaries left are dated back past
+// their stale age, as the time no killed writer comes back in would, so
+// that the next save of their file must clear them: they cannot pile up.
+class StrayWatch {
+public:
+    StrayWatch(fs::path dir, std::set<std::string> kept, std::vector<TemporaryKind> kinds);
+    void look();
+    // Temporaries found at the last look, and the most found at any.
+    std::size_t strays() const { return stale_.size(); }
+    std::size_t mostStrays() const { return most_; }
+
+private:
+    struct Version {
+        bool present = false;
+        ino_t inode = 0;
+        fs::file_time_type changed;
+        bool operator==(const Version&) const = default;
+    };
+    Version versionOf(const std::string& target) const;
+
+    fs::path dir_;
+    std::set<std::string> kept_;
+    std::vector<TemporaryKind> kinds_;
+    std::map<std::string, std::string> stale_;  // temporary -> its target
+    std::map<std::string, Version> versions_;   // target -> as last seen
+    std::size_t most_ = 0;
+};
 
 std::string ReadFile(const fs::path& path);
 // The end of a program's output, for a failure message.

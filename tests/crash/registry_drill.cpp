@@ -35,6 +35,15 @@ void RegistryDrill(const DrillOptions& options) {
     const int wholeRunMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
+    // Each writer makes its temporary under the store's lock and first clears
+    // every other one, since their writers are dead.
+    StrayWatch strays(store, {"HKEY_CURRENT_USER.txt", "registry.lock"},
+                      {{"HKEY_CURRENT_USER.txt",
+                        [](std::string_view name) {
+                            constexpr std::string_view kHive = "HKEY_CURRENT_USER.txt.";
+                            return name.size() == kHive.size() + 6 && name.starts_with(kHive);
+                        },
+                        std::chrono::seconds(0)}});
     int kills = 0;
     int finished = 0;
     for (int round = 0; kills < options.kills; ++round) {
@@ -84,15 +93,11 @@ void RegistryDrill(const DrillOptions& options) {
                                                  std::to_string(round) + ")");
             values = {*found};
         }
-        if (fs::exists(store)) {
-            RequireFewStrays(store, {"HKEY_CURRENT_USER.txt", "registry.lock"}, kWriters);
-        }
+        strays.look();
     }
-    std::cout << "writers killed: " << kills << ", finished: " << finished << ", leftover files: "
-              << (fs::exists(store)
-                      ? Strays(store, {"HKEY_CURRENT_USER.txt", "registry.lock"}).size()
-                      : 0)
-              << std::endl;
+    std::cout << "writers killed: " << kills << ", finished: " << finished
+              << ", temporaries left at once: at most " << strays.mostStrays() << ", at the end "
+              << strays.strays() << std::endl;
 }
 
 }  // namespace quorvane::drill

@@ -183,9 +183,16 @@ void TimekeepDrill(const DrillOptions& options) {
         {"XDG_CONFIG_HOME", (suite.temp / "config").string()},
         {"XDG_RUNTIME_DIR", suite.temp.str()},
     };
-    const std::set<std::string> known{"timekeep", "rules.sg",     "check.txt",     "laststart.txt",
-                                      "stat.txt", "settings.set", "emproject.txt", "type.txt",
-                                      "week.txt", "month.txt",    "reports"};
+    std::vector<TemporaryKind> saved;
+    for (const char* name : {"rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
+                             "securemail.set", "emproject.txt"}) {
+        saved.push_back(SavedFileKind(name));
+    }
+    StrayWatch strays(
+        suite.program,
+        {"timekeep", "rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
+         "securemail.set", "emproject.txt", "type.txt", "week.txt", "month.txt", "reports"},
+        saved);
     const fs::path log = suite.temp / "output.txt";
     std::size_t logLines = CheckFiles(suite).logLines;
     int outOfStep = 0;
@@ -210,10 +217,11 @@ void TimekeepDrill(const DrillOptions& options) {
                                                std::to_string(look.logLines) + " after");
         logLines = look.logLines;
         outOfStep += look.outOfStep > 0 ? 1 : 0;
-        RequireFewStrays(suite.program, known, 6);
+        strays.look();
     }
     std::cout << "ticks logged: " << logLines << ", kills between the rules saves: " << outOfStep
-              << ", leftover files: " << Strays(suite.program, known).size() << std::endl;
+              << ", temporaries left at once: at most " << strays.mostStrays() << ", at the end "
+              << strays.strays() << std::endl;
 }
 
 }  // namespace quorvane::drill

@@ -6,6 +6,7 @@
 #include "crash/drill.h"
 #include "support/servers.h"
 #include "support/test_support.h"
+#include "update/core/download.h"
 #include "zip_maker.h"
 
 #include <array>
@@ -69,6 +70,15 @@ void UpdateDrill(const DrillOptions& options) {
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
     installed = {versions[1].data};
+    // A download may leave its partial file untouched until its deadline; an
+    // install clears every copy an earlier one left, however young.
+    StrayWatch workStrays(work, {"qorb.zip", "qorb.upd", "readme.txt"},
+                          {SavedFileKind("qorb.zip", ".part",
+                                         std::chrono::seconds(update::kDownloadDeadlineMs / 1000) +
+                                             kStaleTemporaryAge),
+                           SavedFileKind("qorb.upd"), SavedFileKind("readme.txt")});
+    StrayWatch systemStrays(system, {"morvatel.dll"},
+                            {SavedFileKind("morvatel.dll", ".tmp", std::chrono::seconds(0))});
     int kills = 0;
     int finished = 0;
     for (int round = 0; kills < options.kills; ++round) {
@@ -102,13 +112,14 @@ void UpdateDrill(const DrillOptions& options) {
                     "qorb.zip is a cut download: " + std::to_string(archive.size()) +
                         " bytes (round " + std::to_string(round) + ")");
         }
-        RequireFewStrays(work, {"qorb.zip", "qorb.upd", "readme.txt"}, 2);
-        RequireFewStrays(system, {"morvatel.dll"}, 1);
+        workStrays.look();
+        systemStrays.look();
     }
     Require(finished > 0, "no update ran to its end");
     std::cout << "updates killed: " << kills << ", finished: " << finished
-              << ", leftover files: " << Strays(work, {"qorb.zip", "qorb.upd", "readme.txt"}).size()
-              << " + " << Strays(system, {"morvatel.dll"}).size() << std::endl;
+              << ", temporaries left at once: at most " << workStrays.mostStrays() << " + "
+              << systemStrays.mostStrays() << ", at the end " << workStrays.strays() << " + "
+              << systemStrays.strays() << std::endl;
 }
 
 }  // namespace quorvane::drill
