@@ -3,7 +3,6 @@
 // the four files in that order, cut at NUL bytes; a file the input does not
 // reach is missing.
 #include "support/fuzz_support.h"
-#include "support/grid_size_cap.h"
 #include "timekeep/core/grid_file.h"
 #include "timekeep/core/rules_files.h"
 
@@ -33,9 +32,6 @@ void CheckSameRules(const RulesTable& a, const RulesTable& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto parts = fuzz::SplitInput(data, size, 4);
-    if (!fuzz::GridSizeWithinCap(parts[0])) {
-        return -1;
-    }
     SchedulerFiles files{fuzz::FreshScratchFolder("timekeep").string()};
     const std::array<std::string, 4> names = {files.rules(), files.checks(), files.lastStarts(),
                                               files.types()};

@@ -1,7 +1,6 @@
 // rules.sg: the grid reader, and a table it read survives a save and a load.
 #include "shared/line_list.h"
 #include "support/fuzz_support.h"
-#include "support/grid_size_cap.h"
 #include "timekeep/core/grid_file.h"
 
 using namespace quorvane;
@@ -26,9 +25,6 @@ void CheckSameTable(const RulesTable& a, const RulesTable& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (!fuzz::GridSizeWithinCap(bytes)) {
-        return -1;
-    }
     const std::string path = fuzz::WriteScratchFile("rules.sg", bytes);
     RulesTable table;
     try {

@@ -1,5 +1,4 @@
 // settings.set: the reader, and settings it read survive a save and a load.
-#include "shared/scrambler.h"
 #include "support/fuzz_support.h"
 #include "timekeep/core/scheduler_settings.h"
 
@@ -32,12 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::WriteScratchFile("settings.set", {reinterpret_cast<const char*>(data), size});
     SchedulerSettings loaded;
     LoadSettings(loaded, path);
-    // The scrambled form of some passwords of non-ASCII letters holds a CR or
-    // LF byte, which splits line 8 on the next load; that is the scrambler's
-    // known limit, not the reader's, and is passed over here.
-    if (ScrambleText(loaded.password).find_first_of("\r\n") != std::string::npos) {
-        return -1;
-    }
     SaveSettings(loaded, path);
     SchedulerSettings again;
     LoadSettings(again, path);
