@@ -12,7 +12,8 @@ template <typename Text>
 std::string AsciiOf(const Text& text) {
     std::string ascii;
     for (const auto unit : text) {
-        const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit));
+        const auto code =
+            static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit));
         if (code < 0x80 && code != '?') {
             ascii += static_cast<char>(code);
         }

@@ -19,8 +19,9 @@ void CheckSameHive(const RegistryHiveData& a, const RegistryHiveData& b) {
         fuzz::Check(x.path == y.path && x.values.size() == y.values.size(),
                     "a key changed on a round trip");
         for (std::size_t v = 0; v < x.values.size(); ++v) {
-            fuzz::Check(x.values[v].name == y.values[v].name && x.values[v].data == y.values[v].data,
-                        "a value changed on a round trip");
+            fuzz::Check(
+                x.values[v].name == y.values[v].name && x.values[v].data == y.values[v].data,
+                "a value changed on a round trip");
         }
     }
 }

@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SchedulerSettings settings;
     settings.setChecked(SchedulerSettings::Box::Get, true);
     int questions = 0;
-    PollEnvironment env{grid, log, programDir, registry, starter, clock, settings, "127.0.0.1:9",
-                        {}, {}, {}};
+    PollEnvironment env{grid,     log,           programDir, registry, starter, clock,
+                        settings, "127.0.0.1:9", {},         {},       {}};
     env.connect = [&] { return std::make_unique<AlternatingService>(questions); };
 
     for (const std::string_view list : parts) {

@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(item.is_regular_file() && !item.is_symlink(),
                     "unpacking made something other than a plain file");
         const std::string name = FromOsPath(item.path().filename());
-        fuzz::Check(std::find(result.written.begin(), result.written.end(), name) !=
-                        result.written.end(),
-                    "a file in the unpack folder is not among those written");
+        fuzz::Check(
+            std::find(result.written.begin(), result.written.end(), name) != result.written.end(),
+            "a file in the unpack folder is not among those written");
     }
     return 0;
 }

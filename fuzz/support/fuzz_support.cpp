@@ -17,8 +17,8 @@ namespace {
 struct Scratch {
     Scratch() {
         std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm")
-                                                                  : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
         path = base / ("quorvane-fuzz-" + std::to_string(::getpid()));
         fs::remove_all(path, error);
         fs::create_directories(path);
