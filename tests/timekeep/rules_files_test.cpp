@@ -169,8 +169,9 @@ TEST_F(RulesFilesTest, MissingOrShortCheckFileNeverLosesRules) {
 
 TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
     addThreeRules();
-    // The last two are within the row and column limits but ask for far more
-    // cells than a file of a few lines could fill.
+    // The last three are within the row and column limits, but two ask for
+    // far more cells than a file of a few lines could fill and one has fewer
+    // columns than a rule.
     const std::string sizeLines[] = {"",
                                      "\r\n",
                                      "0,5\r\n",
@@ -178,7 +179,8 @@ TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
                                      "eleven,5\r\n",
                                      "11,99999999999\r\n",
                                      "1000,1000000\r\ncw 0,64\r\n1,1,a.vsq\r\n",
-                                     "11,1000000\r\n1,1,a.vsq\r\n"};
+                                     "11,1000000\r\n1,1,a.vsq\r\n",
+                                     "5,5\r\n1,1,a.vsq\r\n2,1,Daily\r\n"};
     for (const std::string& content : sizeLines) {
         WriteBytes(files.rules(), content);
         EXPECT_THROW(LoadRules(rules, files), GridFileError) << content;

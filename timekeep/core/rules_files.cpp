@@ -62,7 +62,16 @@ bool KeepCopyOfUnloadable(const std::string& path) {
 
 RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
     try {
-        return ReadGridFile(path);
+        RulesTable table = ReadGridFile(path);
+        // The scheduler always writes every column; a rule cut short of
+        // them is damage, and the code that marks its cells would run off
+        // the table.
+        if (table.columnCount() < col::kCount) {
+            throw GridFileError("The rules file has " + std::to_string(table.columnCount()) +
+                                " columns instead of " + std::to_string(col::kCount) + ": \"" +
+                                path + "\"");
+        }
+        return table;
     } catch (const std::exception& error) {
         if (!KeepCopyOfUnloadable(path)) {
             throw;
