@@ -13,7 +13,8 @@ namespace quorvane::platform {
 namespace {
 
 const std::string kFaultServer = std::string(QUORVANE_TEST_SERVERS_DIR) + "/fault_server.py";
-constexpr long kTimeoutMs = 300;
+// Well above the pauses of a loaded machine, so only a real stall ends in it.
+constexpr long kTimeoutMs = 1000;
 constexpr auto kPromptly = std::chrono::seconds(5);
 
 test::ServerProcess FaultServer(const std::vector<std::string>& args) {

@@ -56,8 +56,13 @@ def serve_http(conn, fault):
         conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n")
         serve_http(conn, fault)  # the same connection is kept alive
     elif fault == "huge-header":
-        conn.sendall(b"HTTP/1.1 200 OK\r\nX-Filler: " + b"a" * (10 << 20) +
-                     b"\r\nContent-Length: 1\r\n\r\nN")
+        # Streamed as it is made, so the line arrives without a pause that
+        # a read time-out would end first.
+        conn.sendall(b"HTTP/1.1 200 OK\r\nX-Filler: ")
+        piece = b"a" * (64 << 10)
+        for _ in range((10 << 20) // len(piece)):
+            conn.sendall(piece)
+        conn.sendall(b"\r\nContent-Length: 1\r\n\r\nN")
     elif fault.isdigit():
         conn.sendall(b"HTTP/1.1 %s Fault\r\nContent-Length: 5\r\n\r\nfault" % fault.encode())
     elif fault == "huge-body":

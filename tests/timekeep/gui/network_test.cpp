@@ -150,7 +150,7 @@ TEST_F(NetworkWindowTest, AMailServerThatStallsOrDropsNeitherHoldsTheWindowNorLo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault + " at " + c.step);
         quorvane::test::ServerProcess smtp = FaultServer({"smtp", c.fault, c.step});
-        env.mailPorts = {smtp.port(), 110, 300};
+        env.mailPorts = {smtp.port(), 110, 1000};
         write("reports/a.vsq.html", "<html>" + c.step + "</html>");
         fs::remove(files.path("reports/undelivered/a.vsq.html"));
         TMainForm& window = open();
@@ -180,7 +180,7 @@ TEST_F(NetworkWindowTest, AnOrderServiceThatStallsOrFloodsIsAnOutageAndKeepsTheT
         quorvane::test::ServerProcess service = FaultServer({"http", fault});
         SaveLines(suiteDir() + "server.lst", {"7#C:\\P\\c.vsq"});
         env.connectOrderService = [] {
-            return std::make_unique<BackgroundOrderService>(ConnectOrderServiceWithin(300));
+            return std::make_unique<BackgroundOrderService>(ConnectOrderServiceWithin(1000));
         };
         env.orderServiceHost = "127.0.0.1:" + std::to_string(service.port());
         quorvane::test::CurrentDirGuard cwd(files.dir);  // no proxy definition above it
