@@ -30,3 +30,16 @@ if(QUORVANE_SANITIZE AND NOT MSVC)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(quorvane_settings INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The fuzz build (preset "fuzz", clang only): everything is instrumented for
+# libFuzzer's coverage and checked by AddressSanitizer and
+# UndefinedBehaviorSanitizer; only the fuzz targets link libFuzzer's driver.
+if(QUORVANE_BUILD_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "The fuzz targets need clang (cmake --preset fuzz)")
+    endif()
+    target_compile_options(quorvane_settings INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(quorvane_settings INTERFACE -fsanitize=address,undefined)
+endif()

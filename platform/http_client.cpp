@@ -74,6 +74,7 @@ struct HttpClient::Impl {
     long connectTimeoutMs = 0;
     long deadlineMs = 0;
     const std::atomic<bool>* cancel = nullptr;
+    std::int64_t maxBodyBytes = 0;
     ProxySettings proxy;
     std::function<void(std::int64_t)> progress;
     std::function<void(const std::string&)> status;
@@ -88,6 +89,7 @@ struct HttpClient::Impl {
         bool readTimedOut = false;
         bool deadlinePassed = false;
         bool cancelled = false;
+        bool bodyTooLong = false;
         bool requestSent = false;  // connected, the request on its way
         long responseStatus = 0;   // of the response being received
         std::string statusLine;
@@ -140,6 +142,11 @@ struct HttpClient::Impl {
                 return kAbortTransfer;
             }
         } else {
+            const auto limit = static_cast<Impl*>(user)->maxBodyBytes;
+            if (limit > 0 && t.body->size() + length > static_cast<std::size_t>(limit)) {
+                t.bodyTooLong = true;
+                return kAbortTransfer;
+            }
             t.body->append(data, length);
         }
         t.bytes += static_cast<std::int64_t>(length);
@@ -336,6 +343,9 @@ struct HttpClient::Impl {
             throw HttpError("Timed out: the request took longer than " +
                             std::to_string(deadlineMs) + " ms");
         }
+        if (transfer.bodyTooLong) {
+            throw HttpError("The answer is longer than " + std::to_string(maxBodyBytes) + " bytes");
+        }
         if (transfer.fileWriteFailed) {
             throw HttpError("Cannot write the downloaded data to the file");
         }
@@ -372,6 +382,10 @@ void HttpClient::setHeader(const std::string& name, const std::string& value) {
         }
     }
     impl_->headers.emplace_back(name, value);
+}
+
+void HttpClient::setMaxBodyBytes(std::int64_t bytes) {
+    impl_->maxBodyBytes = bytes;
 }
 
 void HttpClient::setReadTimeoutMs(long milliseconds) {

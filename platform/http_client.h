@@ -50,6 +50,9 @@ public:
     // within a tenth of a second and throws HttpCancelled. The flag must
     // outlive the client's requests; nullptr means none.
     void setCancelFlag(const std::atomic<bool>* flag);
+    // A longer body of get() fails the request rather than fill memory; 0
+    // means no limit. Files are not limited.
+    void setMaxBodyBytes(std::int64_t bytes);
     ProxySettings& proxy();
 
     // Bytes received so far in the current transfer (starts again from 0 for

@@ -4,8 +4,16 @@
 namespace quorvane::platform {
 namespace {
 
+std::string ReadReplyLine(TextConnection& connection, const char* step) {
+    try {
+        return connection.readLine();
+    } catch (const MailError& error) {
+        throw MailError(std::string("POP3 ") + step + ": " + error.what());
+    }
+}
+
 void ExpectOk(TextConnection& connection, const char* step) {
-    const std::string reply = connection.readLine();
+    const std::string reply = ReadReplyLine(connection, step);
     if (!reply.starts_with("+OK")) {
         throw MailError(std::string("POP3 ") + step + " refused: " + reply);
     }
@@ -25,10 +33,15 @@ void Pop3LogIn(const Pop3Account& account) {
     ExpectOk(connection, "PASS");
     connection.sendLine("LIST");
     ExpectOk(connection, "LIST");
-    while (connection.readLine() != ".") {
+    while (ReadReplyLine(connection, "LIST") != ".") {
     }
-    connection.sendLine("QUIT");
-    ExpectOk(connection, "QUIT");
+    // Logged in is what the server needed; a QUIT that goes wrong undoes
+    // nothing, since nothing was marked for deletion.
+    try {
+        connection.sendLine("QUIT");
+        ExpectOk(connection, "QUIT");
+    } catch (const MailError&) {
+    }
 }
 
 }  // namespace quorvane::platform

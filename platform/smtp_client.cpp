@@ -14,7 +14,7 @@ public:
         std::string reply;
         std::string line;
         do {
-            line = connection_.readLine();
+            line = ReadReplyLine(step);
             reply += (reply.empty() ? "" : " ") + line;
         } while (line.size() > 3 && line[3] == '-');
         if (reply.empty() || reply[0] != wantedClass) {
@@ -28,6 +28,15 @@ public:
     }
 
 private:
+    // A silent or lost server is told apart by the step it failed at.
+    std::string ReadReplyLine(const char* step) {
+        try {
+            return connection_.readLine();
+        } catch (const MailError& error) {
+            throw MailError(std::string("SMTP ") + step + ": " + error.what());
+        }
+    }
+
     TextConnection& connection_;
 };
 
@@ -55,7 +64,12 @@ void SendMail(const SmtpServer& server, const MailMessage& message) {
     smtp.command("DATA", "DATA", '3');
     connection.send(data);
     smtp.expect("message", '2');
-    smtp.command("QUIT", "QUIT", '2');
+    // The server has taken the message: a QUIT that goes wrong changes
+    // nothing about its delivery, so it is no failure of the send.
+    try {
+        smtp.command("QUIT", "QUIT", '2');
+    } catch (const MailError&) {
+    }
 }
 
 }  // namespace quorvane::platform

@@ -14,6 +14,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 tinyproxy dovecot-pop3d python3-aiosmtpd openssl
     xvfb xauth zip unzip curl
+    # fuzzing: clang with libFuzzer and the sanitizers' runtime
+    clang libclang-rt-14-dev
 )
 # --windows adds what the Windows build, its libraries, its tests under wine
 # and its installer need (wine64 itself is asked for apart: a machine may

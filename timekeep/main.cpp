@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "shared/suite_setting.h"
 #include "timekeep/core/local_time.h"
+#include "timekeep/gui/drill_hook.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/network_waits.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
 
     gui::SystemDialogs dialogs;
     timekeep::SystemClock clock;
+    const std::unique_ptr<timekeep::DrillHook> drill = timekeep::DrillHook::FromEnvironment();
     std::unique_ptr<platform::Registry> registry;
     std::unique_ptr<platform::ProgramStarter> starter;
     timekeep::BackgroundMailTransport mail;
@@ -46,7 +48,7 @@ int main(int argc, char* argv[]) {
         env.makeProgramDirCurrent = true;
         env.arguments = QCoreApplication::arguments().mid(1);
         env.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-        env.clock = &clock;
+        env.clock = drill ? &drill->clock() : &clock;
         env.registry = registry.get();
         env.starter = starter.get();
         env.dialogs = &dialogs;
@@ -63,6 +65,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window->show();
+    if (drill) {
+        drill->attach(*window);
+    }
     // QUORVANE_SCREENSHOT_WINDOW=settings pictures the settings dialog,
     // opened as from the menu, instead of the main window.
     if (qEnvironmentVariable("QUORVANE_SCREENSHOT_WINDOW") == QStringLiteral("settings") &&

@@ -20,6 +20,8 @@ driver="$BUILD_DIR/bench/reliability/memory_bounds_driver"
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 mkdir -p "$work/common/Quorvane" "$work/rules" "$work/reports"
+# The scheduler loads the rule kinds with the rules.
+cp "$root/timekeep/data/type.txt" "$work/rules/"
 
 "$python" - "$work" <<'PY'
 import os, sys

@@ -72,6 +72,35 @@ TEST_F(RulesFilesTest, ThreeRulesRoundTripToSixRows) {
     EXPECT_EQ(LoadLines(files.lastStarts()), (LineList{"", "2026-12-13", ""}));
 }
 
+// rules.sg is saved before laststart.txt, so a crash between the two leaves a
+// newer day in the grid than in the date; the grid's day then counts alone.
+TEST_F(RulesFilesTest, ALastStartDateOutOfStepWithTheGridsDayIsDropped) {
+    struct Case {
+        std::string gridDay;
+        std::optional<LocalDate> loaded;
+    };
+    const Case cases[] = {
+        {"13", LocalDate{2026, 12, 13}},
+        {"14", std::nullopt},
+        {"0", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gridDay);
+        rules = RulesTable();
+        RuleCells rule;
+        rule.project = "one.vsq";
+        rule.lastStart = c.gridDay;
+        addRule(rule);
+        SaveRules(rules, files);
+        SaveLines(files.lastStarts(), {"2026-12-13"});
+
+        RulesTable loaded;
+        LoadRules(loaded, files);
+        EXPECT_EQ(loaded.text(col::kLastStart, 1), c.gridDay);
+        EXPECT_EQ(loaded.lastStartDate(1), c.loaded);
+    }
+}
+
 TEST_F(RulesFilesTest, GridFileFormat) {
     RulesTable table(11, 2);
     table.setColumnWidth(10, 0);
@@ -140,8 +169,9 @@ TEST_F(RulesFilesTest, MissingOrShortCheckFileNeverLosesRules) {
 
 TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
     addThreeRules();
-    // The last two are within the row and column limits but ask for far more
-    // cells than a file of a few lines could fill.
+    // The last three are within the row and column limits, but two ask for
+    // far more cells than a file of a few lines could fill and one has fewer
+    // columns than a rule.
     const std::string sizeLines[] = {"",
                                      "\r\n",
                                      "0,5\r\n",
@@ -149,7 +179,8 @@ TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
                                      "eleven,5\r\n",
                                      "11,99999999999\r\n",
                                      "1000,1000000\r\ncw 0,64\r\n1,1,a.vsq\r\n",
-                                     "11,1000000\r\n1,1,a.vsq\r\n"};
+                                     "11,1000000\r\n1,1,a.vsq\r\n",
+                                     "5,5\r\n1,1,a.vsq\r\n2,1,Daily\r\n"};
     for (const std::string& content : sizeLines) {
         WriteBytes(files.rules(), content);
         EXPECT_THROW(LoadRules(rules, files), GridFileError) << content;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace quorvane::update {
@@ -260,6 +262,52 @@ TEST_F(UpdateFlowTest, CancelEndsATrickleDownloadAtOnceAndLeavesNoPartialFile) {
         left.push_back(entry.path().filename().string());
     }
     EXPECT_TRUE(left.empty()) << left.front() << " was left in the working folder";
+}
+
+// Whatever the site does wrong, the download ends in its one message, the
+// window handles its events during the wait, Update can be pressed again, and
+// the installed data, the update lists and the working folder are as before.
+TEST_F(UpdateFlowTest, SiteFaultsEndInOneMessageAndLoseNothing) {
+    WriteBytes(env_.system() / "morvatel.dll", "old data");
+    WriteBytes(env_.work() / "qorb.upd", "unpacked before");
+    form_.setDownloadLimits({1000, 300});
+    const auto listing = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(env_.work())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    };
+    const std::set<std::string> before = listing();
+    for (const char* fault : {"silent", "cut", "404", "500", "loop", "huge-header"}) {
+        SCOPED_TRACE(fault);
+        test::ServerProcess site(
+            {"/usr/bin/python3", std::string(QUORVANE_TEST_SERVERS_DIR) + "/fault_server.py",
+             "http", fault},
+            true);
+        test::EnvGuard siteUrl("QUORVANE_UPDATE_SITE",
+                               "http://127.0.0.1:" + std::to_string(site.port()));
+        dialogs_.messages.clear();
+        int beats = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+        beat.start(10);
+        form_.dxButton2->click();
+
+        if (std::string(fault) == "silent") {
+            EXPECT_GT(beats, 10) << "the window's events were handled during the wait";
+        }
+        EXPECT_EQ(dialogs_.messages, QStringList{"Can't connect to server"});
+        EXPECT_TRUE(form_.isVisible());
+        EXPECT_TRUE(form_.dxButton2->isEnabled());
+        EXPECT_FALSE(copyForm_.isVisible());
+        EXPECT_EQ(listing(), before) << "no archive, whole or cut, and no temporary is left";
+        EXPECT_EQ(ReadBytes(env_.work() / "qorb.upd"), "unpacked before");
+        EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "old data");
+        EXPECT_EQ(ReadBytes(env_.shared() / "lastupd.dat"), "#01.04.2026");
+        EXPECT_EQ(ReadBytes(env_.shared() / "newupd.dat"),
+                  "old\r\n\r\n\r\nusual#01.05.2026#data\r\n");
+    }
 }
 
 }  // namespace

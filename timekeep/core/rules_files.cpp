@@ -62,7 +62,16 @@ bool KeepCopyOfUnloadable(const std::string& path) {
 
 RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
     try {
-        return ReadGridFile(path);
+        RulesTable table = ReadGridFile(path);
+        // The scheduler always writes every column; a rule cut short of
+        // them is damage, and the code that marks its cells would run off
+        // the table.
+        if (table.columnCount() < col::kCount) {
+            throw GridFileError("The rules file has " + std::to_string(table.columnCount()) +
+                                " columns instead of " + std::to_string(col::kCount) + ": \"" +
+                                path + "\"");
+        }
+        return table;
     } catch (const std::exception& error) {
         if (!KeepCopyOfUnloadable(path)) {
             throw;
@@ -73,6 +82,9 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
 
 }  // namespace
 
+// A last-start date is taken only where its day is the grid's: rules.sg is
+// saved first, so a crash between the saves leaves the grid's day the newer,
+// and a day edited by hand is the user's word.
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     LoadRulesReport report;
     const LineList checks = LoadLinesIfReadable(files.checks(), report.checkFileMissing);
@@ -93,7 +105,8 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
         }
         loaded.setCheckBox(col::kProject, row, state);
         LocalDate date;
-        if (line < dates.size() && ParseIsoDate(dates[line], date)) {
+        if (line < dates.size() && ParseIsoDate(dates[line], date) &&
+            std::to_string(date.day) == loaded.text(col::kLastStart, row)) {
             loaded.setLastStartDate(row, date);
         }
     }

@@ -181,11 +181,12 @@ int FetchOneCompleted(PollEnvironment& env) {
 
 class HttpOrderService : public OrderService {
 public:
-    HttpOrderService() {
+    explicit HttpOrderService(long timeoutMs) {
         client_.setHeader("User-Agent", "Mozilla/3.0 (compatible;)");
         client_.setHeader("Accept-Language", "en-us");
-        client_.setReadTimeoutMs(30000);
-        client_.setConnectTimeoutMs(30000);
+        client_.setReadTimeoutMs(timeoutMs);
+        client_.setConnectTimeoutMs(timeoutMs);
+        client_.setMaxBodyBytes(kMaxOrderAnswerBytes);
         ApplyProxyDefinition(client_.proxy());
     }
 
@@ -198,7 +199,11 @@ private:
 }  // namespace
 
 std::unique_ptr<OrderService> ConnectOrderService() {
-    return std::make_unique<HttpOrderService>();
+    return ConnectOrderServiceWithin(kOrderServiceTimeoutMs);
+}
+
+std::unique_ptr<OrderService> ConnectOrderServiceWithin(long timeoutMs) {
+    return std::make_unique<HttpOrderService>(timeoutMs);
 }
 
 RulesTable MakeServerTaskGrid() {

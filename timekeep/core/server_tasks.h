@@ -7,6 +7,7 @@
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +30,12 @@ public:
 };
 
 // The real service over HTTP through the suite's proxy, one client a poll.
+// Its answers are a word; a longer one than kMaxOrderAnswerBytes fails.
+inline constexpr long kOrderServiceTimeoutMs = 30000;
+inline constexpr std::int64_t kMaxOrderAnswerBytes = 64 * 1024;
 std::unique_ptr<OrderService> ConnectOrderService();
+// The same with a connect and read time-out of its own.
+std::unique_ptr<OrderService> ConnectOrderServiceWithin(long timeoutMs);
 
 // Columns of the task grid.
 namespace taskcol {

@@ -10,13 +10,6 @@
 #include <filesystem>
 
 namespace quorvane::update {
-namespace {
-
-constexpr long kConnectTimeoutMs = 30000;
-constexpr long kReadTimeoutMs = 60000;
-
-}  // namespace
-
 int GaugePercent(std::int64_t bytes) {
     if (bytes <= 0) {
         return 0;
@@ -25,7 +18,7 @@ int GaugePercent(std::int64_t bytes) {
 }
 
 std::string DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
-                           const DownloadCallbacks& callbacks) {
+                           const DownloadCallbacks& callbacks, const DownloadLimits& limits) {
     const std::filesystem::path archive = ToOsPath(JoinPath(workingDir, kArchiveName));
     std::error_code removeError;
     std::filesystem::remove(archive, removeError);
@@ -36,8 +29,8 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
     platform::HttpClient http;
     http.setHeader("User-Agent", "Mozilla/3.0");
     http.setHeader("Accept", "text/html, */*");
-    http.setConnectTimeoutMs(kConnectTimeoutMs);
-    http.setReadTimeoutMs(kReadTimeoutMs);
+    http.setConnectTimeoutMs(limits.connectTimeoutMs);
+    http.setReadTimeoutMs(limits.readTimeoutMs);
     http.setDeadlineMs(kDownloadDeadlineMs);
     http.setCancelFlag(callbacks.cancel);
     ApplyProxyDefinition(http.proxy());

@@ -29,6 +29,13 @@ struct DownloadCallbacks {
 // real archive on a slow line takes minutes; half an hour leaves room for it.
 inline constexpr long kDownloadDeadlineMs = 30L * 60 * 1000;
 
+// How long the site may stay silent; tests set short ones. The overall
+// deadline above is fixed, as the age of a stale partial file counts on it.
+struct DownloadLimits {
+    long connectTimeoutMs = 30000;
+    long readTimeoutMs = 60000;  // with no data at all
+};
+
 // Deletes "qorb.zip" in workingDir, downloads siteUrl + "/qorb.zip" into a
 // temporary file there and renames it to "qorb.zip" once it is complete, then
 // fetches siteUrl + "/newupd.dat" and returns its body. The proxy comes from
@@ -36,6 +43,6 @@ inline constexpr long kDownloadDeadlineMs = 30L * 60 * 1000;
 // Any failure throws; "qorb.zip" may already have been replaced when the
 // update list fails.
 std::string DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
-                           const DownloadCallbacks& callbacks);
+                           const DownloadCallbacks& callbacks, const DownloadLimits& limits = {});
 
 }  // namespace quorvane::update

@@ -239,7 +239,7 @@ bool TUpdateForm::fetchUpdate() {
                 }
             };
             callbacks.cancel = &cancelDownload_;
-            content = DownloadUpdate(siteUrl, workingDir, callbacks);
+            content = DownloadUpdate(siteUrl, workingDir, callbacks, downloadLimits_);
         });
         session_.NewUpdContent = std::move(content);
         return true;

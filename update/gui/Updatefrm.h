@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui_common/user_dialogs.h"
+#include "update/core/download.h"
 #include "update/core/update_session.h"
 
 #include <QWidget>
@@ -41,6 +42,7 @@ public:
     QPushButton* dxButton1;  // "Cancel"
 
     bool downloading() const { return downloading_; }
+    void setDownloadLimits(const DownloadLimits& limits) { downloadLimits_ = limits; }
 
 public slots:
     void FormShow();
@@ -65,6 +67,7 @@ private:
     bool closeRequested_ = false;
     // Set by Cancel or Close; the running download sees it and ends.
     std::atomic<bool> cancelDownload_{false};
+    DownloadLimits downloadLimits_;
 };
 
 }  // namespace quorvane::update

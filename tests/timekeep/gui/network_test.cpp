@@ -115,5 +115,91 @@ TEST_F(NetworkWindowTest, ThePollFillsTheTaskGridAndLogsAnOutageOnce) {
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+// Counts the window's events while a handler waits.
+struct Heartbeat {
+    Heartbeat() {
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++beats; });
+        timer.start(10);
+    }
+    QTimer timer;
+    int beats = 0;
+};
+
+quorvane::test::ServerProcess FaultServer(const std::vector<std::string>& args) {
+    std::vector<std::string> command{"/usr/bin/python3", kServers + "/fault_server.py"};
+    command.insert(command.end(), args.begin(), args.end());
+    return quorvane::test::ServerProcess(command, true);
+}
+
+TEST_F(NetworkWindowTest, AMailServerThatStallsOrDropsNeitherHoldsTheWindowNorLosesTheReport) {
+    struct Case {
+        std::string fault;
+        std::string step;
+        std::string logged;  // what the log line names
+    };
+    const Case cases[] = {
+        {"stall", "HELO", "SMTP HELO: Timed out"},
+        {"stall", ".", "SMTP message: Timed out"},
+        {"drop", "RCPT", "SMTP RCPT TO: The server closed the connection"},
+    };
+    BackgroundMailTransport mail;
+    env.mail = &mail;
+    addRule(Rule("a.vsq"));
+    write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
+    fs::create_directories(files.path("reports"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault + " at " + c.step);
+        quorvane::test::ServerProcess smtp = FaultServer({"smtp", c.fault, c.step});
+        env.mailPorts = {smtp.port(), 110, 1000};
+        write("reports/a.vsq.html", "<html>" + c.step + "</html>");
+        fs::remove(files.path("reports/undelivered/a.vsq.html"));
+        TMainForm& window = open();
+        SchedulerSettings& settings = window.settings();
+        settings.setChecked(Box::Email, true);
+        settings.smtpServer = "127.0.0.1";
+        settings.senderAddress = "me@example.test";
+
+        Heartbeat heartbeat;
+        window.Timer1Timer();
+
+        if (c.fault == "stall") {
+            EXPECT_GT(heartbeat.beats, 10) << "the window's events were handled during the wait";
+        }
+        EXPECT_EQ(read("reports/undelivered/a.vsq.html"), "<html>" + c.step + "</html>");
+        EXPECT_NE(lines("stat.txt").at(0).find("Sending e-mail: unsuccessful :: " + c.logged),
+                  std::string::npos)
+            << lines("stat.txt").at(0);
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(window.Timer1->isActive());
+    }
+}
+
+TEST_F(NetworkWindowTest, AnOrderServiceThatStallsOrFloodsIsAnOutageAndKeepsTheTasks) {
+    for (const char* fault : {"silent", "huge-body"}) {
+        SCOPED_TRACE(fault);
+        quorvane::test::ServerProcess service = FaultServer({"http", fault});
+        SaveLines(suiteDir() + "server.lst", {"7#C:\\P\\c.vsq"});
+        env.connectOrderService = [] {
+            return std::make_unique<BackgroundOrderService>(ConnectOrderServiceWithin(1000));
+        };
+        env.orderServiceHost = "127.0.0.1:" + std::to_string(service.port());
+        quorvane::test::CurrentDirGuard cwd(files.dir);  // no proxy definition above it
+        TMainForm& window = open();
+        const auto before = window.log().lines().size();
+
+        Heartbeat heartbeat;
+        window.ServerTimerTimer();
+
+        if (std::string(fault) == "silent") {
+            EXPECT_GT(heartbeat.beats, 10) << "the window's events were handled during the wait";
+        }
+        EXPECT_EQ(window.ServerSg->item(0, 1)->text(), QStringLiteral("c.vsq"))
+            << "the task stays in the grid";
+        EXPECT_EQ(window.log().lines().size(), before + 1) << "one line for the outage";
+        EXPECT_TRUE(window.ServerTimer->isActive());
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::timekeep::test

@@ -1,0 +1,227 @@
+// The scheduler, ticking every few milliseconds on a test clock that moves a
+// day per tick, is killed at random moments and started again. Each tick
+// starts the first rule, flips the second rule's box and the last project
+// folder, so every tick replaces all five of its files.
+#include "crash/drill.h"
+#include "platform/registry.h"
+#include "shared/line_list.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+#include "timekeep/core/grid_file.h"
+#include "timekeep/core/module_table.h"
+#include "timekeep/core/rule_kind.h"
+#include "timekeep/core/rules_files.h"
+#include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/scheduler_settings.h"
+
+#include <array>
+#include <iostream>
+#include <thread>
+
+namespace quorvane::drill {
+namespace {
+
+using namespace quorvane::timekeep;
+
+constexpr int kTickMs = 15;
+constexpr int kRules = 3;
+// Columns the program never changes by itself.
+constexpr std::array kFixedColumns{col::kProject, col::kType,   col::kDayOfWeek,
+                                   col::kHour,    col::kMinute, col::kPath};
+
+struct Suite {
+    test::TempDir temp;
+    fs::path program = temp / "suite" / "timekeep";
+    SchedulerFiles files{program.string()};
+    RulesTable rules;
+
+    Suite() {
+        fs::create_directories(program);
+        for (const char* name : {"type.txt", "week.txt", "month.txt"}) {
+            fs::copy_file(fs::path(QUORVANE_TIMEKEEP_DATA_DIR) / name, program / name);
+        }
+        fs::copy_file(QUORVANE_TIMEKEEP_PROGRAM, program / "timekeep");
+        // The modules are programs that end at once.
+        for (const auto& module : ModuleTable()) {
+            const fs::path dir = temp / "suite" / std::string(module.name);
+            fs::create_directories(dir);
+            fs::create_symlink("/bin/true", dir / module.executable());
+        }
+        auto registry = platform::OpenRegistryStore(temp / "registry");
+        registry->createKey(platform::Hive::CurrentUser, kSuiteKey);
+        for (const auto& module : ModuleTable()) {
+            registry->writeString(platform::Hive::CurrentUser, kSuiteKey,
+                                  std::string(module.doneFlag), "1");
+        }
+        writeRules();
+        SchedulerSettings settings;
+        settings.lastProjectDir = "drill-a";
+        SaveSettings(settings, files.settings());
+    }
+
+    void writeRules() {
+        const KindNames kinds = KindNames::Load(files.types());
+        rules.setRowCount(kRules + 3);
+        const char* projects[kRules] = {"first.vsq", "second.pdq", "third.hbq"};
+        for (int row = 1; row <= kRules; ++row) {
+            rules.setText(col::kProject, row, projects[row - 1]);
+            rules.setText(col::kType, row,
+                          kinds.nameOf(row == 3 ? RuleKind::Weekly : RuleKind::Daily));
+            rules.setText(col::kDayOfWeek, row, row == 3 ? "Monday" : "");
+            rules.setText(col::kHour, row, "0");
+            rules.setText(col::kMinute, row, std::to_string(row));
+            rules.setText(col::kPath, row, "C:\\Sites\\" + std::string(projects[row - 1]));
+            rules.setText(col::kLastStart, row, "0");
+            rules.setCheckBox(col::kProject, row,
+                              row == 1 ? CheckBox::Checked : CheckBox::Unchecked);
+        }
+        SaveRules(rules, files);
+        SaveLines(files.log(), {});
+        SaveLines(files.recipients(), {"$common e-mail!"});
+    }
+};
+
+LineList Lines(const std::string& path) {
+    try {
+        return LoadLines(path);
+    } catch (const std::exception& error) {
+        throw DrillFailure(error.what());
+    }
+}
+
+// What one look at the folder found; logLines must never shrink.
+struct Look {
+    std::size_t logLines = 0;
+    int outOfStep = 0;  // rules whose last-start day the grid and laststart.txt disagree on
+};
+
+Look CheckFiles(const Suite& suite) {
+    Look look;
+    const SchedulerFiles& files = suite.files;
+    RulesTable saved;
+    try {
+        saved = ReadGridFile(files.rules());
+    } catch (const std::exception& error) {
+        throw DrillFailure(std::string("rules.sg: ") + error.what());
+    }
+    Require(saved.firstEmptyProjectRow() == kRules + 1, "rules.sg does not hold the three rules");
+    for (int row = 1; row <= kRules; ++row) {
+        for (int column : kFixedColumns) {
+            Require(saved.text(column, row) == suite.rules.text(column, row),
+                    "rules.sg changed rule " + std::to_string(row) + " column " +
+                        std::to_string(column) + ": \"" + saved.text(column, row) + "\"");
+        }
+    }
+
+    const LineList checks = Lines(files.checks());
+    Require(checks.size() == kRules, "check.txt has " + std::to_string(checks.size()) + " lines");
+    Require(checks[0] == "1" && checks[2] == "0" && (checks[1] == "0" || checks[1] == "1"),
+            "check.txt holds a state no click gave");
+
+    const LineList dates = Lines(files.lastStarts());
+    Require(dates.size() == kRules, "laststart.txt has " + std::to_string(dates.size()) + " lines");
+    for (int row = 1; row <= kRules; ++row) {
+        const std::string& text = dates[static_cast<std::size_t>(row - 1)];
+        LocalDate date;
+        Require(text.empty() || ParseIsoDate(text, date), "laststart.txt line \"" + text + "\"");
+        if (!text.empty() && std::to_string(date.day) != saved.text(col::kLastStart, row)) {
+            ++look.outOfStep;
+        }
+    }
+    // What the scheduler reads back must agree with itself, whatever save
+    // the kill cut short.
+    RulesTable loaded;
+    LoadRules(loaded, files);
+    for (int row = 1; row <= kRules; ++row) {
+        const auto date = loaded.lastStartDate(row);
+        Require(!date || std::to_string(date->day) == loaded.text(col::kLastStart, row),
+                "rule " + std::to_string(row) + " loads with a last start out of step");
+    }
+
+    const LineList settings = Lines(files.settings());
+    Require(settings.size() == 16,
+            "settings.set has " + std::to_string(settings.size()) + " lines");
+    Require(settings[9] == "drill-a" || settings[9] == "drill-b",
+            "settings.set line 9 is \"" + settings[9] + "\"");
+
+    const LineList log = Lines(files.log());
+    for (const std::string& line : log) {
+        Require(!line.empty(), "stat.txt holds an empty line");
+    }
+    look.logLines = log.size();
+    Require(!fs::exists(suite.program / "rules.sg.bad"), "the scheduler found rules.sg damaged");
+    return look;
+}
+
+// Each tick adds a line at the top of stat.txt, so its size changes.
+bool WaitForTick(const Suite& suite, std::chrono::seconds limit) {
+    const fs::path log = suite.files.log();
+    std::error_code error;
+    const auto before = fs::file_size(log, error);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (fs::file_size(log, error) != before && !error) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace
+
+void TimekeepDrill(const DrillOptions& options) {
+    Suite suite;
+    std::mt19937 random(options.seed);
+    const std::map<std::string, std::string> env{
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"QUORVANE_LANG", "en"},
+        {"QUORVANE_TEST_HOOK_TICK_MS", std::to_string(kTickMs)},
+        {"QUORVANE_REGISTRY_DIR", (suite.temp / "registry").string()},
+        {"QUORVANE_ORDER_SERVICE", "127.0.0.1:" + std::to_string(test::FreeLoopbackPort())},
+        {"HOME", suite.temp.str()},
+        {"XDG_CONFIG_HOME", (suite.temp / "config").string()},
+        {"XDG_RUNTIME_DIR", suite.temp.str()},
+    };
+    std::vector<TemporaryKind> saved;
+    for (const char* name : {"rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
+                             "securemail.set", "emproject.txt"}) {
+        saved.push_back(SavedFileKind(name));
+    }
+    StrayWatch strays(
+        suite.program,
+        {"timekeep", "rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
+         "securemail.set", "emproject.txt", "type.txt", "week.txt", "month.txt", "reports"},
+        saved);
+    const fs::path log = suite.temp / "output.txt";
+    std::size_t logLines = CheckFiles(suite).logLines;
+    int outOfStep = 0;
+    for (int kill = 0; kill < options.kills; ++kill) {
+        {
+            Child scheduler({(suite.program / "timekeep").string()}, env, log);
+            // Most kills fall among the ticks' saves, once the first tick
+            // shows the scheduler is up; some fall in its start-up.
+            if (random() % 4 == 0) {
+                std::this_thread::sleep_for(RandomDelay(random, 0, 200));
+            } else {
+                Require(WaitForTick(suite, std::chrono::seconds(20)),
+                        "the scheduler does not tick; its output:\n" + OutputTail(log));
+                std::this_thread::sleep_for(RandomDelay(random, 0, 3 * kTickMs));
+            }
+            Require(scheduler.killAndReap() == Child::Ending::Killed,
+                    "the scheduler ended by itself; its output:\n" + OutputTail(log));
+        }
+        const Look look = CheckFiles(suite);
+        Require(look.logLines >= logLines, "stat.txt lost lines: " + std::to_string(logLines) +
+                                               " before the kill, " +
+                                               std::to_string(look.logLines) + " after");
+        logLines = look.logLines;
+        outOfStep += look.outOfStep > 0 ? 1 : 0;
+        strays.look();
+    }
+    std::cout << "ticks logged: " << logLines << ", kills between the rules saves: " << outOfStep
+              << ", temporaries left at once: at most " << strays.mostStrays() << ", at the end "
+              << strays.strays() << std::endl;
+}
+
+}  // namespace quorvane::drill
