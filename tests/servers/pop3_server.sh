@@ -1,13 +1,17 @@
 #!/bin/sh
 # A loopback dovecot POP3 server for the tests, in its own folder.
 # Usage: pop3_server.sh <folder> <user> <password>
-# Prints its port on the first line of stdout, then runs dovecot in the
-# foreground until killed.
+# Prints its port on the first line of stdout, then runs dovecot until
+# terminated.
 set -eu
 # The real path: a colon in it (as wine's dosdevices/c: has) would split
 # dovecot's settings and its passwd lines.
 folder=$(realpath -m "$1") user=$2 password=$3
-mkdir -p "$folder/run" "$folder/mail"
+mkdir -p "$folder/mail"
+# Dovecot keeps its sockets in base_dir, and a socket's path holds about 100
+# bytes at most: a short folder of its own, removed when the server ends.
+run=$(mktemp -d /tmp/qv-pop.XXXXXX)
+trap 'rm -rf "$run"' EXIT
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 # Dovecot never serves mail as root: as root, the mailbox belongs to nobody.
 uid=$(id -u) gid=$(id -g)
@@ -17,8 +21,8 @@ printf '%s:{PLAIN}%s:%s:%s::%s/mail/%%u\n' "$user" "$password" "$uid" "$gid" "$f
 cat >"$folder/dovecot.conf" <<CONF
 protocols = pop3
 listen = 127.0.0.1
-base_dir = $folder/run
-state_dir = $folder/run
+base_dir = $run
+state_dir = $run
 log_path = $folder/dovecot.log
 ssl = no
 disable_plaintext_auth = no
@@ -50,6 +54,9 @@ service pop3-login {
   chroot =
 }
 CONF
-chmod 755 "$folder" "$folder/run"
+chmod 755 "$folder" "$run"
 echo "$port"
-exec /usr/sbin/dovecot -F -c "$folder/dovecot.conf"
+/usr/sbin/dovecot -F -c "$folder/dovecot.conf" &
+dovecot=$!
+trap 'kill -TERM "$dovecot" 2>/dev/null; wait "$dovecot"; exit 0' TERM INT
+wait "$dovecot"
