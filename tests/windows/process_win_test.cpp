@@ -28,13 +28,21 @@ struct ProbeReport {
 // report file instead.
 std::optional<ProbeReport> WaitForReport(const fs::path& file) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(file)) {
+    // Under wine the file was once unreadable for a moment after it appeared.
+    std::string content;
+    for (;;) {
+        try {
+            if (fs::exists(file)) {
+                content = test::ReadBytes(file);
+                break;
+            }
+        } catch (const std::exception&) {
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const std::string content = test::ReadBytes(file);
     ProbeReport report;
     std::size_t start = 0;
     std::size_t index = 0;
