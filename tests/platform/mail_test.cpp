@@ -1,5 +1,6 @@
 #include "platform/mail.h"
 
+#include "mail_record.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/servers.h"
@@ -14,6 +15,7 @@ namespace quorvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test_record::Values;
 
 const std::string kServers = QUORVANE_TEST_SERVERS_DIR;
 
@@ -31,16 +33,6 @@ std::string Hex(std::string_view bytes) {
 // records a message before it accepts it.
 LineList RecordedMessage(const test::TempDir& record) {
     return LoadLines((record / "message-0.txt").string());
-}
-
-LineList Values(const LineList& record, const std::string& key) {
-    LineList values;
-    for (const auto& line : record) {
-        if (line.starts_with(key + ": ")) {
-            values.push_back(line.substr(key.size() + 2));
-        }
-    }
-    return values;
 }
 
 class SmtpTest : public testing::Test {

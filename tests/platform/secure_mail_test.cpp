@@ -2,6 +2,7 @@
 // the loopback test server with a certificate made for the test.
 #include "platform/mail.h"
 
+#include "mail_record.h"
 #include "shared/line_list.h"
 #include "support/servers.h"
 #include "support/test_certificates.h"
@@ -16,21 +17,12 @@ namespace quorvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test_record::Values;
 
 const std::string kServers = QUORVANE_TEST_SERVERS_DIR;
 constexpr const char* kCaVariable = "QUORVANE_TEST_MAIL_CA_FILE";
 // Line ends, lone dots, bytes above 127 and a zero byte must all arrive.
 constexpr char kReport[] = "<html>\r\n.\r\n..dots\r\n\xC0\xFF\x00</html>";
-
-LineList Values(const LineList& record, const std::string& key) {
-    LineList values;
-    for (const auto& line : record) {
-        if (line.starts_with(key + ": ")) {
-            values.push_back(line.substr(key.size() + 2));
-        }
-    }
-    return values;
-}
 
 class SecureSmtpTest : public testing::Test {
 protected:

@@ -20,26 +20,37 @@ const std::string kServers = QUORVANE_TEST_SERVERS_DIR;
 
 class NetworkWindowTest : public WindowTest {
 protected:
+    // A window with the e-mail box on and a report waiting for rule,
+    // mailed in the background through a loopback SMTP server that answers
+    // each command after delayMs.
+    TMainForm& openWithAReportToMail(Rule rule, int delayMs) {
+        smtp = std::make_unique<quorvane::test::ServerProcess>(
+            std::vector<std::string>{"/usr/bin/python3", kServers + "/smtp_server.py", "--record",
+                                     serverFiles.str(), "--delay-ms", std::to_string(delayMs)},
+            true);
+        env.mail = &mail;
+        env.mailPorts = {smtp->port(), 110, 10000};
+        addRule(std::move(rule));
+        write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
+        fs::create_directories(files.path("reports"));
+        write("reports/a.vsq.html", "<html></html>");
+        TMainForm& window = open();
+        SchedulerSettings& settings = window.settings();
+        settings.setChecked(Box::Email, true);
+        settings.userName = "me";
+        settings.smtpServer = "127.0.0.1";
+        settings.senderAddress = "me@example.test";
+        return window;
+    }
+
     quorvane::test::TempDir serverFiles;
+    std::unique_ptr<quorvane::test::ServerProcess> smtp;
+    BackgroundMailTransport mail;
 };
 
 TEST_F(NetworkWindowTest, ATickMailsTheWaitingReportWhileTheWindowKeepsRunning) {
-    quorvane::test::ServerProcess smtp({"/usr/bin/python3", kServers + "/smtp_server.py",
-                                        "--record", serverFiles.str(), "--delay-ms", "300"},
-                                       true);
-    BackgroundMailTransport mail;
-    env.mail = &mail;
-    env.mailPorts = {smtp.port(), 110, 10000};
-    addRule(Rule("a.vsq"));  // a project no rule names loses its recipients
-    write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
-    fs::create_directories(files.path("reports"));
-    write("reports/a.vsq.html", "<html></html>");
-    TMainForm& window = open();
-    SchedulerSettings& settings = window.settings();
-    settings.setChecked(Box::Email, true);
-    settings.userName = "me";
-    settings.smtpServer = "127.0.0.1";
-    settings.senderAddress = "me@example.test";
+    // A project no rule names loses its recipients.
+    TMainForm& window = openWithAReportToMail(Rule("a.vsq"), 300);
 
     int ticks = 0;
     QTimer beat;
@@ -56,22 +67,7 @@ TEST_F(NetworkWindowTest, ATickMailsTheWaitingReportWhileTheWindowKeepsRunning) 
 }
 
 TEST_F(NetworkWindowTest, ATickThatComesWhileOneWaitsOnTheMailServerIsSkipped) {
-    quorvane::test::ServerProcess smtp({"/usr/bin/python3", kServers + "/smtp_server.py",
-                                        "--record", serverFiles.str(), "--delay-ms", "600"},
-                                       true);
-    BackgroundMailTransport mail;
-    env.mail = &mail;
-    env.mailPorts = {smtp.port(), 110, 10000};
-    addRule(Rule("a.vsq").lastStarted("13"));
-    write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
-    fs::create_directories(files.path("reports"));
-    write("reports/a.vsq.html", "<html></html>");
-    TMainForm& window = open();
-    SchedulerSettings& settings = window.settings();
-    settings.setChecked(Box::Email, true);
-    settings.userName = "me";
-    settings.smtpServer = "127.0.0.1";
-    settings.senderAddress = "me@example.test";
+    TMainForm& window = openWithAReportToMail(Rule("a.vsq").lastStarted("13"), 600);
 
     // Timer1 re-armed meanwhile (by Add, say) fires during the send.
     QTimer::singleShot(100, &window, [&] { window.Timer1Timer(); });
@@ -142,7 +138,6 @@ TEST_F(NetworkWindowTest, AMailServerThatStallsOrDropsNeitherHoldsTheWindowNorLo
         {"stall", ".", "SMTP message: Timed out"},
         {"drop", "RCPT", "SMTP RCPT TO: The server closed the connection"},
     };
-    BackgroundMailTransport mail;
     env.mail = &mail;
     addRule(Rule("a.vsq"));
     write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
