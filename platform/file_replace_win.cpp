@@ -9,14 +9,13 @@
 #include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::platform {
 namespace {
 
 using win32::ErrorText;
 using win32::Wide;
-
-constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 
 // A name in the target's own folder, so the final move is a rename on one
 // volume and happens in one step.
@@ -62,12 +61,12 @@ DWORD FlushFile(const std::wstring& path) {
 }  // namespace
 
 void MoveFileReplacing(const std::string& source, const std::string& target) {
-    if (MoveFileExW(Wide(source).c_str(), Wide(target).c_str(), kReplaceFlags)) {
+    const std::error_code moved = os::ReplaceByRename(Wide(source), Wide(target));
+    if (!moved) {
         return;
     }
-    const DWORD error = GetLastError();
-    if (error != ERROR_NOT_SAME_DEVICE) {
-        FailReplace(target, error);
+    if (moved.value() != ERROR_NOT_SAME_DEVICE) {
+        FailReplace(target, static_cast<DWORD>(moved.value()));
     }
     // Another volume: a rename cannot reach it, so the copy goes beside the
     // target first and the replace stays a single step.
@@ -105,10 +104,9 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
         DeleteFileW(temp.c_str());
         throw FileError(target, "Cannot write file (" + ErrorText(error) + ")");
     }
-    if (!MoveFileExW(temp.c_str(), wideTarget.c_str(), kReplaceFlags)) {
-        const DWORD error = GetLastError();
+    if (const std::error_code moved = os::ReplaceByRename(temp, wideTarget)) {
         DeleteFileW(temp.c_str());
-        FailReplace(target, error);
+        FailReplace(target, static_cast<DWORD>(moved.value()));
     }
 }
 
@@ -153,6 +151,5 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
         throw FileError(failed, "Cannot write file (" + ErrorText(error) + ")");
     }
 }
-
 
 }  // namespace quorvane::platform

@@ -117,8 +117,7 @@ void AtomicFileWriter::commit() {
         discard();
         throw FileError(target_, "Cannot write file (" + ErrnoText(flushErrno) + ")");
     }
-    std::error_code renameError;
-    std::filesystem::rename(temporary_, targetPath_, renameError);
+    const std::error_code renameError = os::ReplaceByRename(temporary_, targetPath_);
     if (renameError) {
         discard();
         throw FileError(target_, "Cannot replace file (" + renameError.message() + ")");

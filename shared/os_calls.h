@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <system_error>
 
 // The C runtime calls whose names or flags differ on Windows, one file per
 // operating system (os_calls_win.cpp, os_calls_posix.cpp), so the code that
@@ -17,6 +18,12 @@ std::FILE* CreateNewFile(const std::filesystem::path& path);
 std::FILE* OpenForWriting(const std::filesystem::path& path);
 // Flushes the stream and then the system's buffers to the disk.
 bool FlushToDisk(std::FILE* file);
+
+// Puts `from` in the place of `to` with one rename on the same volume. On
+// Windows a target that another program holds for a moment (a scanner, an
+// indexer, a backup tool, a pending delete) is waited for, backing off, for
+// about a second before the error is returned.
+std::error_code ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
 
 std::tm LocalParts(std::time_t moment);
 std::tm UtcParts(std::time_t moment);

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace quorvane::os {
 
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
@@ -14,6 +17,14 @@ std::FILE* OpenForWriting(const std::filesystem::path& path) {
 
 bool FlushToDisk(std::FILE* file) {
     return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+std::error_code ReplaceByRename(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        return {errno, std::generic_category()};
+    }
+    return {};
 }
 
 std::tm LocalParts(std::time_t moment) {

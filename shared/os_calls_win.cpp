@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
 
 namespace quorvane::os {
 
@@ -26,6 +29,39 @@ std::FILE* OpenForWriting(const std::filesystem::path& path) {
 
 bool FlushToDisk(std::FILE* file) {
     return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+}
+
+namespace {
+
+// Errors of a target that someone else holds open for now; a folder that
+// refuses this user is no such error, but it never reaches a rename: the
+// temporary file beside the target could not have been made.
+bool HeldForNow(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+std::error_code ReplaceByRename(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+    constexpr DWORD kPatienceMs = 1000;
+    DWORD waited = 0;
+    DWORD pause = 10;
+    for (;;) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return {};
+        }
+        const DWORD error = GetLastError();
+        if (!HeldForNow(error) || waited >= kPatienceMs) {
+            return {static_cast<int>(error), std::system_category()};
+        }
+        pause = std::min(pause, kPatienceMs - waited);
+        Sleep(pause);
+        waited += pause;
+        pause *= 2;
+    }
 }
 
 std::tm LocalParts(std::time_t moment) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/file_replace.h"
 #include "shared/codepage1251.h"
@@ -89,6 +90,51 @@ TEST_F(FileReplaceWinTest, TargetHeldOpenIsNotReplaced) {
             EXPECT_EQ(Names(temp_.path() / "system"),
                       std::set<std::string>{"\xE1\xE0\xE7\xE0.dll"});
         }
+    }
+}
+
+// A scanner, an indexer or an editor holds a fresh file for a moment: a save
+// waits for it; a hold that does not end fails the save, names the file and
+// leaves the old file whole. (Sharing is per open handle, so a handle of
+// this process holds the file as another program's would.)
+TEST_F(FileReplaceWinTest, ASaveWaitsForAShortHoldAndFailsCleanlyOnALongOne) {
+    const auto hold = [this] {
+        return CreateFileW(ToOsPath(target_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        std::string saved;
+    } saves[] = {
+        {"whole-file save", [this] { SaveLines(target_, {"saved"}); }, "saved\r\n"},
+        {"copy", [this] { CopyFileReplacing(source_, target_); }, Read(source_)},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        test::WriteBytes(ToOsPath(target_), "old contents");
+        const HANDLE held = hold();
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::thread release([held] {
+            Sleep(200);
+            CloseHandle(held);
+        });
+        EXPECT_NO_THROW(save.save());
+        release.join();
+        EXPECT_EQ(Read(target_), save.saved);
+
+        test::WriteBytes(ToOsPath(target_), "old contents");
+        const HANDLE kept = hold();
+        ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+        try {
+            save.save();
+            ADD_FAILURE() << "replaced a file held open";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), target_);
+        }
+        CloseHandle(kept);
+        EXPECT_EQ(Read(target_), "old contents");
+        EXPECT_EQ(Names(temp_.path() / "system"), std::set<std::string>{"\xE1\xE0\xE7\xE0.dll"});
     }
 }
 
