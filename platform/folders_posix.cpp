@@ -38,13 +38,29 @@ std::string SystemDir() {
     return FolderFromEnvironment("QUORVANE_SYSTEM_DIR", "/usr/local/lib/quorvane");
 }
 
-std::string ProgramDir() {
+std::filesystem::path ProgramDirPath() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
         throw FileError("/proc/self/exe", "Cannot find the program file (" + error.message() + ")");
     }
-    return WithoutTrailingSeparator(FromOsPath(program.parent_path()));
+    return program.parent_path();
+}
+
+std::string ProgramDir() {
+    return WithoutTrailingSeparator(FromOsPath(ProgramDirPath()));
+}
+
+std::string FolderText(const std::filesystem::path& folder) {
+    return WithoutTrailingSeparator(FromOsPath(folder));
+}
+
+void MakeProgramDirCurrent() {
+    const std::filesystem::path folder = ProgramDirPath();
+    if (::chdir(folder.c_str()) != 0) {
+        throw FileError(FromOsPath(folder),
+                        "Cannot change to folder (" + std::generic_category().message(errno) + ")");
+    }
 }
 
 std::string CurrentDir() {

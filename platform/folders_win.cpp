@@ -18,12 +18,41 @@ using win32::Wide;
 
 // A drive's root keeps its separator: "C:" alone means the drive's current
 // folder, not its root.
-std::string WithoutTrailingSeparator(std::wstring path) {
+std::wstring WideWithoutTrailingSeparator(std::wstring path) {
     while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/') &&
            !(path.size() == 3 && path[1] == L':')) {
         path.pop_back();
     }
-    return Narrow(path);
+    return path;
+}
+
+// A folder whose name is outside code page 1251 is given by its short form,
+// which still leads there.
+std::string WithoutTrailingSeparator(std::wstring path) {
+    path = WideWithoutTrailingSeparator(std::move(path));
+    return win32::PathText(path).value_or(Narrow(path));
+}
+
+std::wstring ProgramFolder() {
+    // GetModuleFileNameW truncates silently and returns the buffer's size
+    // instead of saying how much it needs.
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            throw std::runtime_error("Cannot find the program's file (" +
+                                     ErrorText(GetLastError()) + ")");
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    const auto slash = buffer.find_last_of(L"\\/");
+    buffer.resize(slash == std::wstring::npos ? 0 : slash + 1);
+    return WideWithoutTrailingSeparator(buffer);
 }
 
 // Calls a Win32 function of the GetSystemDirectoryW kind, which returns the
@@ -70,25 +99,23 @@ std::string SystemDir() {
 }
 
 std::string ProgramDir() {
-    // GetModuleFileNameW truncates silently and returns the buffer's size
-    // instead of saying how much it needs.
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) {
-            throw std::runtime_error("Cannot find the program's file (" +
-                                     ErrorText(GetLastError()) + ")");
-        }
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
+    return WithoutTrailingSeparator(ProgramFolder());
+}
+
+std::filesystem::path ProgramDirPath() {
+    return ProgramFolder();
+}
+
+std::string FolderText(const std::filesystem::path& folder) {
+    return WithoutTrailingSeparator(folder.native());
+}
+
+void MakeProgramDirCurrent() {
+    const std::wstring folder = ProgramFolder();
+    if (!SetCurrentDirectoryW(folder.c_str())) {
+        throw FileError(Narrow(folder),
+                        "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
     }
-    const auto slash = buffer.find_last_of(L"\\/");
-    buffer.resize(slash == std::wstring::npos ? 0 : slash + 1);
-    return WithoutTrailingSeparator(buffer);
 }
 
 std::string CurrentDir() {

@@ -5,6 +5,7 @@
 // system error codes. Windows builds only.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,32 @@ inline std::wstring Wide(std::string_view text) {
 
 inline std::string Narrow(std::wstring_view text) {
     return Utf16ToCp1251(std::u16string(text.begin(), text.end()));
+}
+
+// A path as code page 1251 text. Where its long form cannot be written in
+// that code page (a user or folder name in another script), its short 8.3
+// form is tried, which names the same existing file in plain letters; none
+// when neither fits.
+inline std::optional<std::string> PathText(const std::wstring& path) {
+    std::string text = Narrow(path);
+    if (Wide(text) == path) {
+        return text;
+    }
+    const DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring shortPath(length, L'\0');
+    const DWORD written = GetShortPathNameW(path.c_str(), shortPath.data(), length);
+    if (written == 0 || written >= length) {
+        return std::nullopt;
+    }
+    shortPath.resize(written);
+    text = Narrow(shortPath);
+    if (Wide(text) != shortPath) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 // The system's message for an error code, or the code itself when the system

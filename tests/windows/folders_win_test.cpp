@@ -1,10 +1,14 @@
 #include <windows.h>
+// after windows.h, which it needs
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "platform/folder_view.h"
 #include "platform/folders.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
@@ -76,6 +80,71 @@ TEST(FoldersWinTest, CurrentFolderIsSetAndReadInCodePage1251) {
     const std::string root = SystemDir().substr(0, 3);
     SetCurrentDir(root);
     EXPECT_EQ(CurrentDir(), root);
+}
+
+std::wstring SpecialFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    EXPECT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)));
+    return path;
+}
+
+// Where Windows keeps what a folder under Program Files or the Windows
+// folder refuses the 32-bit modules: the same path below the drive, in the
+// user's VirtualStore. Other folders have no store.
+TEST(FoldersWinTest, FoldersWindowsVirtualizesHaveAStoreCopyBelowTheDrive) {
+    const fs::path store = fs::path(SpecialFolder(CSIDL_LOCAL_APPDATA)) / L"VirtualStore";
+    const fs::path x86 = SpecialFolder(CSIDL_PROGRAM_FILESX86);
+    std::wstring shouted = (x86 / L"Quorvane").native();
+    CharUpperW(shouted.data());
+    const struct {
+        fs::path folder;
+        bool virtualized;
+    } cases[] = {
+        {x86 / L"Quorvane" / L"timekeep", true},
+        {fs::path(SpecialFolder(CSIDL_PROGRAM_FILES)) / L"Quorvane", true},
+        {fs::path(SpecialFolder(CSIDL_WINDOWS)) / L"Quorvane", true},
+        {shouted, true},
+        {x86, true},
+        {fs::path(x86.native() + L" Extra") / L"Quorvane", false},
+        {fs::temp_directory_path() / L"Quorvane", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FromOsPath(c.folder));
+        const std::optional<fs::path> copy = VirtualStoreCopy(c.folder);
+        ASSERT_EQ(copy.has_value(), c.virtualized);
+        if (c.virtualized) {
+            EXPECT_EQ(*copy, store / c.folder.relative_path());
+            EXPECT_EQ(VirtualStoreCopyText(c.folder), FromOsPath(*copy));
+        } else {
+            EXPECT_EQ(VirtualStoreCopyText(c.folder), "");
+        }
+    }
+}
+
+// A folder named outside code page 1251 is given by a form that still leads
+// there, never by a name with "?" in it.
+TEST(FoldersWinTest, AFolderNamedOutsideTheCodePageIsGivenByAFormThatLeadsThere) {
+    test::TempDir temp;
+    const fs::path folder = temp.path() / L"Donn\u00E9es";
+    fs::create_directory(folder);
+    test::WriteBytes(folder / L"inside.txt", "x");
+
+    const std::string text = FolderText(folder);
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    EXPECT_EQ(ReadWholeFile(text + "\\inside.txt"), "x");
+    test::CurrentDirGuard restore(temp.path());
+    SetCurrentDir(text);
+    EXPECT_EQ(ReadWholeFile("inside.txt"), "x");
+    EXPECT_EQ(CurrentDir().find('?'), std::string::npos);
+}
+
+// The program's folder is made current by its own name.
+TEST(FoldersWinTest, TheProgramFolderIsMadeCurrentByItsOwnName) {
+    test::TempDir temp;
+    test::CurrentDirGuard restore(temp.path());
+    MakeProgramDirCurrent();
+    EXPECT_EQ(fs::current_path(), ProgramDirPath());
+    EXPECT_TRUE(fs::exists(L"platform_win_tests.exe"));
 }
 
 }  // namespace

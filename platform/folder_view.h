@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A program's view of its own folder when that folder may refuse it.
+//
+// Windows lets the suite's 32-bit modules, which carry no manifest, save into
+// a protected folder (Program Files, the Windows folder): their saves go to
+// the user's VirtualStore copy of that folder, and their reads see the copy
+// laid over the real folder. Our programs run beside them as the same user
+// and do the same for their own files, so they see what the modules see and
+// never need a program folder that every user may write, which would let
+// anyone plant a DLL that an administrator's program then loads.
+namespace quorvane::platform {
+
+// The user's VirtualStore copy of folder (whether it exists or not), when
+// folder lies under a folder that Windows virtualizes; none elsewhere and on
+// POSIX. folder is a full path.
+std::optional<std::filesystem::path> VirtualStoreCopy(const std::filesystem::path& folder);
+
+// The same as code page 1251 text, "" when there is none or the path cannot
+// be written in that code page.
+std::string VirtualStoreCopyText(const std::filesystem::path& folder);
+
+// Whether this user may make a new file in folder (its nearest existing
+// ancestor when it does not exist yet; "" is the working directory).
+bool FolderTakesNewFiles(const std::string& folder);
+
+// A folder merged with its store copy, file by file: a file that has a copy
+// in the store is read and saved there; any other is read from the folder
+// and saved there, unless the folder refuses new files, and then it is saved
+// to the store, where it stays. So no older copy ever hides a newer save.
+struct FolderView {
+    std::string folder;   // "" is the working directory
+    std::string store{};  // "" when the folder is not virtualized
+    // Asks the file system when empty; tests refuse on purpose.
+    std::function<bool(const std::string& folder)> takesNewFiles{};
+
+    // name may have sub-folders ("reports\\undelivered").
+    std::string readPath(std::string_view name) const;
+    // Makes the store's folders when it picks the store, and first copies a
+    // file that so far lies only in the folder, so a save that reads the
+    // file again and changes it finds it there.
+    std::string savePath(std::string_view name) const;
+    // The folders a listing of the sub-folder name must merge: the store's
+    // first, as its files win over the folder's of the same name.
+    std::vector<std::string> listingFolders(std::string_view name) const;
+};
+
+// "folder" + separator + "name"; name alone for the working directory.
+std::string JoinedPath(const std::string& folder, std::string_view name);
+
+}  // namespace quorvane::platform

@@ -1,0 +1,27 @@
+#include "platform/folder_view.h"
+
+#include <unistd.h>
+
+#include "shared/codepage1251.h"
+
+// No program folder is virtualized here: the folders are plain.
+namespace quorvane::platform {
+
+std::optional<std::filesystem::path> VirtualStoreCopy(const std::filesystem::path&) {
+    return std::nullopt;
+}
+
+std::string VirtualStoreCopyText(const std::filesystem::path&) {
+    return {};
+}
+
+bool FolderTakesNewFiles(const std::string& folder) {
+    std::filesystem::path path = folder.empty() ? std::filesystem::path(".") : ToOsPath(folder);
+    std::error_code error;
+    while (!std::filesystem::exists(path, error) && path.has_relative_path()) {
+        path = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    }
+    return ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace quorvane::platform

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/folder_view.h"
+#include "platform/folders.h"
+#include "shared/codepage1251.h"
+#include "shared/line_list.h"
+#include "support/test_support.h"
+
+namespace quorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder and its store copy, with the real folder's answer to "may
+// I make a file here" set by the test: the tests run with every right.
+class FolderViewTest : public testing::Test {
+protected:
+    FolderViewTest() {
+        fs::create_directories(temp_ / "program");
+        fs::create_directories(temp_ / "store");
+        view_.folder = FromOsPath(temp_ / "program");
+        view_.store = FromOsPath(temp_ / "store");
+        view_.takesNewFiles = [this](const std::string& folder) {
+            asked_.push_back(folder);
+            return realTakesFiles_;
+        };
+    }
+
+    fs::path Real(const std::string& name) const { return temp_ / "program" / ToOsPath(name); }
+    fs::path Copy(const std::string& name) const { return temp_ / "store" / ToOsPath(name); }
+
+    test::TempDir temp_;
+    FolderView view_;
+    bool realTakesFiles_ = true;
+    std::vector<std::string> asked_;
+};
+
+TEST_F(FolderViewTest, AStoreCopyWinsForReadAndSaveAndARealOnlyFileIsReadInPlace) {
+    test::WriteBytes(Real("rules.sg"), "real rules");
+    test::WriteBytes(Copy("rules.sg"), "stored rules");
+    test::WriteBytes(Real("type.txt"), "kinds");
+
+    EXPECT_EQ(ReadWholeFile(view_.readPath("rules.sg")), "stored rules");
+    EXPECT_EQ(view_.savePath("rules.sg"), FromOsPath(Copy("rules.sg")));
+    EXPECT_EQ(ReadWholeFile(view_.readPath("type.txt")), "kinds");
+    EXPECT_EQ(view_.readPath("type.txt"), FromOsPath(Real("type.txt")));
+    // A file in the store is saved there without asking the real folder.
+    EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(FolderViewTest, SavesGoToTheRealFolderWhileItTakesThem) {
+    test::WriteBytes(Real("stat.txt"), "log");
+    EXPECT_EQ(view_.savePath("stat.txt"), FromOsPath(Real("stat.txt")));
+    EXPECT_EQ(view_.savePath("settings.set"), FromOsPath(Real("settings.set")));
+    EXPECT_FALSE(fs::exists(Copy("stat.txt")));
+}
+
+// The folder refuses: the save goes to the store, carrying the file's
+// content along, and from then on the store's copy is read and saved.
+TEST_F(FolderViewTest, ARefusedSaveMovesTheFileToTheStoreForGood) {
+    realTakesFiles_ = false;
+    test::WriteBytes(Real("emproject.txt"), "$common e-mail!\r\n");
+
+    const std::string saved = view_.savePath("emproject.txt");
+    EXPECT_EQ(saved, FromOsPath(Copy("emproject.txt")));
+    EXPECT_EQ(ReadWholeFile(saved), "$common e-mail!\r\n");
+    SaveLines(saved, {"$common e-mail!a@b.c#"});
+
+    realTakesFiles_ = true;
+    EXPECT_EQ(ReadWholeFile(view_.readPath("emproject.txt")), "$common e-mail!a@b.c#\r\n");
+    EXPECT_EQ(view_.savePath("emproject.txt"), saved);
+    EXPECT_EQ(test::ReadBytes(Real("emproject.txt")), "$common e-mail!\r\n");
+
+    // A new file and a sub-folder's file go to the store as well.
+    realTakesFiles_ = false;
+    const std::string sep(1, kPathSeparator);
+    const std::string undelivered =
+        view_.savePath("reports" + sep + "undelivered" + sep + "a.html");
+    EXPECT_EQ(undelivered, FromOsPath(Copy("reports") / "undelivered" / "a.html"));
+    EXPECT_TRUE(fs::is_directory(Copy("reports") / "undelivered"));
+}
+
+TEST_F(FolderViewTest, WithoutAStoreTheFolderIsPlain) {
+    view_.store.clear();
+    realTakesFiles_ = false;
+    EXPECT_EQ(view_.savePath("rules.sg"), FromOsPath(Real("rules.sg")));
+    EXPECT_EQ(view_.listingFolders("reports"),
+              std::vector<std::string>{FromOsPath(temp_ / "program" / "reports")});
+    view_.folder.clear();
+    EXPECT_EQ(view_.readPath("rules.sg"), "rules.sg");
+    EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(FolderViewTest, ListingsMergeTheStoreFirst) {
+    EXPECT_EQ(view_.listingFolders("reports"),
+              (std::vector<std::string>{FromOsPath(temp_ / "store" / "reports"),
+                                        FromOsPath(temp_ / "program" / "reports")}));
+}
+
+}  // namespace
+}  // namespace quorvane::platform
