@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/win32_text.h"
@@ -27,6 +28,43 @@ std::string KeyName(Hive hive, const std::string& key) {
 
 [[noreturn]] void Fail(const std::string& what, Hive hive, const std::string& key, LSTATUS status) {
     throw RegistryError(what + " " + KeyName(hive, key) + " (" + ErrorText(status) + ")");
+}
+
+// The suite's 32-bit modules keep their values under the vendor key with the
+// ANSI calls, so Windows turns their bytes into UTF-16 through the system's
+// ANSI code page. Those values are read and written the same way, so each
+// side sees the other's bytes exactly (the scrambled service key is bytes,
+// not words); on a Russian system that code page is 1251. Every other value
+// (the logon entry) is this program's own text in code page 1251.
+bool SharedWithAnsiModules(const std::string& key) {
+    constexpr std::string_view kVendorKey = "SOFTWARE\\Tellarin";
+    return key.size() >= kVendorKey.size() &&
+           CompareStringOrdinal(Wide(key.substr(0, kVendorKey.size())).c_str(), -1,
+                                Wide(kVendorKey).c_str(), -1, TRUE) == CSTR_EQUAL &&
+           (key.size() == kVendorKey.size() || key[kVendorKey.size()] == '\\');
+}
+
+std::wstring AnsiToWide(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::string WideToAnsi(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                        nullptr, nullptr);
+    return text;
 }
 
 class KeyHandle {
@@ -120,7 +158,7 @@ public:
             if (const auto end = text.find(L'\0'); end != std::wstring::npos) {
                 text.resize(end);
             }
-            return Narrow(text);
+            return SharedWithAnsiModules(key) ? WideToAnsi(text) : Narrow(text);
         }
     }
 
@@ -130,7 +168,7 @@ public:
         if (!OpenKey(hive, key, KEY_SET_VALUE, handle)) {
             throw RegistryError("Registry key " + KeyName(hive, key) + " does not exist");
         }
-        const std::wstring wideValue = Wide(value);
+        const std::wstring wideValue = SharedWithAnsiModules(key) ? AnsiToWide(value) : Wide(value);
         const auto bytes = static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t));
         const LSTATUS status =
             RegSetValueExW(handle.get(), Wide(name).c_str(), 0, REG_SZ,

@@ -67,15 +67,56 @@ protected:
     std::string key_;
 };
 
-TEST_F(RegistryWinTest, CurrentUserStringsRoundTripAsUtf16RegSz) {
+// The modules keep their values with the ANSI calls: each side sees the
+// other's bytes exactly, whatever the system's ANSI code page (scrambled
+// texts use every byte but NUL).
+TEST_F(RegistryWinTest, VendorValuesRoundTripByteForByteWithTheAnsiModules) {
     registry_->createKey(Hive::CurrentUser, key_);
+    std::string value;
+    for (int byte = 0x20; byte < 0x100; ++byte) {
+        // Bytes the code page leaves undefined cannot pass through UTF-16.
+        const char ch = static_cast<char>(byte);
+        const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &ch, 1, nullptr, 0);
+        if (length == 1 && !IsDBCSLeadByte(static_cast<BYTE>(byte))) {
+            value += ch;
+        }
+    }
+    ASSERT_GT(value.size(), 200u);
+    registry_->writeString(Hive::CurrentUser, key_, "ServiceKey", value);
+
+    HKEY raw = OpenRaw(HKEY_CURRENT_USER, key_, KEY_WOW64_32KEY);
+    ASSERT_NE(raw, nullptr);
+    std::string data(1024, '\0');
+    DWORD type = 0;
+    DWORD size = static_cast<DWORD>(data.size());
+    ASSERT_EQ(RegQueryValueExA(raw, "ServiceKey", nullptr, &type,
+                               reinterpret_cast<BYTE*>(data.data()), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(data.c_str(), value);
+
+    const std::string reversed(value.rbegin(), value.rend());
+    ASSERT_EQ(RegSetValueExA(raw, "LastFinished", 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(reversed.c_str()),
+                             static_cast<DWORD>(reversed.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(raw);
+    EXPECT_EQ(registry_->readString(Hive::CurrentUser, key_, "LastFinished"), reversed);
+}
+
+// Values of other keys (the logon entry) are this program's own text.
+TEST_F(RegistryWinTest, OtherKeysKeepCodePage1251Text) {
+    const std::string key = "SOFTWARE\\" + leaf_;
+    struct Removed {
+        std::wstring key;
+        ~Removed() { RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }
+    } removed{Wide(key)};
+    registry_->createKey(Hive::CurrentUser, key);
     const std::string name = "\xC8\xEC\xFF";                              // "Имя"
     const std::string value = "\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5 \xB9 1";  // "Значение № 1"
-    registry_->writeString(Hive::CurrentUser, key_, "RankDone", "1");
-    registry_->writeString(Hive::CurrentUser, key_, name, value);
+    registry_->writeString(Hive::CurrentUser, key, name, value);
 
-    // Another program sees REG_SZ values in UTF-16, through the 32-bit view.
-    HKEY raw = OpenRaw(HKEY_CURRENT_USER, key_, KEY_WOW64_32KEY);
+    HKEY raw = OpenRaw(HKEY_CURRENT_USER, key, KEY_WOW64_32KEY);
     ASSERT_NE(raw, nullptr);
     wchar_t data[64] = {};
     DWORD type = 0;
@@ -84,12 +125,16 @@ TEST_F(RegistryWinTest, CurrentUserStringsRoundTripAsUtf16RegSz) {
                                reinterpret_cast<BYTE*>(data), &size),
               ERROR_SUCCESS);
     RegCloseKey(raw);
-    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(std::wstring(data), L"\u0417\u043D\u0430\u0447\u0435\u043D\u0438\u0435 \u2116 1");
+    EXPECT_EQ(registry_->readString(Hive::CurrentUser, key, name), value);
+}
+
+TEST_F(RegistryWinTest, CurrentUserStringsRoundTrip) {
+    registry_->createKey(Hive::CurrentUser, key_);
+    registry_->writeString(Hive::CurrentUser, key_, "RankDone", "1");
 
     // Names compare as the registry compares them.
     EXPECT_EQ(registry_->readString(Hive::CurrentUser, key_, "rankdone"), "1");
-    EXPECT_EQ(registry_->readString(Hive::CurrentUser, key_, name), value);
     EXPECT_EQ(ReadRegistryInteger(*registry_, Hive::CurrentUser, key_, "RANKDONE"), 1);
 
     registry_->writeString(Hive::CurrentUser, key_, "RankDone", "0");
@@ -117,7 +162,12 @@ TEST_F(RegistryWinTest, ValuesOtherProgramsWroteAreReadAsTheyStand) {
     EXPECT_EQ(ReadRegistryInteger(*registry_, Hive::CurrentUser, key_, "LastFinished"), 1439);
     EXPECT_EQ(registry_->readString(Hive::CurrentUser, key_, "Empty"), "");
     EXPECT_EQ(registry_->readString(Hive::CurrentUser, key_, "Expand"), "%TEMP%\\x");
-    EXPECT_EQ(registry_->readString(Hive::CurrentUser, key_, "Long"), std::string(3000, '\xE6'));
+    // Read as the ANSI modules read it.
+    std::string ansiLong(8000, '\0');
+    ansiLong.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_ACP, 0, long_.data(), static_cast<int>(long_.size()),
+                            ansiLong.data(), static_cast<int>(ansiLong.size()), nullptr, nullptr)));
+    EXPECT_EQ(registry_->readString(Hive::CurrentUser, key_, "Long"), ansiLong);
 }
 
 TEST_F(RegistryWinTest, ValuesThatAreNotStringsAreErrors) {
