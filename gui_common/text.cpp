@@ -16,6 +16,12 @@ QString ToShownQString(std::string_view cp1251) {
            QChar(0x2026);
 }
 
-std::string FromQString(const QString& text) { return Utf16ToCp1251(text.toStdU16String()); }
+std::string FromQString(const QString& text) {
+    return Utf16ToCp1251(text.toStdU16String());
+}
+
+bool FitsCp1251(const QString& text) {
+    return ToQString(FromQString(text)) == text;
+}
 
 }  // namespace quorvane::gui

@@ -9,6 +9,8 @@ namespace quorvane::gui {
 
 QString ToQString(const std::string& cp1251);
 std::string FromQString(const QString& text);
+// Whether FromQString keeps every character of text.
+bool FitsCp1251(const QString& text);
 
 // Characters of a text a grid cell shows: far more than a cell can hold, and
 // few enough that laying them out on every repaint costs nothing.

@@ -4,6 +4,7 @@
 #include "gui_common/screenshot.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
+#include "platform/folder_view.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -46,6 +47,9 @@ int main(int argc, char* argv[]) {
         env.programFileName =
             gui::FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         env.makeProgramDirCurrent = true;
+        // Under Program Files the folder refuses a standard user: the files
+        // are kept where the suite's modules keep theirs.
+        env.files.store = platform::VirtualStoreCopyText(platform::ProgramDirPath());
         env.arguments = QCoreApplication::arguments().mid(1);
         env.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
         env.clock = drill ? &drill->clock() : &clock;

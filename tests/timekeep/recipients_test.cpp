@@ -29,9 +29,10 @@ TEST_F(RecipientsTest, CommonRecordAddedOnlyWhenNoLineNamesIt) {
     EnsureCommonEmailRecord(path());
     EXPECT_EQ(LoadLines(path()), (LineList{"$common e-mail!a@b#c@d#", "$a.vsq!"}));
 
+    // A new scheduler folder gets the file with the common record alone.
     std::filesystem::remove(path());
     EnsureCommonEmailRecord(path());
-    EXPECT_FALSE(std::filesystem::exists(path()));
+    EXPECT_EQ(LoadLines(path()), LineList{"$common e-mail!"});
 }
 
 TEST_F(RecipientsTest, SyncAddsSharedRecordsAndRemovesStaleOnes) {

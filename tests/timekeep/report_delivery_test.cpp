@@ -1,5 +1,6 @@
 #include "timekeep/core/report_delivery.h"
 
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/servers.h"
 #include "support/test_certificates.h"
@@ -228,6 +229,49 @@ TEST_F(ReportDeliveryTest, AFailedCopyNeverLosesTheReport) {
     EXPECT_NE(log.lines()[0].find("a.vsq Saving report: unsuccessful :: "), std::string::npos);
 }
 
+// A name in another script is kept to the letter, the numbered copy's too.
+TEST_F(ReportDeliveryTest, FailedDeliveriesOfACyrillicNamedReportKeepEachCopyUnderItsName) {
+    settings.setChecked(Box::Directory, true);
+    settings.reportDir = (dir / "no such folder").string();
+    const std::string name = "\xCE\xF2\xF7\xE5\xF2.vsq";  // "Отчет.vsq"
+    for (const std::string content : {"first", "second"}) {
+        test::WriteBytes(dir / "reports" / ToOsPath(name + ".html"), content);
+        EXPECT_EQ(deliver(), DeliveryOutcome::SetAside) << content;
+        EXPECT_FALSE(fs::exists(dir / "reports" / ToOsPath(name + ".html"))) << content;
+    }
+    const fs::path kept = dir / "reports" / "undelivered";
+    EXPECT_EQ(test::ReadBytes(kept / ToOsPath(name + ".html")), "first");
+    EXPECT_EQ(test::ReadBytes(kept / ToOsPath(name + "-2.html")), "second");
+    EXPECT_EQ(deliver(), DeliveryOutcome::NoReport);
+}
+
+// Under Program Files the modules' reports land in the user's store copy of
+// the scheduler's folder; they are delivered from there like any other, and
+// one that fails is kept beside it.
+TEST_F(ReportDeliveryTest, ReportsTheModulesLeftInTheStoreAreDeliveredFromThere) {
+    test::TempDir store;
+    files.store = FromOsPath(store.path());
+    fs::create_directories(store / "reports");
+    settings.setChecked(Box::Directory, true);
+    writeReport("a.vsq.html", "real");
+    test::WriteBytes(store / "reports" / "a.vsq.html", "stored");
+    test::WriteBytes(store / "reports" / "b.vsq.html", "stored b");
+
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "stored");
+    EXPECT_FALSE(fs::exists(store / "reports" / "a.vsq.html"));
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "real");
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+    EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-b.vsq.html"), "stored b");
+    EXPECT_EQ(deliver(), DeliveryOutcome::NoReport);
+
+    settings.reportDir = (dir / "no such folder").string();
+    test::WriteBytes(store / "reports" / "c.vsq.html", "stored c");
+    EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
+    EXPECT_EQ(test::ReadBytes(store / "reports" / "undelivered" / "c.vsq.html"), "stored c");
+}
+
 TEST_F(ReportDeliveryTest, AFailedPop3LogInStillSendsButIsNotOk) {
     test::TempDir popDir;
     fs::permissions(popDir.path(), fs::perms::all);
@@ -261,11 +305,11 @@ TEST_F(ReportDeliveryTest, TheSecureWaySendsOverTlsAndKeepsRefusedReports) {
     test::TestCertificates certificates;
     const auto certificate = certificates.serverCertificate("loopback", "IP:127.0.0.1");
     test::EnvGuard trust("QUORVANE_TEST_MAIL_CA_FILE", certificates.caFile().string());
-    test::ServerProcess smtp({"/usr/bin/python3", kServers + "/smtp_server.py", "--record",
-                              record.str(), "--tls", "starttls", "--cert",
-                              certificate.certificate.string(), "--key", certificate.key.string(),
-                              "--user", "mailer", "--password", "right-one"},
-                             true);
+    test::ServerProcess smtp(
+        {"/usr/bin/python3", kServers + "/smtp_server.py", "--record", record.str(), "--tls",
+         "starttls", "--cert", certificate.certificate.string(), "--key", certificate.key.string(),
+         "--user", "mailer", "--password", "right-one"},
+        true);
     settings.setChecked(Box::Email, true);
     settings.setChecked(Box::Login, true);  // POP3 before sending: not for this way
     settings.popServer = "127.0.0.1";
@@ -296,7 +340,8 @@ TEST_F(ReportDeliveryTest, TheSecureWaySendsOverTlsAndKeepsRefusedReports) {
     const LineList got = recorded();
     EXPECT_EQ(values(got, "rcpt"),
               (LineList{"x@example.test", "y@example.test", "x@example.test"}));
-    EXPECT_EQ(values(got, "attachment"), LineList{"a.vsq.html 3c68746d6c3e7365637572653c2f68746d6c3e"});
+    EXPECT_EQ(values(got, "attachment"),
+              LineList{"a.vsq.html 3c68746d6c3e7365637572653c2f68746d6c3e"});
     EXPECT_TRUE(recorded(1).empty());
     EXPECT_TRUE(setAside("a.vsq.html"));
 }

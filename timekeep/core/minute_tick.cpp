@@ -129,7 +129,8 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
         Guarded(result.errors, [&] { env.deliver(now); });
     }
     Guarded(result.errors, [&] {
-        SaveLogAndLastDir(env.log, env.lastProjectDir, env.files.settings(), env.files.log());
+        const SchedulerFiles saved = env.files.forSaving();
+        SaveLogAndLastDir(env.log, env.lastProjectDir, saved.settings(), saved.log());
     });
     if (!env.keepRulesFiles) {
         Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });

@@ -1,8 +1,11 @@
 #include "timekeep/core/recipients.h"
 
+#include "shared/codepage1251.h"
 #include "shared/line_search.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace quorvane::timekeep {
 namespace {
@@ -60,6 +63,17 @@ std::vector<std::string> AddressesOfRecord(const std::string& line) {
 }
 
 void EnsureCommonEmailRecord(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(ToOsPath(path), error) && !error) {
+        // Without the file, adding or deleting a rule fails on it and the
+        // settings dialog lists no project to give addresses to.
+        try {
+            SaveLines(path, {RecordHead(kCommonRecordName)});
+        } catch (const FileError&) {
+            // Told when a rule is added, which needs the file.
+        }
+        return;
+    }
     try {
         LineList lines = LoadLines(path);
         if (IndexOfLineContaining(lines, kCommonRecordName) < 0) {
@@ -67,7 +81,7 @@ void EnsureCommonEmailRecord(const std::string& path) {
             SaveLines(path, lines);
         }
     } catch (const FileError&) {
-        // No file, no record: the scheduler never creates emproject.txt.
+        // A file that cannot be read is never written over.
     }
 }
 

@@ -19,8 +19,9 @@ std::string RecordHead(const std::string& name);
 // The addresses of one record line (text after the last "#" is not one).
 std::vector<std::string> AddressesOfRecord(const std::string& line);
 
-// At program start: a file without any line containing "common e-mail" gains
-// "$common e-mail!". A missing or unwritable file is left as it is.
+// At program start: a missing file is made with "$common e-mail!" alone, and a
+// file without any line containing "common e-mail" gains that record. A file
+// that cannot be read or written is left as it is.
 void EnsureCommonEmailRecord(const std::string& path);
 
 // Brings the file in line with the rules: a record for every project named

@@ -38,8 +38,7 @@ bool EndsWithHtml(const std::string& name) {
 // a dated report's own name may never come again.
 bool IsStaleReportCopy(std::string_view name) {
     const std::size_t tag = name.rfind(".tmp");
-    return tag != std::string_view::npos &&
-           EndsWithHtml(std::string(name.substr(0, tag))) &&
+    return tag != std::string_view::npos && EndsWithHtml(std::string(name.substr(0, tag))) &&
            IsTemporaryName(name, name.substr(0, tag), ".tmp");
 }
 
@@ -63,12 +62,13 @@ std::string ReportName(std::string fileName) {
 
 class Delivery {
 public:
-    Delivery(DeliveryEnvironment& env, const LocalDateTime& moment, std::string fileName)
+    Delivery(DeliveryEnvironment& env, const LocalDateTime& moment, const ReportFile& report)
         : env_(env),
           moment_(moment),
-          fileName_(std::move(fileName)),
+          fileName_(report.name),
           reportName_(ReportName(fileName_)),
-          path_(Joined(env.files.reports(), fileName_)) {}
+          folder_(report.folder),
+          path_(Joined(report.folder, fileName_)) {}
 
     DeliveryOutcome run() {
         const bool copy = env_.settings.checked(SchedulerSettings::Box::Directory);
@@ -183,9 +183,9 @@ private:
     bool sendSecurely(const platform::MailMessage& message) {
         const SchedulerSettings& settings = env_.settings;
         const SecureMailSettings& secure = settings.secureMail;
-        platform::SecureSmtpServer server{settings.smtpServer, secure.effectivePort(),
-                                          secure.security,     "",
-                                          "",                  env_.ports.timeoutMs};
+        platform::SecureSmtpServer server{
+            settings.smtpServer, secure.effectivePort(), secure.security, "", "",
+            env_.ports.timeoutMs};
         if (secure.logsIn()) {
             server.user = secure.userName;
             server.password = secure.password;
@@ -206,15 +206,21 @@ private:
         return DeliveryOutcome::Delivered;
     }
 
+    // Kept beside the folder the report lay in, so the move stays a rename.
+    // The numbered name is made of the system's own name parts: a narrow
+    // copy of a name in another script would be garbled, or throw and leave
+    // the report to be sent again every minute.
     DeliveryOutcome setAside() {
-        const fs::path folder = ToOsPath(Joined(env_.files.reports(), kUndeliveredFolder));
+        const fs::path folder = ToOsPath(Joined(folder_, kUndeliveredFolder));
         const fs::path source = ToOsPath(path_);
         std::error_code error;
         fs::create_directories(folder, error);
         fs::path target = folder / source.filename();
-        for (int n = 2; fs::exists(target); ++n) {
-            target = folder / (source.stem().string() + "-" + std::to_string(n) +
-                               source.extension().string());
+        for (int n = 2; fs::exists(target, error) && n < 1000000; ++n) {
+            fs::path numbered = source.stem();
+            numbered += "-" + std::to_string(n);
+            numbered += source.extension();
+            target = folder / numbered;
         }
         fs::rename(source, target, error);
         if (error) {
@@ -229,6 +235,7 @@ private:
     const LocalDateTime& moment_;
     std::string fileName_;
     std::string reportName_;
+    std::string folder_;
     std::string path_;
 };
 
@@ -254,20 +261,29 @@ std::string DefaultShortDate(const LocalDate& date) {
     return text;
 }
 
-std::string FirstReportFileName(const std::string& reportsDir) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(ToOsPath(reportsDir), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = FromOsPath(it->path().filename());
-        if (it->is_regular_file(error) && EndsWithHtml(name)) {
-            names.push_back(name);
+std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders) {
+    std::optional<ReportFile> first;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (fs::directory_iterator it(ToOsPath(folder), error), end; !error && it != end;
+             it.increment(error)) {
+            std::string name = FromOsPath(it->path().filename());
+            // The first folder's report wins a tie: it is the copy the
+            // modules see.
+            if (it->is_regular_file(error) && EndsWithHtml(name) &&
+                (!first || name < first->name)) {
+                first = ReportFile{folder, std::move(name)};
+            }
         }
     }
-    if (names.empty()) {
-        return {};
+    return first;
+}
+
+void EnsureReportsFolder(const SchedulerFiles& files) {
+    std::error_code error;
+    if (!fs::exists(ToOsPath(files.reports()), error)) {
+        fs::create_directories(ToOsPath(files.forSaving().reports()), error);
     }
-    return *std::min_element(names.begin(), names.end());
 }
 
 std::string FileNameSafe(std::string text) {
@@ -281,11 +297,11 @@ std::string FileNameSafe(std::string text) {
 }
 
 DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& moment) {
-    const std::string fileName = FirstReportFileName(env.files.reports());
-    if (fileName.empty()) {
+    const std::optional<ReportFile> report = FirstReport(env.files.reportFolders());
+    if (!report) {
         return DeliveryOutcome::NoReport;
     }
-    return Delivery(env, moment, fileName).run();
+    return Delivery(env, moment, *report).run();
 }
 
 }  // namespace quorvane::timekeep

@@ -7,7 +7,9 @@
 #include "timekeep/core/scheduler_settings.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Delivery of the reports the modules leave in the scheduler's reports
 // folder: one report per minute tick is copied to the report folder and/or
@@ -65,8 +67,17 @@ enum class DeliveryOutcome {
 
 DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& moment);
 
-// The first "*.html" file of the folder in name order, or "" when none.
-std::string FirstReportFileName(const std::string& reportsDir);
+struct ReportFile {
+    std::string folder;
+    std::string name;
+};
+
+// The first "*.html" file of the folders in name order, or none.
+std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders);
+
+// The modules leave their reports in the reports folder, which a new
+// scheduler folder does not have yet.
+void EnsureReportsFolder(const SchedulerFiles& files);
 
 // A date text made fit for a file name: characters that no file system
 // takes ("/" in many locales' short dates) become "-".

@@ -120,7 +120,8 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     return report;
 }
 
-void SaveRules(const RulesTable& table, const SchedulerFiles& files) {
+void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
+    const SchedulerFiles files = where.forSaving();
     const std::string rulesFile = files.rules();
     RulesTable::SavedMark& mark = table.savedMark();
     std::error_code error;

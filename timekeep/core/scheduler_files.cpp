@@ -4,16 +4,18 @@
 
 namespace quorvane::timekeep {
 
+SchedulerFiles SchedulerFiles::forSaving() const {
+    SchedulerFiles files = *this;
+    files.saving = true;
+    return files;
+}
+
 std::string SchedulerFiles::path(std::string_view name) const {
-    if (dir.empty()) {
-        return std::string(name);
-    }
-    std::string full = dir;
-    if (full.back() != platform::kPathSeparator) {
-        full += platform::kPathSeparator;
-    }
-    full += name;
-    return full;
+    return saving ? view().savePath(name) : view().readPath(name);
+}
+
+std::vector<std::string> SchedulerFiles::reportFolders() const {
+    return view().listingFolders("reports");
 }
 
 std::string SuiteDirOf(std::string programDir) {

@@ -1,17 +1,34 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/folder_view.h"
 
 namespace quorvane::timekeep {
 
 // Where the scheduler's files lie: its own folder, which the program makes
 // its working directory at start. An empty folder means the working
 // directory itself; tests give a temporary folder instead.
+//
+// Where the folder refuses this user (the suite under Program Files), the
+// files are seen as the suite's 32-bit modules see theirs: merged with the
+// user's VirtualStore copy of the folder, file by file (platform::FolderView).
+// The accessors give where a file is read; forSaving() gives the same files
+// where they are saved.
 struct SchedulerFiles {
     std::string dir;
+    std::string store{};  // the VirtualStore copy of dir; "" when not virtualized
+    std::function<bool(const std::string& folder)> takesNewFiles{};  // tests only
+    bool saving = false;
 
+    // The files of the same folder, each where it is saved.
+    SchedulerFiles forSaving() const;
     std::string path(std::string_view name) const;
+    // Every folder the modules' reports may lie in, the store's first.
+    std::vector<std::string> reportFolders() const;
 
     std::string rules() const { return path("rules.sg"); }
     std::string checks() const { return path("check.txt"); }
@@ -27,6 +44,9 @@ struct SchedulerFiles {
     std::string secureMail() const { return path("securemail.set"); }
     std::string recipients() const { return path("emproject.txt"); }
     std::string reports() const { return path("reports"); }
+
+private:
+    platform::FolderView view() const { return {dir, store, takesNewFiles}; }
 };
 
 // The suite folder from a program folder: the parent, with a trailing

@@ -8,6 +8,7 @@
 #include "timekeep/core/minute_tick.h"
 #include "timekeep/core/new_rule.h"
 #include "timekeep/core/recipients.h"
+#include "timekeep/core/report_delivery.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rule_status.h"
 #include "timekeep/core/rules_files.h"
@@ -296,10 +297,11 @@ void TMainForm::FormCreate() {
     shownOnce_ = false;
     onDemandRequested_ = false;
     if (env_.makeProgramDirCurrent) {
-        platform::SetCurrentDir(env_.programDir);
+        platform::MakeProgramDirCurrent();
     }
     // Every report goes to the common addresses too, so their record must exist.
-    EnsureCommonEmailRecord(env_.files.recipients());
+    EnsureCommonEmailRecord(env_.files.forSaving().recipients());
+    EnsureReportsFolder(env_.files);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -630,7 +632,13 @@ void TMainForm::AddBtnClick() {
         // The scheduler's files are named relative to its folder, whatever
         // the dialog did to the working directory.
         platform::SetCurrentDir(noted);
-        if (!chosen.isEmpty()) {
+        if (!chosen.isEmpty() && !gui::FitsCp1251(chosen)) {
+            // The rules file keeps code page 1251 text: such a path would be
+            // stored with "?" and lead nowhere.
+            showError(tr("The project file cannot be added: its path holds characters that the "
+                         "rules file cannot keep. Move or rename it: %1")
+                          .arg(QDir::toNativeSeparators(chosen)));
+        } else if (!chosen.isEmpty()) {
             const std::string path = gui::FromQString(QDir::toNativeSeparators(chosen));
             const std::size_t split = path.find_last_of(platform::kPathSeparator);
             const std::string name = split == std::string::npos ? path : path.substr(split + 1);
@@ -645,7 +653,7 @@ void TMainForm::AddBtnClick() {
         }
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
                          onDemandRequested_);
-        SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.recipients()));
+        SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.forSaving().recipients()));
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }
@@ -842,7 +850,8 @@ void TMainForm::saveRules() {
 
 void TMainForm::saveLogAndLastDir() {
     try {
-        SaveLogAndLastDir(log_, settings_.lastProjectDir, env_.files.settings(), env_.files.log());
+        const SchedulerFiles saved = env_.files.forSaving();
+        SaveLogAndLastDir(log_, settings_.lastProjectDir, saved.settings(), saved.log());
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }
@@ -850,7 +859,7 @@ void TMainForm::saveLogAndLastDir() {
 
 void TMainForm::syncEmailProjects() {
     try {
-        SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.recipients()));
+        SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.forSaving().recipients()));
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }

@@ -191,8 +191,9 @@ bool TSettingsForm::OkBtnClick() {
         return false;
     }
     try {
-        SaveSettings(settings_, env_.files.settings());
-        SaveSecureMailSettings(settings_.secureMail, env_.files.secureMail());
+        const SchedulerFiles saved = env_.files.forSaving();
+        SaveSettings(settings_, saved.settings());
+        SaveSecureMailSettings(settings_.secureMail, saved.secureMail());
     } catch (const std::exception& error) {
         env_.dialogs->showError(this, gui::ToQString(error.what()));
         return false;
@@ -343,7 +344,8 @@ void TSettingsForm::EmailsMemoChange() {
         return;
     }
     try {
-        WriteRecipients(env_.files.recipients(), gui::FromQString(ProjectCb->currentText()),
+        WriteRecipients(env_.files.forSaving().recipients(),
+                        gui::FromQString(ProjectCb->currentText()),
                         MemoLines(EmailsMemo->toPlainText()));
         recipientsWriteFailed_ = false;
     } catch (const FileError& error) {

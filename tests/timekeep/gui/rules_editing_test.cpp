@@ -86,6 +86,33 @@ TEST_F(RulesEditingTest, AddPutsANewDailyRuleOnTopAndSavesAndSynchronises) {
     EXPECT_EQ(projects(), std::vector<std::string>{"old.vsq"});
 }
 
+// rules.sg keeps code page 1251: a path it cannot hold is refused by name,
+// never stored with "?".
+TEST_F(RulesEditingTest, AProjectPathOutsideTheCodePageIsRefusedByName) {
+    addRule(Rule("old.vsq"));
+    open();
+    const QString chosen = QString::fromStdString(projectPath("")) + QString::fromUtf8(
+                                                                         "Donn\xC3\xA9"
+                                                                         "es.vsq");
+    dialogs.fileAnswers = {chosen};
+    form->AddBtnClick();
+
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(
+        dialogs.errors.front().contains(QString::fromUtf8("Donn\xC3\xA9"
+                                                          "es.vsq")))
+        << dialogs.errors.front().toStdString();
+    EXPECT_EQ(projects(), std::vector<std::string>{"old.vsq"});
+    EXPECT_EQ(savedProjects(), std::vector<std::string>{"old.vsq"});
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    // Cyrillic is the code page's own and is taken.
+    dialogs.fileAnswers = {QString::fromStdString(projectPath("")) +
+                           QString::fromUtf8("\xD1\x81\xD0\xB0\xD0\xB9\xD1\x82.vsq")};
+    form->AddBtnClick();
+    EXPECT_EQ(projects(), (std::vector<std::string>{"\xF1\xE0\xE9\xF2.vsq", "old.vsq"}));
+}
+
 TEST_F(RulesEditingTest, ACancelledAddStillSavesAndSynchronises) {
     addRule(Rule("a.vsq"));
     write("emproject.txt", "$common e-mail!\r\n$gone.vsq!x@example.com#\r\n");

@@ -34,6 +34,17 @@ TEST_F(StartupTest, OnDemandRulesArePendingAgainAndTheLastStartColumnIsHidden) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
 }
 
+// The folder as the installer leaves it: the scheduler makes what it needs
+// and says nothing.
+TEST_F(StartupTest, TheFirstStartInANewFolderMakesTheRecipientsAndReportsQuietly) {
+    fs::remove(files.path("emproject.txt"));
+    open();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(lines("emproject.txt"), LineList{"$common e-mail!"});
+    EXPECT_TRUE(fs::is_directory(files.path("reports")));
+}
+
 TEST_F(StartupTest, MinimisesOnlyForMinAsTheExactFirstArgument) {
     const struct {
         QStringList arguments;
@@ -150,7 +161,7 @@ TEST_F(StartupTest, OnDemandButtonAndStatusColoursReachTheTrayHint) {
 
 TEST_F(StartupTest, AFailingTickKeepsTheMinuteGoingBehindOneBox) {
     addRule(Rule("a.vsq"));
-    clock.moment = At(2026, 12, 13, 12, 0);  // both ticks on one day: one start
+    clock.moment = At(2026, 12, 13, 12, 0);          // both ticks on one day: one start
     fs::create_directories(files.path("stat.txt"));  // the log can never be saved
     TMainForm& window = open();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
