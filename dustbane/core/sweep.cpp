@@ -3,6 +3,8 @@
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/masks.h"
 #include "dustbane/core/suite_paths.h"
+#include "platform/folder_view.h"
+#include "platform/folders.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 
@@ -42,11 +44,22 @@ SweepResult Sweep::Run() {
         throw NoSuiteFolderError(FromOsPath(workingDir_));
     }
 
+    // Under Program Files the modules' files lie in two places: what the
+    // folder refused them went to the user's VirtualStore copy of it.
+    std::vector<fs::path> bases{*base};
+    if (std::optional<fs::path> copy = platform::VirtualStoreCopy(*base)) {
+        std::error_code error;
+        if (fs::is_directory(*copy, error)) {
+            bases.push_back(std::move(*copy));
+        }
+    }
     const auto& masks = CleanupMasks();
     for (int k = 0; k < kMaskCount; ++k) {
         const MaskParts mask = SplitMask(masks[k]);
-        if (const std::optional<fs::path> folder = FindMaskFolder(*base, mask.folder)) {
-            ScanFolder(folder->native(), mask.pattern);
+        for (const fs::path& suite : bases) {
+            if (const std::optional<fs::path> folder = FindMaskFolder(suite, mask.folder)) {
+                ScanFolder(folder->native(), mask.pattern);
+            }
         }
         SetGauge(k * 100 / (kMaskCount - 1));
         if (stopRequested_) {
@@ -149,9 +162,13 @@ void Sweep::ShowCounts() {
     }
 }
 
+// The lists are the cleaner's own files and go where the user's view of its
+// folder keeps them.
 void Sweep::SaveLists() const {
-    SaveLines(FromOsPath(JoinPath(workingDir_, "dir.txt")), ToLines(dirList_));
-    SaveLines(FromOsPath(JoinPath(workingDir_, "files.txt")), ToLines(fileList_));
+    const platform::FolderView own{
+        platform::FolderText(workingDir_), platform::VirtualStoreCopyText(workingDir_), {}};
+    SaveLines(own.savePath("dir.txt"), ToLines(dirList_));
+    SaveLines(own.savePath("files.txt"), ToLines(fileList_));
 }
 
 std::string SizeText(std::uint64_t bytes) {

@@ -1,15 +1,20 @@
 // The sweep and junctions: the reparse-point attribute is what keeps it out.
 #include <windows.h>
 // after windows.h, which it needs
+#include <shlobj.h>
 #include <winioctl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "dustbane/core/sweep.h"
+#include "platform/folder_view.h"
 #include "suite_fixture.h"
 #include "support/servers.h"
 
@@ -53,8 +58,8 @@ bool SetJunction(const fs::path& link, const fs::path& target) {
     data.printLength = static_cast<WORD>(print.size() * sizeof(wchar_t));
     std::memcpy(data.names, substitute.c_str(), data.substituteLength);
     std::memcpy(data.names + substitute.size() + 1, print.c_str(), data.printLength);
-    data.dataLength = static_cast<WORD>(4 * sizeof(WORD) + data.printOffset + data.printLength +
-                                        sizeof(wchar_t));
+    data.dataLength =
+        static_cast<WORD>(4 * sizeof(WORD) + data.printOffset + data.printLength + sizeof(wchar_t));
     const HANDLE handle =
         CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -62,8 +67,8 @@ bool SetJunction(const fs::path& link, const fs::path& target) {
         return false;
     }
     DWORD returned = 0;
-    const bool set = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &data,
-                                     data.dataLength + 8, nullptr, 0, &returned, nullptr);
+    const bool set = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &data, data.dataLength + 8,
+                                     nullptr, 0, &returned, nullptr);
     CloseHandle(handle);
     return set;
 }
@@ -115,6 +120,62 @@ TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
     if (removable) {
         EXPECT_EQ(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
     }
+}
+
+// A suite under Program Files: what the folder refused the 32-bit modules
+// lies in this user's VirtualStore copy of it. Both are swept, each file
+// listed where it lies, and the lists go where the cleaner's view of its own
+// folder keeps them.
+TEST(SweepWinTest, ASuiteUnderProgramFilesIsSweptWithItsStoreCopy) {
+    wchar_t x86[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(
+        SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, x86)));
+    const fs::path suite =
+        fs::path(x86) / (L"QuorvaneTest-" + std::to_wstring(GetCurrentProcessId()));
+    const std::optional<fs::path> store = platform::VirtualStoreCopy(suite);
+    ASSERT_TRUE(store.has_value());
+    struct Removed {
+        std::vector<fs::path> folders;
+        ~Removed() {
+            std::error_code ignored;
+            for (const fs::path& folder : folders) {
+                fs::remove_all(folder, ignored);
+            }
+        }
+    } removed{{suite, *store}};
+    const auto plant = [](const fs::path& file, const std::string& bytes) {
+        fs::create_directories(file.parent_path());
+        test::WriteBytes(file, bytes);
+    };
+    plant(suite / L"Pandrik" / L"a.lst", "12");
+    plant(suite / L"Pandrik" / L"project.pdq", "keep");
+    plant(*store / L"Pandrik" / L"b.lst", "345");
+    plant(*store / L"Pandrik" / L"competit" / L"c.txt", "6789");
+    plant(*store / L"Pandrik" / L"own.pdq", "keep");
+    fs::create_directories(suite / L"dustbane");
+
+    CurrentDirGuard cwd(suite / L"dustbane");
+    QuietView view;
+    Sweep sweep(fs::current_path(), view);
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+    EXPECT_EQ(sweep.FileCount(), 3u);
+    EXPECT_EQ(sweep.TotalSize(), 9u);
+    EXPECT_EQ(sweep.LeftCount(), 0u);
+    const std::vector<OsPath> files = sweep.FileList();
+    for (const fs::path& gone : {suite / L"Pandrik" / L"a.lst", *store / L"Pandrik" / L"b.lst",
+                                 *store / L"Pandrik" / L"competit" / L"c.txt"}) {
+        EXPECT_NE(std::find(files.begin(), files.end(), gone.native()), files.end())
+            << gone.string();
+        EXPECT_FALSE(fs::exists(gone)) << gone.string();
+    }
+    EXPECT_EQ(test::ReadBytes(suite / L"Pandrik" / L"project.pdq"), "keep");
+    EXPECT_EQ(test::ReadBytes(*store / L"Pandrik" / L"own.pdq"), "keep");
+    EXPECT_TRUE(fs::is_directory(*store / L"Pandrik" / L"competit"));
+    // This test runs with every right, so the lists are saved in the folder.
+    const std::string saved = test::ReadBytes(suite / L"dustbane" / L"files.txt");
+    EXPECT_NE(saved.find(OsPathText((*store / L"Pandrik" / L"b.lst").native())), std::string::npos)
+        << saved;
 }
 
 }  // namespace
