@@ -26,7 +26,7 @@ private:
 
 class NoStarter : public platform::ProgramStarter {
 public:
-    bool start(const platform::ProgramStart&) override { return true; }
+    platform::StartResult start(const platform::ProgramStart&) override { return {true}; }
 };
 
 class FixedClock : public Clock {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Starting another program, as the shell's "open" does: never waited for,
-// never watched. Arguments are passed as a vector, so nothing in a path or a
+// never stopped. Arguments are passed as a vector, so nothing in a path or a
 // task line can add an argument or reach a shell.
 namespace quorvane::platform {
 
@@ -15,13 +17,37 @@ struct ProgramStart {
     std::string workingDir;
 };
 
+// A started program, as far as the system lets us follow it: it can only be
+// asked whether it has ended, which never blocks.
+class StartedProcess {
+public:
+    virtual ~StartedProcess() = default;
+    // nullopt while the program runs; its exit code once it has ended. On
+    // POSIX a program ended by a signal reads as 128 + the signal, as in a
+    // shell.
+    virtual std::optional<std::uint32_t> exitCode() = 0;
+};
+
+struct StartResult {
+    bool started = false;
+    // What the system gives to learn when the program ends; none where it
+    // gives nothing (the shell handed the start to a running program).
+    std::unique_ptr<StartedProcess> process;
+
+    explicit operator bool() const { return started; }
+};
+
 class ProgramStarter {
 public:
     virtual ~ProgramStarter() = default;
-    // False when the program could not be started; callers may ignore it.
-    virtual bool start(const ProgramStart& request) = 0;
+    // started is false when the program could not be started; callers may
+    // ignore it.
+    virtual StartResult start(const ProgramStart& request) = 0;
 };
 
+// On POSIX the started program is our child until it has ended and been
+// reaped: that happens whenever a StartedProcess is asked, and at every
+// later start, so a child whose process object was dropped is reaped then.
 std::unique_ptr<ProgramStarter> SystemProgramStarter();
 
 // One argument enclosed in double quotes, always, and escaped so that

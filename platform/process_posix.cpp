@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,15 +55,83 @@ private:
     bool ok_ = false;
 };
 
-// The started program must not stay our child: nobody waits for it, and a
-// child nobody waits for ends as a zombie. So a short-lived helper process
-// spawns it and exits at once; the program is then adopted by init, and the
-// helper, whom we do wait for, reports whether the spawn worked. Waiting for
-// that one process id leaves every other child (and any SIGCHLD handling of
-// the toolkit) undisturbed.
+// Every child we started and have not reaped yet. A child is reaped with
+// waitpid(pid, WNOHANG) for its own pid only, so other children (and any
+// SIGCHLD handling of the toolkit) stay undisturbed, and nothing ever blocks.
+struct Child {
+    pid_t pid = 0;
+    std::optional<std::uint32_t> exitCode;
+};
+
+class Children {
+public:
+    static Children& Instance() {
+        static Children children;
+        return children;
+    }
+
+    std::shared_ptr<Child> add(pid_t pid) {
+        const std::lock_guard lock(mutex_);
+        auto child = std::make_shared<Child>();
+        child->pid = pid;
+        running_.push_back(child);
+        return child;
+    }
+
+    void reapEnded() {
+        const std::lock_guard lock(mutex_);
+        reapLocked();
+    }
+
+    std::optional<std::uint32_t> exitCodeOf(const Child& child) {
+        const std::lock_guard lock(mutex_);
+        reapLocked();
+        return child.exitCode;
+    }
+
+private:
+    void reapLocked() {
+        std::erase_if(running_, [](const std::shared_ptr<Child>& child) {
+            int status = 0;
+            const pid_t reaped = ::waitpid(child->pid, &status, WNOHANG);
+            if (reaped == 0 || (reaped < 0 && errno == EINTR)) {
+                return false;
+            }
+            if (reaped < 0) {
+                // Someone else reaped it: ended, with no code to tell.
+                child->exitCode = 255;
+            } else if (WIFEXITED(status)) {
+                child->exitCode = static_cast<std::uint32_t>(WEXITSTATUS(status));
+            } else if (WIFSIGNALED(status)) {
+                child->exitCode = 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+            } else {
+                return false;  // stopped or continued: still there
+            }
+            return true;
+        });
+    }
+
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Child>> running_;
+};
+
+class PosixProcess final : public StartedProcess {
+public:
+    explicit PosixProcess(std::shared_ptr<Child> child) : child_(std::move(child)) {}
+    std::optional<std::uint32_t> exitCode() override {
+        return Children::Instance().exitCodeOf(*child_);
+    }
+
+private:
+    std::shared_ptr<Child> child_;
+};
+
+// The started program is our direct child, so that we learn when it ends;
+// it is never waited for, only reaped once it has ended (Children).
 class PosixProgramStarter final : public ProgramStarter {
 public:
-    bool start(const ProgramStart& request) override {
+    StartResult start(const ProgramStart& request) override {
+        Children::Instance().reapEnded();
         const std::string program = ToOsPath(request.program).string();
         std::vector<std::string> arguments{program};
         for (const std::string& argument : request.arguments) {
@@ -71,17 +143,15 @@ public:
         }
         argv.push_back(nullptr);
 
-        // Everything that allocates is done before fork: the helper only
-        // calls posix_spawn and _exit.
         SpawnFileActions actions;
         SpawnAttributes attributes;
         if (!actions.ok() || !attributes.ok()) {
-            return false;
+            return {};
         }
         const std::string workingDir = ToOsPath(request.workingDir).string();
         if (!workingDir.empty() &&
             posix_spawn_file_actions_addchdir_np(actions.get(), workingDir.c_str()) != 0) {
-            return false;
+            return {};
         }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
         // Descriptors we hold (lock files, sockets) are not the program's.
@@ -90,23 +160,14 @@ public:
         // Its own session: a signal to our process group does not reach it.
         posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSID);
 
-        const pid_t helper = ::fork();
-        if (helper < 0) {
-            return false;
+        // glibc's posix_spawn reports a failed chdir or exec itself, and
+        // reaps the child that failed.
+        pid_t child = 0;
+        if (posix_spawn(&child, program.c_str(), actions.get(), attributes.get(), argv.data(),
+                        environ) != 0) {
+            return {};
         }
-        if (helper == 0) {
-            pid_t child = 0;
-            const int error = posix_spawn(&child, program.c_str(), actions.get(), attributes.get(),
-                                          argv.data(), environ);
-            ::_exit(error == 0 ? 0 : 1);
-        }
-        int status = 0;
-        while (::waitpid(helper, &status, 0) < 0) {
-            if (errno != EINTR) {
-                return false;
-            }
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return {true, std::make_unique<PosixProcess>(Children::Instance().add(child))};
     }
 };
 

@@ -201,6 +201,18 @@
         <translation>Отправлять на адреса e-mail</translation>
     </message>
     <message>
+        <source>Unattended runs</source>
+        <translation>Работа без присмотра</translation>
+    </message>
+    <message>
+        <source>Start a module again when it ended without finishing</source>
+        <translation>Запускать модуль снова, если он завершился, не закончив проект</translation>
+    </message>
+    <message>
+        <source>Run projects that were missed while the computer was off</source>
+        <translation>Выполнять проекты, пропущенные, пока компьютер был выключен</translation>
+    </message>
+    <message>
         <source>Send securely (for today&apos;s mail servers)</source>
         <translation>Защищённая отправка (для современных почтовых серверов)</translation>
     </message>

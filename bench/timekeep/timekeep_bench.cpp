@@ -24,7 +24,7 @@ constexpr int kRules = 1000;
 
 class NoStarter : public platform::ProgramStarter {
 public:
-    bool start(const platform::ProgramStart&) override { return true; }
+    platform::StartResult start(const platform::ProgramStart&) override { return {true}; }
 };
 
 // A scheduler folder in the temporary folder with 1,000 rules of every kind,

@@ -185,13 +185,14 @@ void TimekeepDrill(const DrillOptions& options) {
     };
     std::vector<TemporaryKind> saved;
     for (const char* name : {"rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
-                             "securemail.set", "emproject.txt"}) {
+                             "securemail.set", "options.set", "emproject.txt"}) {
         saved.push_back(SavedFileKind(name));
     }
     StrayWatch strays(
         suite.program,
         {"timekeep", "rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
-         "securemail.set", "emproject.txt", "type.txt", "week.txt", "month.txt", "reports"},
+         "securemail.set", "options.set", "emproject.txt", "type.txt", "week.txt", "month.txt",
+         "reports"},
         saved);
     const fs::path log = suite.temp / "output.txt";
     std::size_t logLines = CheckFiles(suite).logLines;

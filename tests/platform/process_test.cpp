@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 namespace quorvane::platform {
@@ -44,12 +46,39 @@ TEST(ProgramStart, ArgumentsArriveIntactInTheWorkingFolder) {
     EXPECT_EQ(WaitForFile(work / "argv-dump.out"), expected);
 }
 
-TEST(ProgramStart, TheStartedProgramIsNotLeftAsOurChild) {
+std::optional<std::uint32_t> WaitForEnd(StartedProcess& process) {
+    for (int i = 0; i < 3000; ++i) {
+        if (const auto code = process.exitCode()) {
+            return code;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+// The program is our own child, so we learn when it ends and how; asking
+// never waits, and an ended child is reaped, so none is left a zombie.
+TEST(ProgramStart, AStartedProgramIsAskedNeverWaitedForAndReapedOnceEnded) {
     test::TempDir dir;
-    ASSERT_TRUE(SystemProgramStarter()->start(ProgramStart{QUORVANE_ARGV_DUMP, {}, dir.str()}));
-    WaitForFile(dir / "argv-dump.out");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // No child of ours remains, finished or not: nothing can become a zombie.
+    const auto starter = SystemProgramStarter();
+    const std::pair<std::string, std::uint32_t> endings[] = {
+        {"exit 0", 0}, {"exit 3", 3}, {"kill -9 $$", 128 + 9}};
+    for (const auto& [script, code] : endings) {
+        const StartResult started =
+            starter->start(ProgramStart{"/bin/sh", {"-c", script}, dir.str()});
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(started.process);
+        EXPECT_EQ(WaitForEnd(*started.process), code) << script;
+        EXPECT_EQ(started.process->exitCode(), code) << "asked again";
+    }
+
+    const StartResult running = starter->start(ProgramStart{
+        "/bin/sh", {"-c", "while [ ! -e stop ]; do sleep 0.05; done; exit 4"}, dir.str()});
+    ASSERT_TRUE(running.process);
+    EXPECT_EQ(running.process->exitCode(), std::nullopt) << "it waits for the file";
+    test::WriteBytes(dir / "stop", "");
+    EXPECT_EQ(WaitForEnd(*running.process), 4u);
+
     int status = 0;
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);

@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "support/test_support.h"
 #include "timekeep/core/minute_tick.h"
+#include "timekeep/core/module_watch.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_files.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,13 +47,27 @@ private:
     std::set<std::string> nonString_;
 };
 
+// A started program that ends when the test says so.
+class FakeProcess : public platform::StartedProcess {
+public:
+    explicit FakeProcess(std::shared_ptr<std::optional<std::uint32_t>> end)
+        : end_(std::move(end)) {}
+    std::optional<std::uint32_t> exitCode() override { return *end_; }
+
+private:
+    std::shared_ptr<std::optional<std::uint32_t>> end_;
+};
+
 class RecordingStarter : public platform::ProgramStarter {
 public:
-    bool start(const platform::ProgramStart& request) override {
+    platform::StartResult start(const platform::ProgramStart& request) override {
         starts.push_back(request);
-        return true;
+        ends.push_back(std::make_shared<std::optional<std::uint32_t>>());
+        return {true, std::make_unique<FakeProcess>(ends.back())};
     }
     std::vector<platform::ProgramStart> starts;
+    // The exit code of each start's process, set by the test when it ends.
+    std::vector<std::shared_ptr<std::optional<std::uint32_t>>> ends;
 };
 
 class FixedClock : public Clock {
@@ -95,6 +112,7 @@ protected:
     SchedulerLog log;
     FakeRegistry registry;
     RecordingStarter starter;
+    ModuleWatch watch;
     FixedClock clock;
     std::vector<LocalDateTime> deliveries;
 };

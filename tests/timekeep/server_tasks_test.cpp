@@ -207,7 +207,7 @@ TEST_F(ServerTasksTest, AFailedRequestEndsThePollThere) {
 
 TEST_F(ServerTasksTest, AFetchThatCannotStartIsNotAnOrderServiceFailure) {
     struct FailingStarter : platform::ProgramStarter {
-        bool start(const platform::ProgramStart&) override {
+        platform::StartResult start(const platform::ProgramStart&) override {
             throw std::runtime_error("no such program");
         }
     } failing;

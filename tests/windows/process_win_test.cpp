@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -142,6 +144,28 @@ TEST_F(ProcessWinTest, ParameterTextQuotesEveryItem) {
         for (std::size_t i = 0; i < c.arguments.size(); ++i) {
             EXPECT_EQ(report->arguments[i], Cp1251ToUtf8(c.arguments[i])) << "argument " << i;
         }
+    }
+}
+
+// The shell gives the process back: asked, never waited for, it tells when
+// the program has ended and with which code (the probe ends with 2 when it
+// has no report file to write).
+TEST_F(ProcessWinTest, TheProcessTellsWhenTheProgramEndedAndItsExitCode) {
+    ProgramStart withoutReport = Request({});
+    withoutReport.arguments.clear();
+    const std::pair<ProgramStart, std::uint32_t> cases[] = {{Request({"x"}), 0u},
+                                                            {withoutReport, 2u}};
+    for (const auto& [request, code] : cases) {
+        const StartResult started = SystemProgramStarter()->start(request);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(started.process) << "the shell gave no process";
+        std::optional<std::uint32_t> ended;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(ended = started.process->exitCode()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(ended, code);
     }
 }
 

@@ -1,13 +1,16 @@
 #include "timekeep/core/minute_tick.h"
 
 #include "timekeep/core/current_rule.h"
+#include "timekeep/core/missed_run.h"
 #include "timekeep/core/module_table.h"
+#include "timekeep/core/module_watch.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/core/whole_number.h"
 
 #include <array>
 #include <exception>
+#include <optional>
 
 namespace quorvane::timekeep {
 namespace {
@@ -26,14 +29,17 @@ void Guarded(std::vector<std::string>& errors, Step step) {
 // Done flags read during one tick. A flag is read when a rule of its module
 // first passes its day test, and once per tick: with a long table of due
 // rules waiting for a busy module, reading it for every rule would cost a
-// registry read each.
+// registry read each. A module that ended without finishing counts as free
+// when the user allows it; its flag stays as it is.
 class DoneFlags {
 public:
-    explicit DoneFlags(platform::Registry& registry) : registry_(registry) {}
+    DoneFlags(platform::Registry& registry, const ModuleWatch* endedCountFree)
+        : registry_(registry), endedCountFree_(endedCountFree) {}
     bool free(const ModuleEntry& module) {
         const std::size_t index = static_cast<std::size_t>(&module - ModuleTable().data());
         if (!read_[index]) {
-            free_[index] = ReadSuiteInteger(registry_, std::string(module.doneFlag)) != 0;
+            free_[index] = ReadSuiteInteger(registry_, std::string(module.doneFlag)) != 0 ||
+                           (endedCountFree_ != nullptr && endedCountFree_->endedUnfinished(module));
             read_[index] = true;
         }
         return free_[index];
@@ -41,6 +47,7 @@ public:
 
 private:
     platform::Registry& registry_;
+    const ModuleWatch* endedCountFree_;
     std::array<bool, 4> read_{};
     std::array<bool, 4> free_{};
 };
@@ -70,28 +77,63 @@ void StartRule(TickEnvironment& env, int row, const CurrentRule& rule, const Mod
     request.workingDir = moduleDir;
     // A module that cannot be started is not retried today: the log line and
     // the last-start cell already say it was started.
-    env.starter.start(request);
+    platform::StartResult started = env.starter.start(request);
+    if (env.watch != nullptr) {
+        env.watch->started(module, rule.path, std::move(started.process));
+    }
 }
 
-int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSettings& settings) {
-    const KindNames kinds = KindNames::Load(env.files.types());
-    DoneFlags flags(env.registry);
+// The first enabled rule, in row order, that has a module and passes the
+// test; -1 for none.
+template <typename Test>
+int FirstRule(const TickEnvironment& env, const KindNames& kinds, Test test) {
     const int end = env.rules.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
         if (!env.rules.ruleEnabled(row)) {
             continue;
         }
         const ModuleEntry* module = ModuleForProject(env.rules.text(col::kProject, row));
-        if (module == nullptr) {
-            continue;
-        }
-        const CurrentRule rule = LoadRuleRow(env.rules, row, kinds);
-        if (Due(rule, now, settings, flags, *module)) {
-            StartRule(env, row, rule, *module, now, settings);
+        if (module != nullptr && test(LoadRuleRow(env.rules, row, kinds), *module)) {
             return row;
         }
     }
     return -1;
+}
+
+// A missed run is due now, as if it were due today; the log says which run
+// it stands for, on a line of its own below the usual " started".
+void CatchUp(TickEnvironment& env, const CurrentRule& rule, const LocalDate& missed,
+             const LocalDateTime& now) {
+    LocalDateTime due;
+    due.date = missed;
+    due.hour = static_cast<int>(ParseWholeNumber(rule.hour).value_or(0));
+    due.minute = static_cast<int>(ParseWholeNumber(rule.minute).value_or(0));
+    env.log.add(now, rule.path, ": catching up the run due " + env.log.stamp(due));
+}
+
+// Rules due today go first; a missed run only when none of them starts.
+int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSettings& settings) {
+    const KindNames kinds = KindNames::Load(env.files.types());
+    DoneFlags flags(env.registry, settings.restartEndedModules ? env.watch : nullptr);
+    int row = FirstRule(env, kinds, [&](const CurrentRule& rule, const ModuleEntry& module) {
+        return Due(rule, now, settings, flags, module);
+    });
+    std::optional<LocalDate> missed;
+    if (row < 0 && settings.catchUpMissedRuns) {
+        row = FirstRule(env, kinds, [&](const CurrentRule& rule, const ModuleEntry& module) {
+            missed = MissedRunDay(rule, now.date);
+            return missed && flags.free(module);
+        });
+    }
+    if (row < 0) {
+        return -1;
+    }
+    const CurrentRule rule = LoadRuleRow(env.rules, row, kinds);
+    if (missed) {
+        CatchUp(env, rule, *missed, now);
+    }
+    StartRule(env, row, rule, *ModuleForProject(env.rules.text(col::kProject, row)), now, settings);
+    return row;
 }
 
 }  // namespace
@@ -116,6 +158,9 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     const LocalDateTime now = env.clock.now();
     result.moment = now;
 
+    if (env.watch != nullptr) {
+        Guarded(result.errors, [&] { env.watch->check(env.registry, env.log, now); });
+    }
     Guarded(result.errors, [&] {
         env.registry.createKey(Hive::CurrentUser, kSuiteKey);
         const long long lastFinished = ReadSuiteInteger(env.registry, kLastFinishedValue);

@@ -13,6 +13,8 @@
 
 namespace quorvane::timekeep {
 
+class ModuleWatch;
+
 // The settings the tick reads, taken from the windows' controls at the tick.
 struct TickSettings {
     bool pauseEnabled = false;
@@ -21,6 +23,10 @@ struct TickSettings {
     bool saveReportsToDirectory = false;
     bool serverCheck = false;
     bool onDemandRequested = false;
+    // A module that ended without finishing counts as free (ModuleWatch).
+    bool restartEndedModules = false;
+    // A rule whose last due day passed unstarted runs once now (MissedRunDay).
+    bool catchUpMissedRuns = false;
 };
 
 // Report delivery, run after the scan on every tick (paused or not) with the
@@ -41,6 +47,8 @@ struct TickEnvironment {
     // The rules files could not be loaded and the table holds nothing of
     // them: the files stay as they are rather than be replaced by it.
     bool keepRulesFiles = false;
+    // The modules the scheduler started; none: judged by their flags alone.
+    ModuleWatch* watch = nullptr;
 };
 
 struct TickResult {
@@ -52,9 +60,11 @@ struct TickResult {
     std::vector<std::string> errors;
 };
 
-// The minute tick: unless paused, start the first enabled rule that is due
-// and whose module is free (at most one per tick), then deliver a report,
-// then save the log, the last project folder and the rules. Never throws.
+// The minute tick: look at the modules it started; unless paused, start the
+// first enabled rule that is due and whose module is free (at most one per
+// tick), or else the first whose run was missed, when that is asked for;
+// then deliver a report, then save the log, the last project folder and the
+// rules. Never throws.
 TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings);
 
 // Minutes since a module last finished, counting across midnight.

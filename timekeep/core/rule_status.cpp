@@ -1,5 +1,9 @@
 #include "timekeep/core/rule_status.h"
 
+#include "timekeep/core/missed_run.h"
+
+#include <algorithm>
+
 namespace quorvane::timekeep {
 
 Rgb StatusColour(RuleStatus status) {
@@ -8,6 +12,8 @@ Rgb StatusColour(RuleStatus status) {
             return kScannedColour;
         case RuleStatus::Waiting:
             return kWaitingColour;
+        case RuleStatus::Ended:
+            return kEndedColour;
         case RuleStatus::Idle:
             break;
     }
@@ -15,9 +21,14 @@ Rgb StatusColour(RuleStatus status) {
 }
 
 std::optional<RuleStatus> StatusOf(const CurrentRule& rule, bool enabled,
-                                   const LocalDateTime& today, bool onDemandRequested) {
+                                   const LocalDateTime& today, bool onDemandRequested,
+                                   const StatusExtras& extras) {
     if (!enabled) {
         return RuleStatus::Idle;
+    }
+    if (std::find(extras.endedProjects.begin(), extras.endedProjects.end(), rule.path) !=
+        extras.endedProjects.end()) {
+        return RuleStatus::Ended;
     }
     switch (rule.kind) {
         case RuleKind::None:
@@ -31,20 +42,29 @@ std::optional<RuleStatus> StatusOf(const CurrentRule& rule, bool enabled,
             break;
     }
     // A damaged last-start cell makes a rule that is never due.
-    if (!LastStartReadable(rule) || !DueOnDay(rule, today)) {
+    if (!LastStartReadable(rule)) {
         return RuleStatus::Idle;
+    }
+    if (!DueOnDay(rule, today)) {
+        if (!extras.catchUpMissedRuns) {
+            return RuleStatus::Idle;
+        }
+        if (StartedToday(rule, today.date)) {
+            return RuleStatus::Scanned;
+        }
+        return MissedRunDay(rule, today.date) ? RuleStatus::Waiting : RuleStatus::Idle;
     }
     return StartedToday(rule, today.date) ? RuleStatus::Scanned : RuleStatus::Waiting;
 }
 
 void UpdateRuleStatus(RulesTable& table, const KindNames& kinds, const LocalDateTime& today,
-                      bool onDemandRequested) {
+                      bool onDemandRequested, const StatusExtras& extras) {
     const int end = table.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
         const bool enabled = table.ruleEnabled(row);
-        const auto status =
-            enabled ? StatusOf(LoadRuleRow(table, row, kinds), true, today, onDemandRequested)
-                    : RuleStatus::Idle;
+        const auto status = enabled ? StatusOf(LoadRuleRow(table, row, kinds), true, today,
+                                               onDemandRequested, extras)
+                                    : RuleStatus::Idle;
         if (status) {
             table.setColour(col::kStatus, row, StatusColour(*status));
         }
@@ -62,8 +82,12 @@ std::string TrayHint(const RulesTable& table) {
         }
         return list;
     };
-    return "Scanned projects:\n" + listOf(kScannedColour) + "\nWaiting projects:\n" +
-           listOf(kWaitingColour);
+    std::string hint = "Scanned projects:\n" + listOf(kScannedColour) + "\nWaiting projects:\n" +
+                       listOf(kWaitingColour);
+    if (const std::string ended = listOf(kEndedColour); !ended.empty()) {
+        hint += "\nEnded without finishing:\n" + ended;
+    }
+    return hint;
 }
 
 }  // namespace quorvane::timekeep

@@ -7,28 +7,44 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvane::timekeep {
 
-enum class RuleStatus { Scanned, Waiting, Idle };
+// Ended: the rule's project was the last its module was started for, and
+// the module ended without finishing it (ModuleWatch).
+enum class RuleStatus { Scanned, Waiting, Idle, Ended };
 
 inline constexpr Rgb kScannedColour{0, 255, 0};
 inline constexpr Rgb kWaitingColour{255, 255, 0};
 inline constexpr Rgb kIdleColour{128, 128, 128};
+inline constexpr Rgb kEndedColour{255, 0, 0};
 
 Rgb StatusColour(RuleStatus status);
+
+// What the options for unattended runs add to the display.
+struct StatusExtras {
+    // A missed run waits like a rule due today, and a rule started today is
+    // scanned even on a day it is not due (it caught up a missed run).
+    bool catchUpMissedRuns = false;
+    // The Path cells of the projects whose module ended without finishing.
+    std::vector<std::string> endedProjects;
+};
 
 // The day only counts: start time and done flag play no part. nullopt for a
 // rule of no kind, whose colour is left as it is.
 std::optional<RuleStatus> StatusOf(const CurrentRule& rule, bool enabled,
-                                   const LocalDateTime& today, bool onDemandRequested);
+                                   const LocalDateTime& today, bool onDemandRequested,
+                                   const StatusExtras& extras = {});
 
 // Recolours the status cell of every rule.
 void UpdateRuleStatus(RulesTable& table, const KindNames& kinds, const LocalDateTime& today,
-                      bool onDemandRequested);
+                      bool onDemandRequested, const StatusExtras& extras = {});
 
 // "Scanned projects:\n" + each green rule's project + "\n", then
-// "\nWaiting projects:\n" + each yellow rule's project + "\n".
+// "\nWaiting projects:\n" + each yellow rule's project + "\n"; then, only
+// when a rule is marked ended, "\nEnded without finishing:\n" + each such
+// rule's project + "\n".
 std::string TrayHint(const RulesTable& table);
 
 }  // namespace quorvane::timekeep

@@ -42,6 +42,8 @@ struct SchedulerFiles {
     std::string settings() const { return path("settings.set"); }
     // The secure way to send; settings.set keeps its sixteen lines.
     std::string secureMail() const { return path("securemail.set"); }
+    // The options for unattended runs, beside settings.set likewise.
+    std::string runOptions() const { return path("options.set"); }
     std::string recipients() const { return path("emproject.txt"); }
     std::string reports() const { return path("reports"); }
 

@@ -57,6 +57,8 @@ TickSettings SchedulerSettings::tickSettings(bool onDemandRequested) const {
     tick.saveReportsToDirectory = checked(Box::Directory);
     tick.serverCheck = checked(Box::Server);
     tick.onDemandRequested = onDemandRequested;
+    tick.restartEndedModules = runOptions.restartEndedModules;
+    tick.catchUpMissedRuns = runOptions.catchUpMissedRuns;
     return tick;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timekeep/core/minute_tick.h"
+#include "timekeep/core/run_options.h"
 #include "timekeep/core/secure_mail_settings.h"
 
 #include <array>
@@ -33,6 +34,8 @@ public:
     std::string reportDir;
     // Stored in a file of its own (LoadSecureMailSettings).
     SecureMailSettings secureMail;
+    // Stored in a file of their own too (LoadRunOptions).
+    RunOptions runOptions;
 
     // The pause field holds what was typed; its arrows hold a number, which
     // is what the tick uses.

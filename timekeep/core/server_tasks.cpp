@@ -8,6 +8,7 @@
 #include "shared/scrambler.h"
 #include "timekeep/core/minute_tick.h"
 #include "timekeep/core/module_table.h"
+#include "timekeep/core/module_watch.h"
 #include "timekeep/core/scheduler_files.h"
 
 namespace quorvane::timekeep {
@@ -159,17 +160,26 @@ int FetchOneCompleted(PollEnvironment& env) {
                          settings.checked(SchedulerSettings::Box::Directory);
     const ModuleEntry& ranking = *ModuleForProject(".vsq");
     RulesTable& grid = env.grid;
+    // As in the minute tick, a module that ended without finishing counts as
+    // free when the user allows it.
+    const bool endedCountsFree = settings.runOptions.restartEndedModules && env.watch != nullptr &&
+                                 env.watch->endedUnfinished(ranking);
     for (int row = 1; row < grid.rowCount(); ++row) {
         if (!IsCompleted(grid, row) ||
-            ReadSuiteInteger(env.registry, std::string(ranking.doneFlag)) == 0) {
+            (ReadSuiteInteger(env.registry, std::string(ranking.doneFlag)) == 0 &&
+             !endedCountsFree)) {
             continue;
         }
         const std::string& path = grid.text(taskcol::kPath, row);
         const std::string moduleDir = SuiteDirOf(env.programDir) + ranking.directory();
         try {
-            env.starter.start({moduleDir + ranking.executable(),
-                               {"-" + path, reports ? "-email" : "-no", "-serverget"},
-                               moduleDir});
+            platform::StartResult started =
+                env.starter.start({moduleDir + ranking.executable(),
+                                   {"-" + path, reports ? "-email" : "-no", "-serverget"},
+                                   moduleDir});
+            if (env.watch != nullptr) {
+                env.watch->started(ranking, path, std::move(started.process));
+            }
         } catch (const std::exception& error) {
             throw FetchStartError(path, error.what());
         }

@@ -21,6 +21,8 @@
 // completed one.
 namespace quorvane::timekeep {
 
+class ModuleWatch;
+
 // One question to the order service. The windows ask it off their thread.
 class OrderService {
 public:
@@ -70,6 +72,8 @@ struct PollEnvironment {
     std::function<void()> processEvents;
     // The minute tick is armed: no tick and no Add is in progress.
     std::function<bool()> minuteTickArmed;
+    // The modules the scheduler started, the ranking module's fetches too.
+    ModuleWatch* watch = nullptr;
 };
 
 // The fetch pass failed for a task after the questions went well.

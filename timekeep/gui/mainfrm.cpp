@@ -456,7 +456,8 @@ void TMainForm::Timer1Timer() {
                              *env_.starter,
                              [this](const LocalDateTime& at) { DeliverReports(at); },
                              settings_.lastProjectDir,
-                             keepRulesFiles()};
+                             keepRulesFiles(),
+                             &moduleWatch_};
         const TickResult result = RunMinuteTick(tick, settings_.tickSettings(onDemandRequested_));
         moment = result.moment;
         for (const std::string& error : result.errors) {
@@ -515,7 +516,8 @@ void TMainForm::ServerTimerTimer() {
                          env_.orderServiceHost,
                          env_.connectOrderService,
                          [] { QCoreApplication::processEvents(); },
-                         [this] { return Timer1->isActive(); }};
+                         [this] { return Timer1->isActive(); },
+                         &moduleWatch_};
     const PollResult result = RunServerPoll(poll);
     showServerTasks();
     // An unreachable service is logged once, not shown in a box every 30 s.
@@ -543,7 +545,7 @@ void TMainForm::showServerTasks() {
 void TMainForm::StatusTimerTimer() {
     try {
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
-                         onDemandRequested_);
+                         onDemandRequested_, statusExtras());
     } catch (const std::exception&) {
         // The next second tries again.
     }
@@ -551,10 +553,14 @@ void TMainForm::StatusTimerTimer() {
     Tray->setToolTip(gui::ToQString(TrayHint(rules_)));
 }
 
+StatusExtras TMainForm::statusExtras() const {
+    return {settings_.runOptions.catchUpMissedRuns, moduleWatch_.endedProjects()};
+}
+
 void TMainForm::updateRuleStatus() {
     try {
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
-                         onDemandRequested_);
+                         onDemandRequested_, statusExtras());
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }
@@ -652,7 +658,7 @@ void TMainForm::AddBtnClick() {
             SaveRules(rules_, env_.files);
         }
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
-                         onDemandRequested_);
+                         onDemandRequested_, statusExtras());
         SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.forSaving().recipients()));
     } catch (const std::exception& error) {
         showError(ErrorText(error));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "timekeep/core/local_time.h"
+#include "timekeep/core/module_watch.h"
+#include "timekeep/core/rule_status.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
@@ -125,6 +127,7 @@ private:
     void saveLogAndLastDir();
     void syncEmailProjects();
     void updateRuleStatus();
+    StatusExtras statusExtras() const;
     void setRuleButtons(bool enabled);
     void selectProjectCell(int row);
     bool isRuleRow(int row) const;
@@ -155,6 +158,7 @@ private:
     std::function<void(const LocalDateTime& moment)> deliverReports_;
     RulesTable serverTasks_;
     OrderServiceWatch orderServiceWatch_;
+    ModuleWatch moduleWatch_;  // the module processes this program started
 };
 
 }  // namespace quorvane::timekeep

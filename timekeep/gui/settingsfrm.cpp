@@ -3,6 +3,7 @@
 #include "gui_common/text.h"
 #include "platform/folders.h"
 #include "timekeep/core/recipients.h"
+#include "timekeep/core/run_options.h"
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/startup_registration.h"
 #include "timekeep/gui/up_down.h"
@@ -37,9 +38,11 @@ TSettingsForm::TSettingsForm(SchedulerSettings& settings, const TimekeepEnvironm
     buildControls();
     connectControls();
     connectSecureControls();
+    connectRunOptionControls();
     settings_.onBoxClicked = [this](Box box, bool checked) { boxClicked(box, checked); };
     syncControls();
     syncSecureControls();
+    syncRunOptionControls();
     EmailChkClick();
     PauseChkClick();
     DirectoryChkClick();
@@ -71,6 +74,7 @@ void TSettingsForm::buildControls() {
     OkBtn->setDefault(true);
     dxButton2 = new QPushButton(tr("Cancel"), this);
     buildSecureControls();
+    buildRunOptionControls();
 
     auto* mail = new QGridLayout(MailGr);
     auto labelled = [&](const QString& caption, QWidget* control, int row, int column) {
@@ -115,6 +119,7 @@ void TSettingsForm::buildControls() {
     layout->addLayout(pause);
     layout->addWidget(DirectoryChk);
     layout->addLayout(directory);
+    layout->addWidget(UnattendedGr);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -173,8 +178,10 @@ void TSettingsForm::FormShow() {
     if (settings_.secureMail.userName.empty()) {
         settings_.secureMail.userName = settings_.userName;
     }
+    LoadRunOptions(settings_.runOptions, env_.files.runOptions());
     syncControls();
     syncSecureControls();
+    syncRunOptionControls();
     DirectoryChkClick();
     EmailChkClick();
     LoginChkClick();
@@ -194,6 +201,7 @@ bool TSettingsForm::OkBtnClick() {
         const SchedulerFiles saved = env_.files.forSaving();
         SaveSettings(settings_, saved.settings());
         SaveSecureMailSettings(settings_.secureMail, saved.secureMail());
+        SaveRunOptions(settings_.runOptions, saved.runOptions());
     } catch (const std::exception& error) {
         env_.dialogs->showError(this, gui::ToQString(error.what()));
         return false;

@@ -75,6 +75,10 @@ public:
     QCheckBox* SecureLoginChk;
     QLineEdit* SecureUserEdt;
     QLineEdit* SecurePasswordEdt;
+    // The options for a schedule that runs unattended.
+    QGroupBox* UnattendedGr;
+    QCheckBox* RestartEndedChk;
+    QCheckBox* CatchUpChk;
     QCheckBox* RunStartupChk;
     QCheckBox* PauseChk;
     QLineEdit* PauseEdt;
@@ -94,6 +98,9 @@ private:
     void buildSecureControls();
     void connectSecureControls();
     void syncSecureControls();
+    void buildRunOptionControls();
+    void connectRunOptionControls();
+    void syncRunOptionControls();
     void connectControls();
     void boxClicked(SchedulerSettings::Box box, bool checked);
     QCheckBox* boxWidget(SchedulerSettings::Box box) const;

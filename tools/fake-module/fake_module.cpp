@@ -64,6 +64,11 @@ Options OptionsFromEnvironment(const std::string& workingDir) {
         options.reportsDir = timekeep::SuiteDirOf(workingDir) + "timekeep" + sep + "reports";
     }
     options.journal = Environment("QUORVANE_FAKE_MODULE_JOURNAL");
+    const std::string unfinished = Environment("QUORVANE_FAKE_MODULE_UNFINISHED_EXIT");
+    if (!unfinished.empty()) {
+        options.unfinishedExitCode =
+            static_cast<std::uint32_t>(std::strtoul(unfinished.c_str(), nullptr, 10));
+    }
     return options;
 }
 
@@ -72,11 +77,15 @@ std::string ProjectFileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Run(const Job& job, const Options& options, platform::Registry& registry) {
+std::uint32_t Run(const Job& job, const Options& options, platform::Registry& registry) {
     SetValue(registry, job.doneFlag, "0");
     AppendToJournal(options.journal, job.doneFlag + " started " + job.projectPath);
 
     std::this_thread::sleep_for(std::chrono::duration<double>(options.workSeconds));
+    if (options.unfinishedExitCode) {
+        AppendToJournal(options.journal, job.doneFlag + " ended unfinished " + job.projectPath);
+        return *options.unfinishedExitCode;
+    }
 
     if (job.wantsReport) {
         std::filesystem::create_directories(ToOsPath(options.reportsDir));
@@ -91,6 +100,7 @@ void Run(const Job& job, const Options& options, platform::Registry& registry) {
     SetValue(registry, timekeep::kLastFinishedValue, std::to_string(now.minuteOfDay()));
     SetValue(registry, job.doneFlag, "1");
     AppendToJournal(options.journal, job.doneFlag + " finished " + job.projectPath);
+    return 0;
 }
 
 }  // namespace quorvane::fakemodule

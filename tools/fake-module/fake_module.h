@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct Options {
     double workSeconds = 3;
     std::string reportsDir;  // where the report goes
     std::string journal;     // when set, one line per run is appended here
+    // When set, the module ends with this exit code after its work without
+    // finishing: no report, and its done flag left at 0, as after a crash.
+    std::optional<std::uint32_t> unfinishedExitCode;
 };
 
 // Arguments as the scheduler gives them (after the program name); nullopt
@@ -31,13 +35,14 @@ struct Options {
 std::optional<Job> ParseJob(const std::string& programName, const std::vector<std::string>& args);
 
 // QUORVANE_FAKE_MODULE_SECONDS, QUORVANE_FAKE_MODULE_REPORTS (default: the
-// scheduler's reports folder beside the module's folder) and
-// QUORVANE_FAKE_MODULE_JOURNAL.
+// scheduler's reports folder beside the module's folder),
+// QUORVANE_FAKE_MODULE_JOURNAL and QUORVANE_FAKE_MODULE_UNFINISHED_EXIT.
 Options OptionsFromEnvironment(const std::string& workingDir);
 
 // The project file's name: the path after its last "\" or "/".
 std::string ProjectFileName(const std::string& path);
 
-void Run(const Job& job, const Options& options, platform::Registry& registry);
+// The program's exit code: 0, or the unfinished exit code.
+std::uint32_t Run(const Job& job, const Options& options, platform::Registry& registry);
 
 }  // namespace quorvane::fakemodule

@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
     }
     try {
         const auto registry = platform::OpenSystemRegistry();
-        fakemodule::Run(*job, fakemodule::OptionsFromEnvironment(platform::CurrentDir()),
-                        *registry);
+        // A whole 32-bit code, as a crashed Windows program's 0xC0000005.
+        return static_cast<int>(fakemodule::Run(
+            *job, fakemodule::OptionsFromEnvironment(platform::CurrentDir()), *registry));
     } catch (const std::exception& error) {
         std::cerr << name << ": " << error.what() << "\n";
         return 1;

@@ -1,0 +1,259 @@
+// A schedule left to run unattended: runs missed while the computer was off
+// are caught up once when asked for, and a module that ended without
+// finishing is noticed, told once, and counts as free when asked for.
+#include "scheduler_fixture.h"
+
+#include "timekeep/core/rule_status.h"
+
+#include <algorithm>
+
+namespace quorvane::timekeep::test {
+namespace {
+
+TickSettings CatchingUp(bool on = true) {
+    TickSettings settings;
+    settings.catchUpMissedRuns = on;
+    return settings;
+}
+
+RuleCells LastStarted(const std::string& project, RuleKind kind, LocalDate last) {
+    RuleCells rule;
+    rule.project = project;
+    rule.kind = kind;
+    rule.hour = "10";
+    rule.minute = "0";
+    rule.lastStart = std::to_string(last.day);
+    rule.lastStartDate = last;
+    return rule;
+}
+
+std::size_t Count(const LineList& lines, const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const auto& line) { return line.find(text) != std::string::npos; }));
+}
+
+using MissedRunTest = SchedulerFixture;
+
+TEST_F(MissedRunTest, EachKindCatchesUpOnlyItsMostRecentMissedDay) {
+    struct Case {
+        const char* name;
+        RuleKind kind;
+        const char* cell;  // Day of week, Day, Days or "day month", as the kind uses
+        LocalDate last;
+        LocalDateTime now;
+        std::optional<LocalDate> missed;
+        bool enabled = true;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"daily, off for a day", RuleKind::Daily, "", {2026, 12, 12}, At(2026, 12, 14, 8, 0),
+         LocalDate{2026, 12, 13}},
+        {"daily, off for a week: runs once", RuleKind::Daily, "", {2026, 12, 5},
+         At(2026, 12, 14, 8, 0), LocalDate{2026, 12, 13}},
+        {"daily, started yesterday", RuleKind::Daily, "", {2026, 12, 13}, At(2026, 12, 14, 8, 0),
+         std::nullopt},
+        {"daily, across the year's end", RuleKind::Daily, "", {2026, 12, 30}, At(2027, 1, 1, 8, 0),
+         LocalDate{2026, 12, 31}},
+        {"weekly, its Friday passed", RuleKind::Weekly, "Friday", {2026, 12, 4},
+         At(2026, 12, 14, 8, 0), LocalDate{2026, 12, 11}},
+        {"weekly, already started that week", RuleKind::Weekly, "Friday", {2026, 12, 11},
+         At(2026, 12, 14, 8, 0), std::nullopt},
+        {"weekly, its day is today: today's run comes at its time", RuleKind::Weekly, "Monday",
+         {2026, 12, 7}, At(2026, 12, 14, 8, 0), std::nullopt},
+        {"monthly, across the month's end", RuleKind::Monthly, "30", {2026, 10, 30},
+         At(2026, 12, 2, 8, 0), LocalDate{2026, 11, 30}},
+        {"monthly, the 31st after a month of 30 days is more than a month back",
+         RuleKind::Monthly, "31", {2026, 9, 30}, At(2026, 12, 2, 8, 0), std::nullopt},
+        {"day multiple, its day passed", RuleKind::DayMultiple, "7", {2026, 12, 7},
+         At(2026, 12, 16, 8, 0), LocalDate{2026, 12, 14}},
+        {"day multiple, across the month's end", RuleKind::DayMultiple, "7", {2026, 11, 21},
+         At(2026, 12, 2, 8, 0), LocalDate{2026, 11, 28}},
+        {"yearly, across the year's end", RuleKind::Yearly, "31 December", {2025, 12, 31},
+         At(2027, 1, 3, 8, 0), LocalDate{2026, 12, 31}},
+        {"yearly, missed for two years: runs once", RuleKind::Yearly, "5 March", {2024, 3, 5},
+         At(2026, 12, 14, 8, 0), LocalDate{2026, 3, 5}},
+        {"a disabled rule", RuleKind::Daily, "", {2026, 12, 12}, At(2026, 12, 14, 8, 0),
+         std::nullopt, false},
+        {"on demand is never caught up", RuleKind::OnDemand, "", {2026, 12, 1},
+         At(2026, 12, 14, 8, 0), std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rules = RulesTable();
+        log.setLines({});
+        starter.starts.clear();
+        RuleCells rule = LastStarted("a.vsq", c.kind, c.last);
+        rule.enabled = c.enabled;
+        const std::string cell = c.cell;
+        if (c.kind == RuleKind::Weekly) {
+            rule.dayOfWeek = cell;
+        } else if (c.kind == RuleKind::DayMultiple) {
+            rule.days = cell;
+        } else if (c.kind == RuleKind::Monthly || c.kind == RuleKind::Yearly) {
+            rule.day = cell.substr(0, cell.find(' '));
+            rule.month = cell.find(' ') == std::string::npos ? "" : cell.substr(cell.find(' ') + 1);
+        } else if (c.kind == RuleKind::OnDemand) {
+            rule.lastStart = "0";
+        }
+        const int row = addRule(rule);
+        clock.moment = c.now;
+
+        EXPECT_EQ(tick(CatchingUp(false)).startedRow, -1) << "off, the timetable stays the suite's";
+        const TickResult result = tick(CatchingUp());
+        if (!c.missed) {
+            EXPECT_EQ(result.startedRow, -1);
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        ASSERT_EQ(result.startedRow, row);
+        ASSERT_EQ(log.lines().size(), 2u);
+        LocalDateTime due;
+        due.date = *c.missed;
+        due.hour = 10;
+        EXPECT_EQ(log.lines()[0], log.stamp(c.now) + " C:\\Sites\\a.vsq started");
+        EXPECT_EQ(log.lines()[1], log.stamp(c.now) + " C:\\Sites\\a.vsq: catching up the run due " +
+                                      log.stamp(due));
+        EXPECT_EQ(rules.text(col::kLastStart, row), std::to_string(c.now.date.day));
+        EXPECT_EQ(rules.lastStartDate(row), c.now.date);
+        EXPECT_EQ(tick(CatchingUp()).startedRow, -1) << "once";
+    }
+}
+
+// Today's rules first; then missed runs one a tick, in row order, each when
+// its module is free and the pause allows.
+TEST_F(MissedRunTest, MissedRunsWaitForTodaysRulesTheirModuleAndThePause) {
+    const int rank = addRule(LastStarted("rank.vsq", RuleKind::Daily, {2026, 12, 12}));
+    const int links = addRule(LastStarted("links.pdq", RuleKind::Daily, {2026, 12, 12}));
+    RuleCells today = LastStarted("index.hbq", RuleKind::Daily, {2026, 12, 13});
+    today.hour = "7";
+    const int index = addRule(today);
+    registry.set("RankDone", "0");
+    registry.set("LastFinished", std::to_string(8 * 60 - 1));
+    clock.moment = At(2026, 12, 14, 8, 0);
+
+    TickSettings paused = CatchingUp();
+    paused.pauseEnabled = true;
+    paused.pauseMinutes = 3;
+    EXPECT_EQ(tick(paused).startedRow, -1);
+    EXPECT_EQ(tick(CatchingUp()).startedRow, index);
+    EXPECT_EQ(tick(CatchingUp()).startedRow, links) << "the ranking module is busy";
+    EXPECT_EQ(tick(CatchingUp()).startedRow, -1);
+    registry.set("RankDone", "1");
+    EXPECT_EQ(tick(CatchingUp()).startedRow, rank);
+    EXPECT_EQ(tick(CatchingUp()).startedRow, -1);
+    clock.moment = At(2026, 12, 14, 10, 0);
+    EXPECT_EQ(tick(CatchingUp()).startedRow, -1) << "the run caught up today counts for today";
+}
+
+TEST_F(MissedRunTest, StatusShowsAMissedRunWaitingAndThenScanned) {
+    RuleCells rule = LastStarted("a.vsq", RuleKind::Weekly, {2026, 12, 4});
+    rule.dayOfWeek = "Friday";
+    const int row = addRule(rule);
+    const LocalDateTime monday = At(2026, 12, 14, 8, 0);
+    auto status = [&](bool catchUp) {
+        UpdateRuleStatus(rules, KindNames::Load(files.types()), monday, false,
+                         StatusExtras{catchUp, {}});
+        return rules.colour(col::kStatus, row);
+    };
+    EXPECT_EQ(status(false), kIdleColour);
+    EXPECT_EQ(status(true), kWaitingColour);
+    clock.moment = monday;
+    tick(CatchingUp());
+    EXPECT_EQ(status(true), kScannedColour);
+    EXPECT_EQ(status(false), kIdleColour);
+}
+
+class ModuleEndTest : public SchedulerFixture {
+protected:
+    ModuleEndTest() {
+        for (const char* project : {"first.vsq", "second.vsq"}) {
+            addRule(LastStarted(project, RuleKind::Daily, {2026, 12, 13}));
+        }
+        clock.moment = At(2026, 12, 14, 10, 0);
+    }
+    // The minute goes on with every tick, within the day.
+    TickResult nextTick(bool restartEnded) {
+        ++clock.moment.minute;
+        TickSettings settings;
+        settings.restartEndedModules = restartEnded;
+        return tick(settings);
+    }
+    // The first rule starts and its module takes the project.
+    void startFirstAndEndIt(std::uint32_t exitCode) {
+        ASSERT_EQ(nextTick(false).startedRow, 1);
+        registry.set("RankDone", "0");
+        ASSERT_EQ(nextTick(false).startedRow, -1);
+        *starter.ends.at(0) = exitCode;
+    }
+    std::size_t endedLines() const {
+        return Count(log.lines(), "C:\\Sites\\first.vsq: vostrel ended without finishing");
+    }
+};
+
+TEST_F(ModuleEndTest, AModuleThatEndedWithItsFlagBusyIsToldOnceAndStaysBusy) {
+    startFirstAndEndIt(3221225477u);
+    EXPECT_EQ(nextTick(false).startedRow, -1);
+    EXPECT_EQ(endedLines(), 0u) << "it may have set its flag just as it ended";
+    EXPECT_EQ(nextTick(false).startedRow, -1);
+    ASSERT_EQ(endedLines(), 1u);
+    EXPECT_NE(log.lines()[0].find(
+                  " C:\\Sites\\first.vsq: vostrel ended without finishing (exit code 3221225477)"),
+              std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(nextTick(false).startedRow, -1) << "the module still reads busy";
+    EXPECT_EQ(nextTick(false).startedRow, -1);
+    EXPECT_EQ(endedLines(), 1u) << "told once";
+    EXPECT_EQ(registry.readString(platform::Hive::CurrentUser, kSuiteKey, "RankDone"), "0")
+        << "the flag is the module's";
+
+    UpdateRuleStatus(rules, KindNames::Load(files.types()), clock.moment, false,
+                     StatusExtras{false, watch.endedProjects()});
+    EXPECT_EQ(rules.colour(col::kStatus, 1), kEndedColour);
+    EXPECT_EQ(rules.colour(col::kStatus, 2), kWaitingColour);
+    EXPECT_EQ(TrayHint(rules),
+              "Scanned projects:\n\nWaiting projects:\nsecond.vsq\n\nEnded without finishing:\n"
+              "first.vsq\n");
+
+    // Run again by hand, the module finishes and is free: the mark goes.
+    registry.set("RankDone", "1");
+    EXPECT_EQ(nextTick(false).startedRow, 2);
+    EXPECT_TRUE(watch.endedProjects().empty());
+}
+
+TEST_F(ModuleEndTest, WhenAskedForTheModuleIsStartedAgainAtTheTickThatTellsIt) {
+    addRule(LastStarted("third.vsq", RuleKind::Daily, {2026, 12, 13}));
+    startFirstAndEndIt(3);
+    EXPECT_EQ(nextTick(true).startedRow, -1);
+    EXPECT_EQ(nextTick(true).startedRow, 2);
+    EXPECT_EQ(endedLines(), 1u);
+    EXPECT_EQ(nextTick(true).startedRow, -1) << "the new start runs and its flag reads busy";
+}
+
+TEST_F(ModuleEndTest, AModuleThatSetItsFlagAsItEndedFinished) {
+    const struct {
+        const char* name;
+        const char* flagAtFirstLook;
+        const char* flagATickLater;
+    } cases[] = {{"set before the end was seen", "1", "1"},
+                 {"set just after the end was seen", "0", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        starter.starts.clear();
+        starter.ends.clear();
+        rules.setText(col::kLastStart, 1, "13");
+        rules.setLastStartDate(1, LocalDate{2026, 12, 13});
+        registry.set("RankDone", "1");
+        startFirstAndEndIt(0);
+        registry.set("RankDone", c.flagAtFirstLook);
+        nextTick(false);
+        registry.set("RankDone", c.flagATickLater);
+        nextTick(true);
+        EXPECT_EQ(endedLines(), 0u);
+        EXPECT_TRUE(watch.endedProjects().empty());
+    }
+}
+
+}  // namespace
+}  // namespace quorvane::timekeep::test
