@@ -48,21 +48,30 @@ SmallDisk::~SmallDisk() {
     }
 }
 
-void SmallDisk::fill() {
+void SmallDisk::limitFileSize(std::size_t bytes) {
     if (full_) {
         return;
     }
     full_ = true;
-    if (!mounted_) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        previousLimit_[0] = limit.rlim_cur;
-        previousLimit_[1] = limit.rlim_max;
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        limit.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    limited_ = true;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    previousLimit_[0] = limit.rlim_cur;
+    previousLimit_[1] = limit.rlim_max;
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void SmallDisk::fill() {
+    if (full_) {
         return;
     }
+    if (!mounted_) {
+        limitFileSize(0);
+        return;
+    }
+    full_ = true;
     const int fd = ::open((folder_ / kFiller).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
         throw std::runtime_error("cannot create the disk filler");
@@ -80,7 +89,8 @@ void SmallDisk::makeRoom() {
         return;
     }
     full_ = false;
-    if (!mounted_) {
+    if (limited_) {
+        limited_ = false;
         const rlimit limit{previousLimit_[0], previousLimit_[1]};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, previousHandler_);

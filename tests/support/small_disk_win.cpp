@@ -19,6 +19,10 @@ void SmallDisk::fill() {
     throw std::logic_error("SmallDisk::fill: no small disk on Windows");
 }
 
+void SmallDisk::limitFileSize(std::size_t) {
+    throw std::logic_error("SmallDisk::limitFileSize: no file-size limit on Windows");
+}
+
 void SmallDisk::makeRoom() {}
 
 bool SmallDisk::setReadOnly(bool) {
