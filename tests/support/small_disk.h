@@ -28,6 +28,10 @@ public:
     // a write across that size fails midway, as on a disk that fails during
     // the write, while the disk still shows free room.
     void limitFileSize(std::size_t bytes);
+    // Lets no new file be made in the folder, while its files stay
+    // writable (no inode left on the small disk). False where it cannot
+    // (no small disk of its own); kept until the disk goes.
+    bool refuseNewFiles();
     // Undoes fill() and limitFileSize().
     void makeRoom();
     // False when this process cannot make the folder read-only (root without

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -97,6 +98,16 @@ void SmallDisk::makeRoom() {
         return;
     }
     fs::remove(folder_ / kFiller);
+}
+
+bool SmallDisk::refuseNewFiles() {
+    struct statvfs disk {};
+    if (!mounted_ || ::statvfs(folder_.c_str(), &disk) != 0) {
+        return false;
+    }
+    const std::string options =
+        Options(bytes_) + ",nr_inodes=" + std::to_string(disk.f_files - disk.f_ffree);
+    return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
 }
 
 bool SmallDisk::setReadOnly(bool readOnly) {

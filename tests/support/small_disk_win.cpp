@@ -25,6 +25,10 @@ void SmallDisk::limitFileSize(std::size_t) {
 
 void SmallDisk::makeRoom() {}
 
+bool SmallDisk::refuseNewFiles() {
+    return false;
+}
+
 bool SmallDisk::setReadOnly(bool) {
     return false;
 }
