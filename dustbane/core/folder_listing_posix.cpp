@@ -127,6 +127,9 @@ void EntryRemover::CloseFrom(std::size_t depth) {
 // already open on the way, each without following a link and each checked
 // against the walk's record of it.
 EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
+    if (!open_.empty() && open_.back().first == folder) {
+        return Reach::Open;  // the usual case: the same folder as the last entry
+    }
     std::vector<std::size_t> way;
     for (std::size_t at = folder; at != WalkedFolder::kNone; at = folders_[at].parent) {
         way.push_back(at);

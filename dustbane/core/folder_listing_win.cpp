@@ -138,6 +138,9 @@ void EntryRemover::CloseFrom(std::size_t depth) {
 // without sharing deletion, none of them can be renamed or replaced while
 // entries below it are removed by their full names.
 EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
+    if (!open_.empty() && open_.back().first == folder) {
+        return Reach::Open;  // the usual case: the same folder as the last entry
+    }
     std::vector<std::size_t> way;
     for (std::size_t at = folder; at != WalkedFolder::kNone; at = folders_[at].parent) {
         way.push_back(at);
