@@ -27,9 +27,18 @@ public:
 // cannot be created, NoRoomBesideError.
 void CopyFileReplacing(const std::string& source, const std::string& target);
 
+// The target was cut and only partly written: its old content is gone and
+// the new one is not whole. Writing it again from the source mends it.
+class PartlyWrittenError : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // Writes source's content over the existing target in place, which needs
-// only the right to write the target. A write that fails midway leaves the
-// target partly written.
+// only the right to write the target. The disk's free room is checked
+// first: without room for the whole source, FileError and the target is
+// untouched. A write that fails midway all the same (an I/O error, a quota)
+// throws PartlyWrittenError.
 void OverwriteFileInPlace(const std::string& source, const std::string& target);
 
 // Removes every temporary that CopyFileReplacing left beside target when its

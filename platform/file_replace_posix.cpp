@@ -7,9 +7,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,6 +22,23 @@ namespace {
 
 std::string ErrnoText(int error) {
     return std::generic_category().message(error);
+}
+
+std::string NoRoomText(std::uint64_t needed, std::uint64_t room) {
+    return "Not enough room on the disk to write it (" + std::to_string(needed) +
+           " bytes needed, " + std::to_string(room) + " free)";
+}
+
+// The reason in a FileError's text, without the name it ends with; a
+// failure on another file than target names that file in the reason.
+std::string ReasonFor(const FileError& error, const std::string& target) {
+    std::string text = error.what();
+    const std::string tail = ": \"" + error.path() + "\"";
+    if (text.size() >= tail.size() &&
+        text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+        text.resize(text.size() - tail.size());
+    }
+    return error.path() == target ? text : text + " \"" + error.path() + "\"";
 }
 
 // Copies everything from in to out; failures throw FileError naming source
@@ -128,15 +147,35 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     if (in.get() < 0) {
         throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
     }
-    Descriptor out(::open(ToOsPath(target).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0) {
+        throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+    }
+    // Opened whole: nothing is cut before the room is known.
+    Descriptor out(::open(ToOsPath(target).c_str(), O_WRONLY | O_CLOEXEC));
     if (out.get() < 0) {
         throw FileError(target, "Cannot open file for writing (" + ErrnoText(errno) + ")");
     }
-    CopyContent(in.get(), out.get(), source, target);
-    if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+    struct statvfs disk {};
+    if (::fstatvfs(out.get(), &disk) != 0) {
+        throw FileError(target, "Cannot tell the room on its disk (" + ErrnoText(errno) + ")");
+    }
+    const auto needed = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t room = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (room < needed) {
+        throw FileError(target, NoRoomText(needed, room));
+    }
+    if (::ftruncate(out.get(), 0) != 0) {
         throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
     }
+    try {
+        CopyContent(in.get(), out.get(), source, target);
+    } catch (const FileError& error) {
+        throw PartlyWrittenError(target, ReasonFor(error, target));
+    }
+    if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+        throw PartlyWrittenError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+    }
 }
-
 
 }  // namespace quorvane::platform

@@ -116,12 +116,38 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     if (in == INVALID_HANDLE_VALUE) {
         throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
     }
-    const HANDLE out = CreateFileW(Wide(target).c_str(), GENERIC_WRITE, 0, nullptr,
-                                   TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(in, &size)) {
+        const DWORD error = GetLastError();
+        CloseHandle(in);
+        throw FileError(source, "Cannot read file (" + ErrorText(error) + ")");
+    }
+    // Opened whole: nothing is cut before the room is known.
+    const HANDLE out = CreateFileW(Wide(target).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         CloseHandle(in);
         throw FileError(target, "Cannot open file for writing (" + ErrorText(error) + ")");
+    }
+    const auto failBeforeWriting = [&](const std::string& what) {
+        CloseHandle(in);
+        CloseHandle(out);
+        throw FileError(target, what);
+    };
+    const std::wstring folder = std::filesystem::path(Wide(target)).parent_path().wstring() + L"\\";
+    ULARGE_INTEGER room{};
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &room, nullptr, nullptr)) {
+        failBeforeWriting("Cannot tell the room on its disk (" + ErrorText(GetLastError()) + ")");
+    }
+    const auto needed = static_cast<ULONGLONG>(size.QuadPart);
+    if (room.QuadPart < needed) {
+        failBeforeWriting("Not enough room on the disk to write it (" + std::to_string(needed) +
+                          " bytes needed, " + std::to_string(room.QuadPart) + " free)");
+    }
+    // The file pointer is at its start: this cuts it to nothing.
+    if (!SetEndOfFile(out)) {
+        failBeforeWriting("Cannot write file (" + ErrorText(GetLastError()) + ")");
     }
     DWORD error = ERROR_SUCCESS;
     std::string failed = target;
@@ -148,7 +174,10 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     CloseHandle(in);
     CloseHandle(out);
     if (error != ERROR_SUCCESS) {
-        throw FileError(failed, "Cannot write file (" + ErrorText(error) + ")");
+        const std::string reason =
+            failed == target ? "Cannot write file (" + ErrorText(error) + ")"
+                             : "Cannot read file (" + ErrorText(error) + ") \"" + source + "\"";
+        throw PartlyWrittenError(target, reason);
     }
 }
 

@@ -133,7 +133,7 @@ struct HttpClient::Impl {
             return kAbortTransfer;  // an error page is not the body asked for
         }
         if (t.responseStatus >= 300) {
-            return length;  // the body of a redirect that libcurl follows
+            return length;  // the body of a redirect, never the body asked for
         }
         if (t.file != nullptr) {
             if (std::fwrite(data, 1, length, t.file) != length) {
@@ -352,6 +352,18 @@ struct HttpClient::Impl {
         if (result != CURLE_OK) {
             throw HttpError(std::string("HTTP request failed: ") +
                             (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)));
+        }
+        // What is still a redirect once every redirect with a target was
+        // followed, and an answer with no content, carry nothing of what was
+        // asked: taken as success, an empty or unrelated body would stand in
+        // for the file or the answer.
+        if ((status >= 300 && status < 400) || status == 204 || status == 205) {
+            const std::string line = transfer.statusLine.empty()
+                                         ? "HTTP status " + std::to_string(status)
+                                         : transfer.statusLine;
+            throw HttpError(
+                "HTTP error: " + line + (status < 300 ? " (no content)" : " (no page to follow)"),
+                static_cast<int>(status));
         }
     }
 };

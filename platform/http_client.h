@@ -11,7 +11,8 @@
 
 // A blocking HTTP(S) GET client on libcurl. Cookies live in memory for the
 // client's life; redirects are followed. A failure (no connection, a read
-// time-out, a status of 400 or above) throws HttpError with a readable
+// time-out, a status of 400 or above, a redirect left without a target, an
+// answer without content: 204, 205, 304) throws HttpError with a readable
 // message. The callbacks run on the thread that called get(); a call to get()
 // from inside a callback throws instead of starting a second transfer.
 namespace quorvane::platform {

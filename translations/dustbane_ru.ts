@@ -32,12 +32,20 @@
         <translation>Закрыть</translation>
     </message>
     <message>
-        <source>Items found but not deleted: %1.</source>
-        <translation>Найдено, но не удалено: %1.</translation>
+        <source>Not deleted:</source>
+        <translation>Не удалено:</translation>
     </message>
     <message>
-        <source>Folders that could not be read (no access, or a path too long): %1.</source>
-        <translation>Папок, которые не удалось прочитать (нет доступа или слишком длинный путь): %1.</translation>
+        <source>Not read:</source>
+        <translation>Недоступно:</translation>
+    </message>
+    <message>
+        <source>Items found but not deleted (in use, read-only, or changed during the sweep); they stay in the lists</source>
+        <translation>Найдено, но не удалено (занято, только для чтения или изменилось во время очистки); остаётся в списках</translation>
+    </message>
+    <message>
+        <source>Folders that could not be read (no access, or a path too long); what they hold was neither counted nor deleted</source>
+        <translation>Папки, которые не удалось прочитать (нет доступа или слишком длинный путь); их содержимое не подсчитано и не удалено</translation>
     </message>
 </context>
 </TS>

@@ -27,6 +27,10 @@
         <source>Database update has been successfully completed</source>
         <translation>Обновление базы данных успешно завершено</translation>
     </message>
+    <message>
+        <source>The data file %1 is damaged: writing it stopped midway (%2). The downloaded update is kept. Make room on the disk or close the Quorvane modules, then press &quot;Continue  &gt;&gt;&quot; to write it again.</source>
+        <translation>Файл данных %1 повреждён: запись прервалась на середине (%2). Загруженное обновление сохранено. Освободите место на диске или закройте модули Quorvane и нажмите «Продолжить  &gt;&gt;», чтобы записать его снова.</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::update::TUpdateForm</name>

@@ -3,15 +3,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dustbane/core/suite_paths.h"
 
 // The operating system's side of a sweep: listing a folder by name pattern
-// and removing what was found. One implementation per OS; the POSIX one works
-// relative to the open folder, so a large tree costs no repeated path walks.
+// and removing what was found. One implementation per OS. Removal goes
+// through folders held open since they were checked, so neither a folder
+// swapped for a link nor a large tree's repeated path walks get in the way.
 namespace quorvane::dustbane {
 
 enum class EntryKind {
@@ -28,16 +31,28 @@ struct FolderEntry {
     std::uint64_t size = 0;  // files only; links count nothing
 };
 
+// What tells one folder from another on the machine (the file system's own
+// number for it on its volume), so a folder swapped for another folder or
+// for a link between the walk and the delete is noticed.
+struct FolderId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
 struct FolderListing {
     std::vector<FolderEntry> entries;
     // The folder exists but could not be listed (no access, a path longer
     // than the system allows): whatever it holds stays unseen.
     bool unreadable = false;
+    // The folder as it was opened for the listing; none when it was not.
+    std::optional<FolderId> id;
 };
 
 // The entries of folder whose names match pattern (see NameMatches), in the
 // order a case-insensitive listing gives them. everyEntry runs once per entry
-// listed, matching or not. A folder that is gone gives nothing.
+// listed, matching or not. A folder that is gone, or is a link by now, gives
+// nothing: the folder itself is opened without following a link.
 FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
                            const std::function<void()>& everyEntry);
 
@@ -45,24 +60,45 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
 // reparse point) itself.
 bool IsRealFolder(const std::filesystem::path& path);
 
-// Removes found entries by their full names; each call is true when the
-// entry is gone (removed, or removed by someone else), false when it stays.
-// A link is removed as a link; a folder only when empty. Entries of one
-// folder usually come one after another, so the POSIX side keeps that folder
-// open and removes relative to it.
+// A folder the walk listed: a mask's own folder (no parent; its name is its
+// full name) or a sub-folder, by its name in its parent.
+struct WalkedFolder {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t parent = kNone;
+    OsPath name;
+    std::optional<FolderId> id;  // none when it could not be listed
+};
+
+// Removes found entries of walked folders. An entry's folder is reached from
+// its mask's folder down, one folder at a time, never through a link, and
+// each folder on the way must still be the one the walk listed; otherwise
+// the entry stays. Each call is true when the entry is gone (removed, or
+// removed by someone else), false when it stays. A link is removed as a
+// link; a folder only when empty. Entries of one folder usually come one
+// after another, so the folders on the way stay open between calls; a
+// folder moved away while held open is still the one the walk listed.
 class EntryRemover {
 public:
-    EntryRemover() = default;
+    explicit EntryRemover(const std::vector<WalkedFolder>& folders) : folders_(folders) {}
     ~EntryRemover();
     EntryRemover(const EntryRemover&) = delete;
     EntryRemover& operator=(const EntryRemover&) = delete;
 
-    bool RemoveFile(const OsPath& path);
-    bool RemoveFolder(const OsPath& path);
+    // path is the entry's full name in the walked folder `folder`.
+    bool RemoveFile(std::size_t folder, const OsPath& path);
+    // walked: the entry's own record when the walk listed it as a folder,
+    // WalkedFolder::kNone for a link to a folder.
+    bool RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked);
 
 private:
-    OsPath openFolder_;
-    int folderFd_ = -1;
+    enum class Reach { Open, Gone, Changed };
+    Reach ReachFolder(std::size_t folder);
+    void CloseFrom(std::size_t depth);
+
+    const std::vector<WalkedFolder>& folders_;
+    // The folders on the way to the last one reached, from the mask's
+    // folder down: record and open handle (a descriptor, or a HANDLE).
+    std::vector<std::pair<std::size_t, std::intptr_t>> open_;
 };
 
 }  // namespace quorvane::dustbane

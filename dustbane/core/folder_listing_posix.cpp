@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/name_pattern.h"
@@ -50,15 +54,39 @@ bool IsRealFolder(const fs::path& path) {
     return !error && fs::is_directory(status);
 }
 
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+FolderId IdOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// A link in the place of a folder fails to open as ELOOP, or as ENOTDIR
+// where the system reports that instead.
+bool IsGone(int error) {
+    return error == ENOENT;
+}
+
+}  // namespace
+
 FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
                            const std::function<void()>& everyEntry) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        listing.unreadable = errno != ENOENT;
+    const int opened = ::open(folder.c_str(), kFolderFlags);
+    if (opened < 0) {
+        listing.unreadable = !IsGone(errno) && errno != ELOOP && errno != ENOTDIR;
         return listing;
     }
+    struct stat info {};
+    DIR* dir = ::fstat(opened, &info) == 0 ? ::fdopendir(opened) : nullptr;
+    if (dir == nullptr) {
+        listing.unreadable = true;
+        ::close(opened);
+        return listing;
+    }
+    listing.id = IdOf(info);
     const int folderFd = ::dirfd(dir);
     while (const dirent* item = ::readdir(dir)) {
         everyEntry();
@@ -85,55 +113,90 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
 }
 
 EntryRemover::~EntryRemover() {
-    if (folderFd_ >= 0) {
-        ::close(folderFd_);
+    CloseFrom(0);
+}
+
+void EntryRemover::CloseFrom(std::size_t depth) {
+    while (open_.size() > depth) {
+        ::close(static_cast<int>(open_.back().second));
+        open_.pop_back();
     }
 }
 
-// The folder that holds path, opened without following a link in its last
-// component; -1 when it cannot be opened.
-static int OpenParent(const std::string& path, std::string& openFolder, int& folderFd,
-                      std::string_view& name) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return -1;
+// Opens the folders from the mask's folder down to `folder`, keeping those
+// already open on the way, each without following a link and each checked
+// against the walk's record of it.
+EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
+    if (!open_.empty() && open_.back().first == folder) {
+        return Reach::Open;  // the usual case: the same folder as the last entry
     }
-    name = std::string_view(path).substr(slash + 1);
-    const std::string_view folder = std::string_view(path).substr(0, slash);
-    if (folderFd < 0 || folder != openFolder) {
-        if (folderFd >= 0) {
-            ::close(folderFd);
+    std::vector<std::size_t> way;
+    for (std::size_t at = folder; at != WalkedFolder::kNone; at = folders_[at].parent) {
+        way.push_back(at);
+    }
+    std::reverse(way.begin(), way.end());
+    std::size_t kept = 0;
+    while (kept < open_.size() && kept < way.size() && open_[kept].first == way[kept]) {
+        ++kept;
+    }
+    CloseFrom(kept);
+    for (std::size_t depth = kept; depth < way.size(); ++depth) {
+        const WalkedFolder& record = folders_[way[depth]];
+        const int fd = depth == 0 ? ::open(record.name.c_str(), kFolderFlags)
+                                  : ::openat(static_cast<int>(open_.back().second),
+                                             record.name.c_str(), kFolderFlags);
+        if (fd < 0) {
+            return IsGone(errno) ? Reach::Gone : Reach::Changed;
         }
-        openFolder.assign(folder);
-        folderFd = ::open(folder.empty() ? "/" : openFolder.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        if (!record.id || ::fstat(fd, &info) != 0 || !(IdOf(info) == *record.id)) {
+            ::close(fd);
+            return Reach::Changed;
+        }
+        open_.emplace_back(way[depth], fd);
     }
-    return folderFd;
+    return Reach::Open;
 }
 
-bool EntryRemover::RemoveFile(const OsPath& path) {
-    std::string_view name;
-    const int fd = OpenParent(path, openFolder_, folderFd_, name);
-    if (fd < 0) {
-        return errno == ENOENT;
-    }
-    return ::unlinkat(fd, std::string(name).c_str(), 0) == 0 || errno == ENOENT;
+namespace {
+
+std::string NameIn(const OsPath& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool EntryRemover::RemoveFolder(const OsPath& path) {
-    std::string_view name;
-    const int fd = OpenParent(path, openFolder_, folderFd_, name);
-    if (fd < 0) {
-        return errno == ENOENT;
+}  // namespace
+
+bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
+    const Reach reach = ReachFolder(folder);
+    if (reach != Reach::Open) {
+        return reach == Reach::Gone;
     }
-    const std::string entry(name);
-    if (::unlinkat(fd, entry.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
-        return true;
+    const int fd = static_cast<int>(open_.back().second);
+    return ::unlinkat(fd, NameIn(path).c_str(), 0) == 0 || IsGone(errno);
+}
+
+bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
+    const Reach reach = ReachFolder(folder);
+    if (reach != Reach::Open) {
+        return reach == Reach::Gone;
     }
-    if (errno == ENOTDIR) {
-        return ::unlinkat(fd, entry.c_str(), 0) == 0 || errno == ENOENT;  // a link to a folder
+    const int fd = static_cast<int>(open_.back().second);
+    const std::string name = NameIn(path);
+    struct stat info {};
+    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return IsGone(errno);
     }
-    return false;
+    if (walked == WalkedFolder::kNone) {
+        // Listed as a link: removed as one, never as what it points at.
+        return S_ISLNK(info.st_mode) && (::unlinkat(fd, name.c_str(), 0) == 0 || IsGone(errno));
+    }
+    // Listed as a folder: removed only while still that folder (and empty).
+    const std::optional<FolderId>& id = folders_[walked].id;
+    if (!S_ISDIR(info.st_mode) || (id && !(IdOf(info) == *id))) {
+        return false;
+    }
+    return ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 || IsGone(errno);
 }
 
 }  // namespace quorvane::dustbane

@@ -1,6 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/name_pattern.h"
@@ -8,9 +11,10 @@
 #include "shared/codepage1251.h"
 
 // Windows: the directory search reports attributes and size with each entry,
-// so nothing is opened or followed. A junction or symbolic link carries the
+// so no entry is opened or followed. A junction or symbolic link carries the
 // reparse-point attribute, and is never entered; the directory attribute
-// tells a link to a folder from a link to a file.
+// tells a link to a folder from a link to a file. Each folder listed is
+// opened as itself for its file id, which the removal checks again.
 namespace quorvane::dustbane {
 namespace fs = std::filesystem;
 
@@ -28,6 +32,31 @@ bool IsGone(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// A folder opened as itself, never through a reparse point at its end, and
+// without sharing the right to delete: while this handle is open the folder
+// can be neither renamed nor removed, so its path keeps leading to it.
+HANDLE OpenFolderItself(const OsPath& path, DWORD access) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
+
+// The id of a real folder (not a reparse point) behind handle; none for
+// anything else.
+std::optional<FolderId> RealFolderId(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info) || !IsFolder(info.dwFileAttributes) ||
+        IsLink(info.dwFileAttributes)) {
+        return std::nullopt;
+    }
+    return FolderId{info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+HANDLE HandleOf(std::intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
 }  // namespace
 
 bool IsRealFolder(const fs::path& path) {
@@ -40,14 +69,26 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
     const OsPath search = JoinPath(folder, OsPath(L"*"));
+    // Held while listing, so the folder searched is the one identified.
+    const HANDLE self = OpenFolderItself(folder, FILE_READ_ATTRIBUTES);
+    if (self == INVALID_HANDLE_VALUE) {
+        // A path longer than the system allows fails as "not found" too, but
+        // the folder was just listed by its parent: there, yet out of reach.
+        listing.unreadable = !IsGone(GetLastError()) || search.size() >= MAX_PATH;
+        return listing;
+    }
+    listing.id = RealFolderId(self);
+    if (!listing.id) {
+        CloseHandle(self);  // a junction or link in its place by now
+        return listing;
+    }
     WIN32_FIND_DATAW item;
     const HANDLE search_handle =
         FindFirstFileExW(search.c_str(), FindExInfoBasic, &item, FindExSearchNameMatch, nullptr,
                          FIND_FIRST_EX_LARGE_FETCH);
     if (search_handle == INVALID_HANDLE_VALUE) {
-        // A path longer than the system allows fails as "not found" too, but
-        // the folder was just listed by its parent: there, yet out of reach.
         listing.unreadable = !IsGone(GetLastError()) || search.size() >= MAX_PATH;
+        CloseHandle(self);
         return listing;
     }
     do {
@@ -73,23 +114,104 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
         found.push_back(std::move(entry));
     } while (FindNextFileW(search_handle, &item));
     FindClose(search_handle);
+    CloseHandle(self);
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return NameLessIgnoringCase(a.name, b.name);
     });
     return listing;
 }
 
-EntryRemover::~EntryRemover() = default;
+EntryRemover::~EntryRemover() {
+    CloseFrom(0);
+}
 
-// DeleteFileW removes a link to a file, RemoveDirectoryW a link to a folder,
-// each as the link itself; neither touches what the link points at. An entry
-// someone else removed first counts as gone.
-bool EntryRemover::RemoveFile(const OsPath& path) {
+void EntryRemover::CloseFrom(std::size_t depth) {
+    while (open_.size() > depth) {
+        CloseHandle(HandleOf(open_.back().second));
+        open_.pop_back();
+    }
+}
+
+// Opens the folders from the mask's folder down to `folder`, keeping those
+// already open on the way. Each is opened as itself, never through a
+// reparse point at its end, and must have the id the walk saw; held open
+// without sharing deletion, none of them can be renamed or replaced while
+// entries below it are removed by their full names.
+EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
+    if (!open_.empty() && open_.back().first == folder) {
+        return Reach::Open;  // the usual case: the same folder as the last entry
+    }
+    std::vector<std::size_t> way;
+    for (std::size_t at = folder; at != WalkedFolder::kNone; at = folders_[at].parent) {
+        way.push_back(at);
+    }
+    std::reverse(way.begin(), way.end());
+    std::size_t kept = 0;
+    while (kept < open_.size() && kept < way.size() && open_[kept].first == way[kept]) {
+        ++kept;
+    }
+    CloseFrom(kept);
+    OsPath path;
+    for (std::size_t depth = 0; depth < way.size(); ++depth) {
+        const WalkedFolder& record = folders_[way[depth]];
+        path = depth == 0 ? record.name : JoinPath(path, record.name);
+        if (depth < kept) {
+            continue;
+        }
+        const HANDLE handle = OpenFolderItself(path, FILE_READ_ATTRIBUTES);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return IsGone(GetLastError()) ? Reach::Gone : Reach::Changed;
+        }
+        const std::optional<FolderId> id = RealFolderId(handle);
+        if (!id || !record.id || !(*id == *record.id)) {
+            CloseHandle(handle);
+            return Reach::Changed;
+        }
+        open_.emplace_back(way[depth], reinterpret_cast<std::intptr_t>(handle));
+    }
+    return Reach::Open;
+}
+
+// DeleteFileW removes a link to a file as the link itself, never what it
+// points at. An entry someone else removed first counts as gone.
+bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
+    const Reach reach = ReachFolder(folder);
+    if (reach != Reach::Open) {
+        return reach == Reach::Gone;
+    }
     return DeleteFileW(path.c_str()) || IsGone(GetLastError());
 }
 
-bool EntryRemover::RemoveFolder(const OsPath& path) {
-    return RemoveDirectoryW(path.c_str()) || IsGone(GetLastError());
+bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
+    const Reach reach = ReachFolder(folder);
+    if (reach != Reach::Open) {
+        return reach == Reach::Gone;
+    }
+    if (walked == WalkedFolder::kNone) {
+        // Listed as a link: RemoveDirectoryW removes a junction or a link to
+        // a folder as itself, and a real folder only when empty.
+        return RemoveDirectoryW(path.c_str()) || IsGone(GetLastError());
+    }
+    // Listed as a folder: opened as itself, checked to be still that
+    // folder, and deleted through that very handle (only when empty).
+    const HANDLE handle =
+        CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return IsGone(GetLastError());
+    }
+    const std::optional<FolderId> id = RealFolderId(handle);
+    const std::optional<FolderId>& expected = folders_[walked].id;
+    bool removed = false;
+    if (id && (!expected || *id == *expected)) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        removed = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                             sizeof disposition) != 0;
+    }
+    CloseHandle(handle);
+    return removed;
 }
 
 }  // namespace quorvane::dustbane

@@ -57,9 +57,7 @@ SweepResult Sweep::Run() {
     for (int k = 0; k < kMaskCount; ++k) {
         const MaskParts mask = SplitMask(masks[k]);
         for (const fs::path& suite : bases) {
-            if (const std::optional<fs::path> folder = FindMaskFolder(suite, mask.folder)) {
-                ScanFolder(folder->native(), mask.pattern);
-            }
+            WalkMask(suite, mask);
         }
         SetGauge(k * 100 / (kMaskCount - 1));
         if (stopRequested_) {
@@ -70,12 +68,15 @@ SweepResult Sweep::Run() {
     ShowCounts();
     SetGauge(100);
 
-    EntryRemover remover;
-    if (!Remove(fileList_, [&](const OsPath& path) { return remover.RemoveFile(path); })) {
+    EntryRemover remover(folders_);
+    if (!Remove(fileList_.size(),
+                [&](std::size_t i) { return remover.RemoveFile(files_[i], fileList_[i]); })) {
         return SweepResult::Stopped;
     }
     SetGauge(100);
-    if (!Remove(dirList_, [&](const OsPath& path) { return remover.RemoveFolder(path); })) {
+    if (!Remove(dirList_.size(), [&](std::size_t i) {
+            return remover.RemoveFolder(dirs_[i].folder, dirList_[i], dirs_[i].walked);
+        })) {
         return SweepResult::Stopped;
     }
     SetGauge(100);
@@ -84,27 +85,45 @@ SweepResult Sweep::Run() {
     return SweepResult::Finished;
 }
 
+// One mask below one root folder: the mask's own folder is walked and never
+// listed, so it is never removed.
+void Sweep::WalkMask(const fs::path& root, const MaskParts& mask) {
+    if (const std::optional<fs::path> folder = FindMaskFolder(root, mask.folder)) {
+        ScanFolder(folder->native(), mask.pattern);
+    }
+}
+
 void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
+    folders_.push_back({WalkedFolder::kNone, folder, std::nullopt});
+    ScanFolder(folders_.size() - 1, folder, pattern);
+}
+
+void Sweep::ScanFolder(std::size_t record, const OsPath& folder, std::string_view pattern) {
     FolderListing listing = ListMatching(folder, pattern, [this] { Pace(); });
     if (listing.unreadable) {
         ++unreadableFolders_;
     }
+    folders_[record].id = listing.id;
     for (FolderEntry& entry : listing.entries) {
         OsPath path = JoinPath(folder, entry.osName);
         switch (entry.kind) {
             case EntryKind::Folder:
+                folders_.push_back({record, entry.osName, std::nullopt});
                 dirList_.push_back(path);
-                ScanFolder(path, pattern);
+                dirs_.push_back({record, folders_.size() - 1});
+                ScanFolder(folders_.size() - 1, path, pattern);
                 break;
             case EntryKind::LinkToFolder:
                 // Listed with the folders, removed as a link, never entered.
                 dirList_.push_back(std::move(path));
+                dirs_.push_back({record, WalkedFolder::kNone});
                 break;
             case EntryKind::File:
             case EntryKind::Link:
                 ++fileCount_;
                 totalSize_ += entry.size;
                 fileList_.push_back(std::move(path));
+                files_.push_back(record);
                 break;
         }
         EntryDone();
@@ -114,10 +133,9 @@ void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
 // Deletes in list order; what cannot be deleted stays (it still stands in
 // the lists) and is counted. False when stopped.
 template <typename RemoveOne>
-bool Sweep::Remove(const std::vector<OsPath>& entries, RemoveOne removeOne) {
-    const std::size_t count = entries.size();
+bool Sweep::Remove(std::size_t count, RemoveOne removeOne) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (!removeOne(entries[i])) {
+        if (!removeOne(i)) {
             ++leftCount_;
         }
         SetGauge(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));

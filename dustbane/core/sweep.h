@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dustbane/core/folder_listing.h"
+#include "dustbane/core/masks.h"
 #include "dustbane/core/suite_paths.h"
 #include "dustbane/core/sweep_view.h"
 
@@ -58,14 +60,23 @@ public:
     // system): what they hold was neither counted nor deleted.
     std::uint64_t UnreadableFolders() const { return unreadableFolders_; }
 
-    // Walks folder for entries whose names match pattern, entering a
-    // sub-folder only when its own name matches too. Links are listed, never
-    // entered.
+    // Walks a mask's folder for entries whose names match pattern, entering
+    // a sub-folder only when its own name matches too. Links are listed,
+    // never entered. The folder itself is never listed.
     void ScanFolder(const OsPath& folder, std::string_view pattern);
 
 private:
+    // A found folder or link to one: the walked folder that holds it, and
+    // its own record when it was walked (WalkedFolder::kNone for a link).
+    struct FoundFolder {
+        std::size_t folder;
+        std::size_t walked;
+    };
+
+    void WalkMask(const std::filesystem::path& root, const MaskParts& mask);
+    void ScanFolder(std::size_t record, const OsPath& folder, std::string_view pattern);
     template <typename RemoveOne>
-    bool Remove(const std::vector<OsPath>& entries, RemoveOne removeOne);
+    bool Remove(std::size_t count, RemoveOne removeOne);
     void SetGauge(int percent);
     void EntryDone();
     void Pace();
@@ -79,6 +90,11 @@ private:
 
     std::vector<OsPath> fileList_;
     std::vector<OsPath> dirList_;
+    // Every folder walked, and beside each list entry where it was found,
+    // so the deletes go only through the folders the walk saw.
+    std::vector<WalkedFolder> folders_;
+    std::vector<std::size_t> files_;
+    std::vector<FoundFolder> dirs_;
     std::uint64_t fileCount_ = 0;
     std::uint64_t totalSize_ = 0;
     std::uint64_t leftCount_ = 0;

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringList>
 #include <QStyle>
 #include <atomic>
 #include <exception>
@@ -59,15 +58,33 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
     ProgressBar->setGeometry(0, 60, 304, 20);
     ProgressBar->setForeColor(QColor(0, 64, 128));  // 8404992
 
-    Label3 = MakeLabel(this, tr("Total files:"), QRect(8, 90, 64, 20), Qt::AlignLeft);
-    FilesLb = MakeLabel(this, QString(), QRect(72, 90, 72, 20), Qt::AlignHCenter);
-    Label4 = MakeLabel(this, tr("Disk space:"), QRect(148, 90, 72, 20), Qt::AlignRight);
-    DiskLb = MakeLabel(this, QString(), QRect(224, 90, 72, 20), Qt::AlignHCenter);
+    Label3 = MakeLabel(this, tr("Total files:"), QRect(8, 86, 64, 18), Qt::AlignLeft);
+    FilesLb = MakeLabel(this, QString(), QRect(72, 86, 72, 18), Qt::AlignHCenter);
+    Label4 = MakeLabel(this, tr("Disk space:"), QRect(148, 86, 72, 18), Qt::AlignRight);
+    DiskLb = MakeLabel(this, QString(), QRect(224, 86, 72, 18), Qt::AlignHCenter);
+    Label5 = MakeLabel(this, tr("Not deleted:"), QRect(8, 104, 80, 18), Qt::AlignLeft);
+    LeftLb = MakeLabel(this, QString(), QRect(88, 104, 48, 18), Qt::AlignHCenter);
+    Label6 = MakeLabel(this, tr("Not read:"), QRect(136, 104, 84, 18), Qt::AlignRight);
+    UnreadLb = MakeLabel(this, QString(), QRect(224, 104, 72, 18), Qt::AlignHCenter);
+    const QString leftTip =
+        tr("Items found but not deleted (in use, read-only, or changed "
+           "during the sweep); they stay in the lists");
+    const QString unreadTip =
+        tr("Folders that could not be read (no access, or a path too "
+           "long); what they hold was neither counted nor deleted");
+    for (QLabel* label : {Label5, LeftLb}) {
+        label->setToolTip(leftTip);
+        label->hide();
+    }
+    for (QLabel* label : {Label6, UnreadLb}) {
+        label->setToolTip(unreadTip);
+        label->hide();
+    }
 
-    StartBtn = MakeButton(this, tr("  Start   "),
-                          style()->standardIcon(QStyle::SP_MediaPlay), QRect(8, 124, 90, 31));
-    StopBtn = MakeButton(this, tr(" Stop     "),
-                         style()->standardIcon(QStyle::SP_MediaStop), QRect(107, 124, 90, 31));
+    StartBtn = MakeButton(this, tr("  Start   "), style()->standardIcon(QStyle::SP_MediaPlay),
+                          QRect(8, 124, 90, 31));
+    StopBtn = MakeButton(this, tr(" Stop     "), style()->standardIcon(QStyle::SP_MediaStop),
+                         QRect(107, 124, 90, 31));
     CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(206, 124, 90, 31));
     StopBtn->setEnabled(false);
 
@@ -140,7 +157,7 @@ void TMainForm::RunSweep() {
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).
         if (result == SweepResult::Finished) {
             SetRunning(false);
-            ReportLeftovers(sweep);
+            ShowLeftovers(sweep);
         }
     } catch (const std::exception& error) {
         // Nothing more can happen in this sweep: back to idle, so the user
@@ -153,20 +170,17 @@ void TMainForm::RunSweep() {
     }
 }
 
-// The counters show what was found; what could not be removed or seen is
-// said once the sweep is over, so nothing is left without a word.
-void TMainForm::ReportLeftovers(const Sweep& sweep) {
-    QStringList lines;
-    if (sweep.LeftCount() > 0) {
-        lines << tr("Items found but not deleted: %1.").arg(sweep.LeftCount());
-    }
-    if (sweep.UnreadableFolders() > 0) {
-        lines << tr("Folders that could not be read (no access, or a path too long): %1.")
-                     .arg(sweep.UnreadableFolders());
-    }
-    if (!lines.isEmpty() && !closePending_) {
-        dialogs_.showMessage(this, lines.join(QLatin1Char('\n')));
-    }
+// The counters show what was found; what a finished sweep could not remove
+// or read stands beside them, without a box to close: a folder that never
+// empties (a module's folder holding the user's own files) is no alarm.
+void TMainForm::ShowLeftovers(const Sweep& sweep) {
+    const auto show = [](QLabel* label, QLabel* count, std::uint64_t value) {
+        count->setText(QString::number(value));
+        label->setVisible(value > 0);
+        count->setVisible(value > 0);
+    };
+    show(Label5, LeftLb, sweep.LeftCount());
+    show(Label6, UnreadLb, sweep.UnreadableFolders());
 }
 
 void TMainForm::SetRunning(bool running) {

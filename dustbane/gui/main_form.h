@@ -39,6 +39,12 @@ public:
     QLabel* FilesLb;
     QLabel* Label4;
     QLabel* DiskLb;
+    // Beside the totals, shown once a sweep has left something: what could
+    // not be deleted, and folders that could not be read.
+    QLabel* Label5;
+    QLabel* LeftLb;
+    QLabel* Label6;
+    QLabel* UnreadLb;
     QPushButton* StartBtn;
     QPushButton* StopBtn;
     QPushButton* CloseBtn;
@@ -64,7 +70,7 @@ private:
     void RunSweep();
     void RunAside(const std::function<void()>& step);
     void SetRunning(bool running);
-    void ReportLeftovers(const Sweep& sweep);
+    void ShowLeftovers(const Sweep& sweep);
 
     void ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) override;
     void ShowGauge(int percent) override;

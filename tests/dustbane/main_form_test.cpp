@@ -228,7 +228,37 @@ private slots:
         QVERIFY(!fs::exists(suite.cleaner() / "files.txt"));
     }
 
-    void whatWasLeftIsToldAfterTheSweep() {
+    // What a sweep leaves stands beside the totals, without a box; a sweep
+    // that leaves nothing takes it away again.
+    void whatWasLeftIsShownBesideTheTotals() {
+        SuiteFixture suite;
+        suite.AddFile("ziffrane/a.urls");
+        // The folder's name matches, its file's does not: the folder stays.
+        const fs::path kept = suite.AddFile("ziffrane/old.urls/notes.txt");
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+        QVERIFY(form.LeftLb->isHidden());
+        QVERIFY(form.Label5->isHidden());
+
+        form.StartBtn->click();
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(form.FilesLb->text(), QStringLiteral("1"));
+        QCOMPARE(form.Label5->text(), QStringLiteral("Not deleted:"));
+        QVERIFY(!form.Label5->isHidden());
+        QVERIFY(!form.LeftLb->isHidden());
+        QCOMPARE(form.LeftLb->text(), QStringLiteral("1"));
+        QVERIFY(form.UnreadLb->isHidden());
+        QVERIFY(States(form) == kIdle);
+
+        fs::remove(kept);
+        form.StartBtn->click();
+        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(form.LeftLb->isHidden());
+        QVERIFY(form.Label5->isHidden());
+    }
+
+    void foldersThatCouldNotBeReadAreShownBesideTheTotals() {
         if (!SuiteFixture::TooDeepChainIsOutOfReach()) {
             QSKIP("this system reaches paths of any length");
         }
@@ -240,12 +270,11 @@ private slots:
 
         form.StartBtn->click();
 
-        QCOMPARE(dialogs.errors.size(), 1);
-        const QString told = dialogs.errors.front();
-        QVERIFY2(told.contains(QStringLiteral("not deleted: ")), qPrintable(told));
-        QVERIFY2(
-            told.contains(QStringLiteral("could not be read (no access, or a path too long): 1.")),
-            qPrintable(told));
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(form.Label6->text(), QStringLiteral("Not read:"));
+        QVERIFY(!form.UnreadLb->isHidden());
+        QCOMPARE(form.UnreadLb->text(), QStringLiteral("1"));
+        QVERIFY(!form.LeftLb->isHidden());
         QVERIFY(States(form) == kIdle);
     }
 

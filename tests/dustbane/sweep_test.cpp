@@ -269,6 +269,79 @@ TEST_F(SweepTest, NeverFollowsALinkAndRemovesItAsALink) {
     EXPECT_TRUE(fs::exists(suite.outside() / "list.lst"));
 }
 
+// A folder on the way to found entries swapped for a link between the walk
+// and the delete (the mask's module folder, the mask's folder, a sub-folder)
+// leads no delete outside: what the link points at survives, and the
+// entries that could not be reached count as left.
+TEST_F(SweepTest, AFolderSwappedForALinkAfterTheWalkLeadsNoDeleteOutside) {
+    for (const std::string swapped : {"caldrune", "caldrune/tmp", "caldrune/tmp/sub"}) {
+        SCOPED_TRACE(swapped);
+        const fs::path s = suite.suite();
+        fs::remove_all(s / "caldrune");
+        // Deleted first, before the swap, from another mask's folder.
+        const fs::path first = suite.AddFile("caldrune/Download/a.txt");
+        suite.AddFile("caldrune/tmp/sub/deep/b.txt");
+        const fs::path target = suite.outside() / "target";
+        fs::remove_all(target);
+        fs::remove_all(suite.outside() / "moved");
+
+        CurrentDirGuard cwd(suite.cleaner());
+        view = RecordingView{};
+        bool done = false;
+        view.onProcessEvents = [&] {
+            // The walk has set the gauge for each of the 45 masks.
+            if (done || view.gauge.size() < 45) {
+                return;
+            }
+            done = true;
+            fs::copy(s / swapped, target, fs::copy_options::recursive);
+            fs::rename(s / swapped, suite.outside() / "moved");
+            fs::create_directory_symlink(target, s / swapped);
+        };
+        Sweep sweep(fs::current_path(), view, std::chrono::nanoseconds(0));
+        ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+        ASSERT_TRUE(done);
+        EXPECT_EQ(sweep.FileCount(), 2u);
+        EXPECT_EQ(sweep.LeftCount(), 3u) << "b.txt, sub and sub/deep";
+
+        const fs::path inTarget = swapped == "caldrune/tmp/sub" ? target / "deep/b.txt"
+                                  : swapped == "caldrune/tmp"   ? target / "sub/deep/b.txt"
+                                                                : target / "tmp/sub/deep/b.txt";
+        EXPECT_TRUE(fs::exists(inTarget));
+        EXPECT_FALSE(fs::exists(first));
+        EXPECT_TRUE(fs::is_symlink(s / swapped)) << "the link stays";
+        fs::remove(s / swapped);
+    }
+}
+
+// A mask's own folder stays, whether a real folder or a link, and a link
+// in its place is never cleaned through.
+TEST_F(SweepTest, AMasksOwnFolderIsNeverRemovedLinkOrNot) {
+    const fs::path s = suite.suite();
+    quorvane::test::WriteBytes(suite.outside() / "a.xls", "keep");
+    fs::create_directories(suite.outside() / "sub");
+    suite.AddFolder("vostrel");
+    fs::create_directory_symlink(suite.outside(), s / "vostrel/tempxls");
+    suite.AddFile("hollumbe/tempxls/x.xls");
+    fs::create_directories(suite.outside() / "hist");
+    fs::create_directory_symlink(suite.outside() / "hist", s / "Pandrik");  // a module folder
+
+    CurrentDirGuard cwd(suite.cleaner());
+    for (int run = 0; run < 2; ++run) {
+        Sweep sweep(fs::current_path(), view);
+        ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+        EXPECT_EQ(sweep.LeftCount(), 0u);
+    }
+    EXPECT_TRUE(fs::is_symlink(s / "vostrel/tempxls"));
+    EXPECT_TRUE(fs::is_symlink(s / "Pandrik"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(s / "hollumbe/tempxls")));
+    EXPECT_FALSE(fs::exists(s / "hollumbe/tempxls/x.xls"));
+    EXPECT_TRUE(fs::exists(suite.outside() / "a.xls"));
+    EXPECT_TRUE(fs::exists(suite.outside() / "sub"));
+    EXPECT_TRUE(fs::exists(suite.outside() / "hist"));
+}
+
 TEST_F(SweepTest, WithoutAFolderAboveNothingIsSwept) {
     Sweep sweep("/", view);
     EXPECT_THROW(sweep.Run(), NoSuiteFolderError);

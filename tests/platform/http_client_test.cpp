@@ -83,7 +83,42 @@ TEST_F(HttpClientTest, ErrorStatusesFailWithTheStatus) {
         EXPECT_THROW(client_.getToFile(server().url(path), (dir / "body").string()), HttpError);
         EXPECT_FALSE(std::filesystem::exists(dir / "body"));
     }
-    EXPECT_EQ(client_.get(server().url("/status/204")), "");
+}
+
+// What is left in hand after the redirects were followed, a redirect without
+// a target or an answer without content, is no answer to the request.
+TEST_F(HttpClientTest, ARedirectWithoutATargetAndAnAnswerWithoutContentFail) {
+    test::TempDir dir;
+    const struct {
+        const char* path;
+        int status;
+    } cases[] = {
+        {"/status/302", 302},
+        {"/status/302?empty", 302},
+        {"/status/301", 301},
+        {"/status/307?empty", 307},
+        {"/status/300", 300},
+        {"/status/304", 304},
+        {"/status/204", 204},
+        // A redirect whose target is such an answer.
+        {"/redirect?code=302&to=/status/303", 303},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            client_.get(server().url(c.path));
+            ADD_FAILURE() << "taken as an answer";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.status(), c.status);
+            EXPECT_NE(std::string(error.what()).find(std::to_string(c.status)), std::string::npos)
+                << error.what();
+        }
+        test::WriteBytes(dir / "body", "kept from before");
+        EXPECT_THROW(client_.getToFile(server().url(c.path), (dir / "body").string()), HttpError);
+        EXPECT_FALSE(std::filesystem::exists(dir / "body")) << "no file is left";
+    }
+    // A plain success with an empty body is still one.
+    EXPECT_EQ(client_.get(server().url("/bytes/0")), "");
 }
 
 TEST_F(HttpClientTest, FollowsRedirects) {

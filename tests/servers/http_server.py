@@ -15,12 +15,17 @@ Paths:
                             further path parts are ignored, so it can stand
                             for a site: /slow/N/qorb.zip)
   /stall/N                  announces 2*N bytes, sends N, then sends nothing more
-  /status/CODE              that status with a short text body
+  /status/CODE[?empty]      that status with a short text body (an empty one
+                            with "empty"; none for 204 and 304), and no
+                            Location header, also for a redirect status
   /redirect?to=URL&code=302 a redirect (code 301, 302, 303, 307 or 308) to URL
   /cookie/set?NAME=VALUE    sets the cookie NAME=VALUE (path /)
   /cookie/get               the request's Cookie header as the body
   /headers                  the request's headers as the body
-  anything else             the file of that path below the root folder
+  anything else             the file of that path below the root folder; a
+                            file PATH.status beside it holding CODE or
+                            "CODE empty" answers with that status instead
+                            (and the file as the body unless "empty")
 """
 
 import argparse
@@ -108,7 +113,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.close_connection = True
         elif first == "status" and len(parts) == 2:
             code = int(parts[1])
-            self.send_body(code, f"status {code}\n".encode(), "text/plain")
+            if code in (204, 304):  # answers that never carry a body
+                self.send_response(code)
+                self.end_headers()
+            else:
+                body = b"" if "empty" in query else f"status {code}\n".encode()
+                self.send_body(code, body, "text/plain")
         elif first == "redirect":
             target = query.get("to", ["/"])[0]
             code = int(query.get("code", ["302"])[0])
@@ -122,8 +132,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                            "text/plain")
         elif first == "headers":
             self.send_body(200, str(self.headers).encode("latin-1"), "text/plain")
+        elif self.answer_from_status_file(url.path):
+            pass
         else:
             super().do_GET()
+
+    def answer_from_status_file(self, path):
+        local = os.path.join(self.server.root, urllib.parse.unquote(path).lstrip("/"))
+        if not os.path.isfile(local + ".status"):
+            return False
+        with open(local + ".status") as f:
+            words = f.read().split()
+        code = int(words[0])
+        body = b""
+        if "empty" not in words and os.path.isfile(local):
+            with open(local, "rb") as f:
+                body = f.read()
+        self.send_body(code, body)
+        return True
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -6,7 +6,8 @@
 Prints its port on the first line of stdout, then serves until terminated.
 GET /interface/info.php answers with the bytes of FOLDER/<task_id> (the
 task_id parameter as sent), or "N" when there is no such file; a file
-FOLDER/<task_id>.status holding a number makes that the response status.
+FOLDER/<task_id>.status holding a number makes that the response status
+(with no Location header, also for a redirect; no body for 204 and 304).
 Every request is appended to FILE as one line: its raw path, User-Agent and
 Accept-Language, separated by tabs.
 """
@@ -42,6 +43,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if os.path.exists(answer):
                 with open(answer, "rb") as f:
                     body = f.read()
+        if status in (204, 304):  # answers that never carry a body
+            body = b""
         self.send_response(status)
         self.send_header("Content-Type", "text/plain")
         self.send_header("Content-Length", str(len(body)))

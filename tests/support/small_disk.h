@@ -24,7 +24,15 @@ public:
     bool mounted() const { return mounted_; }
     // Leaves no room for one more byte of any file in the folder.
     void fill();
-    // Undoes fill().
+    // Lets no file this process writes grow past bytes, wherever it lies:
+    // a write across that size fails midway, as on a disk that fails during
+    // the write, while the disk still shows free room.
+    void limitFileSize(std::size_t bytes);
+    // Lets no new file be made in the folder, while its files stay
+    // writable (no inode left on the small disk). False where it cannot
+    // (no small disk of its own); kept until the disk goes.
+    bool refuseNewFiles();
+    // Undoes fill() and limitFileSize().
     void makeRoom();
     // False when this process cannot make the folder read-only (root without
     // a mount of its own ignores mode bits).
@@ -36,6 +44,7 @@ private:
     TempDir saved_;
     bool mounted_ = false;
     bool full_ = false;
+    bool limited_ = false;  // full_ through the file-size limit
     bool readOnly_ = false;
     unsigned long long previousLimit_[2] = {};  // the file-size limit: soft, hard
     void (*previousHandler_)(int) = nullptr;

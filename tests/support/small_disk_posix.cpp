@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -48,21 +49,30 @@ SmallDisk::~SmallDisk() {
     }
 }
 
-void SmallDisk::fill() {
+void SmallDisk::limitFileSize(std::size_t bytes) {
     if (full_) {
         return;
     }
     full_ = true;
-    if (!mounted_) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        previousLimit_[0] = limit.rlim_cur;
-        previousLimit_[1] = limit.rlim_max;
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        limit.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    limited_ = true;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    previousLimit_[0] = limit.rlim_cur;
+    previousLimit_[1] = limit.rlim_max;
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void SmallDisk::fill() {
+    if (full_) {
         return;
     }
+    if (!mounted_) {
+        limitFileSize(0);
+        return;
+    }
+    full_ = true;
     const int fd = ::open((folder_ / kFiller).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
         throw std::runtime_error("cannot create the disk filler");
@@ -80,13 +90,24 @@ void SmallDisk::makeRoom() {
         return;
     }
     full_ = false;
-    if (!mounted_) {
+    if (limited_) {
+        limited_ = false;
         const rlimit limit{previousLimit_[0], previousLimit_[1]};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, previousHandler_);
         return;
     }
     fs::remove(folder_ / kFiller);
+}
+
+bool SmallDisk::refuseNewFiles() {
+    struct statvfs disk {};
+    if (!mounted_ || ::statvfs(folder_.c_str(), &disk) != 0) {
+        return false;
+    }
+    const std::string options =
+        Options(bytes_) + ",nr_inodes=" + std::to_string(disk.f_files - disk.f_ffree);
+    return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
 }
 
 bool SmallDisk::setReadOnly(bool readOnly) {

@@ -19,7 +19,15 @@ void SmallDisk::fill() {
     throw std::logic_error("SmallDisk::fill: no small disk on Windows");
 }
 
+void SmallDisk::limitFileSize(std::size_t) {
+    throw std::logic_error("SmallDisk::limitFileSize: no file-size limit on Windows");
+}
+
 void SmallDisk::makeRoom() {}
+
+bool SmallDisk::refuseNewFiles() {
+    return false;
+}
 
 bool SmallDisk::setReadOnly(bool) {
     return false;

@@ -205,6 +205,21 @@ TEST_F(ServerTasksTest, AFailedRequestEndsThePollThere) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+// A "Y" under a redirect without a target is no answer, and an answer
+// without content is none either: the poll ends there as on any failure.
+TEST_F(ServerTasksTest, ARedirectWithoutATargetOrNoContentIsAFailedRequest) {
+    writeTasks({"1#a.vsq"});
+    answer("1", "Y");
+    for (const std::string status : {"302", "204"}) {
+        SCOPED_TRACE(status);
+        answer("1.status", status);
+        const PollResult result = poll();
+        ASSERT_TRUE(result.error);
+        EXPECT_NE(result.error->find(status), std::string::npos) << *result.error;
+        EXPECT_EQ(grid.text(taskcol::kStatus, 1), kSent);
+    }
+}
+
 TEST_F(ServerTasksTest, AFetchThatCannotStartIsNotAnOrderServiceFailure) {
     struct FailingStarter : platform::ProgramStarter {
         platform::StartResult start(const platform::ProgramStart&) override {

@@ -1,5 +1,6 @@
 #include "update/core/completion.h"
 
+#include "support/small_disk.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
 
@@ -104,6 +105,41 @@ TEST_F(CompletionTest, WithoutRoomBesideTheTargetItIsOverwrittenInPlace) {
     fs::remove(paths.source);
     EXPECT_THROW(InstallDataFile(paths), InstallCopyError);
     EXPECT_EQ(ReadBytes(paths.target), "new data") << "a missing source changes nothing";
+}
+
+// In place, a disk without room for the whole file leaves it untouched; a
+// write that fails midway all the same says the file is damaged and keeps
+// the source, and the next install writes it whole.
+TEST_F(CompletionTest, InPlaceTheRoomIsCheckedFirstAndACutWriteIsToldAsDamage) {
+    if (!test::SmallDisk::Supported()) {
+        GTEST_SKIP() << "no small disk on this system";
+    }
+    const std::string data(200 * 1024, 'n');
+    const std::string old(100 * 1024, 'o');
+    const InstallPaths paths{paths_.source, (system_ / std::string(250, 'm')).string()};
+    WriteBytes(paths.source, data);
+    WriteBytes(paths.target, old);
+    test::SmallDisk disk(system_, 512 * 1024);
+    if (disk.mounted()) {
+        disk.fill();
+        EXPECT_THROW(InstallDataFile(paths), InstallCopyError);
+        EXPECT_EQ(ReadBytes(paths.target), old) << "without room nothing is cut";
+        disk.makeRoom();
+    }
+
+    disk.limitFileSize(64 * 1024);
+    try {
+        InstallDataFile(paths);
+        ADD_FAILURE() << "a write cut short went unnoticed";
+    } catch (const DataFileDamagedError& error) {
+        EXPECT_EQ(error.path(), paths.target);
+        EXPECT_NE(std::string(error.what()).find("Cannot write file"), std::string::npos)
+            << error.what();
+    }
+    disk.makeRoom();
+    EXPECT_EQ(ReadBytes(paths.source), data) << "kept for the next try";
+    InstallDataFile(paths);
+    EXPECT_EQ(ReadBytes(paths.target), data);
 }
 
 TEST_F(CompletionTest, TemporariesAnEarlierInstallLeftAreRemoved) {

@@ -1,9 +1,10 @@
+#include "gui_common/html_cell_delegate.h"
+#include "gui_common/text.h"
 #include "gui_test_support.h"
+#include "support/small_disk.h"
 #include "update/core/update_list.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
-#include "gui_common/html_cell_delegate.h"
-#include "gui_common/text.h"
 #include "updater_fixture.h"
 
 #include <QHeaderView>
@@ -11,10 +12,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTranslator>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,41 @@ TEST_F(FormsTest, AFailedCopyAsksToCloseTheModulesAndContinueRetries) {
                            "Database update has been successfully completed"}));
     EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "new data");
     EXPECT_EQ(env_.currentUpdate(), "upd-8");
+}
+
+// Where no file can be made beside the data file, it is written in place;
+// a write cut short says plainly that the file is damaged, naming it, and
+// Continue writes it again from the update that was kept.
+TEST_F(FormsTest, ACutInPlaceWriteSaysTheDataFileIsDamagedAndContinueWritesItAgain) {
+    env_.createVendorKey();
+    const std::string data(200 * 1024, 'n');
+    WriteBytes(env_.work() / "qorb.upd", data);
+    WriteBytes(env_.system() / "morvatel.dll", "old data");
+    session_.NewUpdContent = "upd-10\r\n";
+    test::SmallDisk disk(env_.system(), 1024 * 1024);
+    if (!disk.refuseNewFiles()) {
+        GTEST_SKIP() << "no small disk of its own here to refuse new files";
+    }
+    disk.limitFileSize(64 * 1024);
+    test::Soon([&] {
+        copyForm_.dxButton2->click();
+        EXPECT_TRUE(copyForm_.isVisible());
+        EXPECT_FALSE(env_.currentUpdate().has_value());
+        EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+        EXPECT_EQ(dialogs_.errors.size(), 1);
+        const QString told = dialogs_.errors.join('\n');
+        EXPECT_TRUE(told.contains("The data file ") && told.contains("morvatel.dll") &&
+                    told.contains(" is damaged"))
+            << told.toStdString();
+        EXPECT_EQ(ReadBytes(env_.work() / "qorb.upd"), data);
+        disk.makeRoom();
+        copyForm_.dxButton2->click();
+    });
+    EXPECT_EQ(copyForm_.exec(), QDialog::Accepted);
+
+    EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
+    EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), data);
+    EXPECT_EQ(env_.currentUpdate(), "upd-10");
 }
 
 TEST_F(FormsTest, AMissingVendorKeyShowsTheErrorAndNoSuccess) {

@@ -124,6 +124,50 @@ TEST_F(UpdateFlowTest, AnErrorStatusGivesOneMessageAndUpdateCanBePressedAgain) {
     EXPECT_FALSE(form_.isVisible());
 }
 
+// A redirect without a target, or an answer without content, is no file:
+// the download fails as any other, and nothing is installed or recorded.
+TEST_F(UpdateFlowTest, ARedirectWithoutATargetOrNoContentInstallsNothing) {
+    env_.createVendorKey();
+    WriteBytes(env_.system() / "morvatel.dll", "old data");
+    WriteBytes(env_.work() / "qorb.upd", "unpacked before");
+    const struct {
+        const char* file;
+        const char* answer;
+    } cases[] = {
+        {"newupd.dat", "302"},
+        {"newupd.dat", "302 empty"},
+        {"newupd.dat", "204"},
+        {"qorb.zip", "302 empty"},
+    };
+    // Were the dialog shown, it would install at once.
+    int dialogShown = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (copyForm_.isVisible()) {
+            ++dialogShown;
+            copyForm_.dxButton2->click();
+        }
+    });
+    watch.start(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.answer);
+        test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
+        WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+        WriteBytes(server_.root() / (std::string(c.file) + ".status"), c.answer);
+        dialogs_.messages.clear();
+        form_.dxButton2->click();
+
+        EXPECT_EQ(dialogShown, 0);
+        EXPECT_EQ(dialogs_.messages, QStringList{"Can't connect to server"});
+        EXPECT_TRUE(dialogs_.errors.isEmpty());
+        EXPECT_TRUE(form_.isVisible());
+        EXPECT_EQ(ReadBytes(env_.work() / "qorb.upd"), "unpacked before");
+        EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "old data");
+        EXPECT_EQ(env_.currentUpdate(), std::nullopt);
+        std::filesystem::remove(server_.root() / (std::string(c.file) + ".status"));
+    }
+}
+
 TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
     WriteBytes(server_.root() / "qorb.zip", "<html>maintenance</html>");
     WriteBytes(server_.root() / "newupd.dat", "upd\r\n");

@@ -24,9 +24,12 @@ void InstallDataFile(const InstallPaths& paths) {
         platform::CopyFileReplacing(paths.source, paths.target);
     } catch (const platform::NoRoomBesideError&) {
         // Where only the data file itself is writable, it is overwritten in
-        // place: its old content is lost only if this write fails midway.
+        // place, once the disk is known to have room for it: its old content
+        // is lost only if this write fails midway all the same.
         try {
             platform::OverwriteFileInPlace(paths.source, paths.target);
+        } catch (const platform::PartlyWrittenError& error) {
+            throw DataFileDamagedError(paths.target, error.what());
         } catch (const std::exception& error) {
             throw InstallCopyError(error.what());
         }

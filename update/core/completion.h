@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Installing the unpacked data file over the suite's data file and recording
 // the installed update.
@@ -18,6 +19,18 @@ inline constexpr const char* kCurrentUpdateValue = "CurrentUpdate";
 class InstallCopyError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The in-place write of the data file failed midway: the file is damaged
+// until a write succeeds. The unpacked source stays for that write.
+class DataFileDamagedError : public std::runtime_error {
+public:
+    DataFileDamagedError(std::string path, const std::string& reason)
+        : std::runtime_error(reason), path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 // The update list's first line: the text before the first CR LF pair, empty
@@ -34,7 +47,8 @@ InstallPaths DefaultInstallPaths(const std::string& workingDir);
 
 // Replaces the target in one step from a copy beside it; where no file can
 // be made beside it, overwrites it in place. Temporaries an earlier install
-// left behind are removed first. Any failure throws InstallCopyError.
+// left behind are removed first. A failure that leaves the target whole
+// throws InstallCopyError; an in-place write cut short, DataFileDamagedError.
 void InstallDataFile(const InstallPaths& paths);
 
 // Writes CurrentUpdate into the existing HKEY_LOCAL_MACHINE vendor key; a

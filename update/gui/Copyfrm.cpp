@@ -46,13 +46,22 @@ void TCopyForm::dxButton2Click() {
         return;
     }
     setBusy(true);
-    // The copy of a large data file runs off the GUI thread; whatever makes
-    // it fail, the user is asked to close the modules and try again.
+    // The copy of a large data file runs off the GUI thread. When it fails
+    // with the old file whole, the user is asked to close the modules and
+    // try again; when it left the file half-written, that is said plainly.
     bool copied = false;
     try {
         const InstallPaths paths = DefaultInstallPaths(platform::CurrentDir());
         gui::RunBlocking([&](gui::BlockingCall&) { InstallDataFile(paths); });
         copied = true;
+    } catch (const DataFileDamagedError& error) {
+        setBusy(false);
+        dialogs_.showError(
+            this, tr("The data file %1 is damaged: writing it stopped midway (%2). The "
+                     "downloaded update is kept. Make room on the disk or close the Quorvane "
+                     "modules, then press \"Continue  >>\" to write it again.")
+                      .arg(gui::ToQString(error.path()), gui::ToQString(error.what())));
+        return;
     } catch (const std::exception&) {
     }
     if (!copied) {
