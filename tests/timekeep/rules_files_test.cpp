@@ -188,6 +188,18 @@ TEST_F(RulesFilesTest, WithoutTheRuleStatesRecordCheckTxtDecides) {
     EXPECT_FALSE(again.ruleEnabled(2));
 }
 
+// rules.sg holds a line break in a cell as a blank; the record ties the
+// state to the row as it reads back.
+TEST_F(RulesFilesTest, ALineBreakInACellKeepsTheRuleSwitchedOn) {
+    RuleCells rule;
+    rule.path = "C:\\Sites\r\nnew\\a.vsq";
+    addRule(rule);
+    SaveRules(rules, files);
+    RulesTable loaded;
+    EXPECT_EQ(LoadRules(loaded, files).rulesOutOfStep, 0);
+    EXPECT_TRUE(loaded.ruleEnabled(1));
+}
+
 TEST_F(RulesFilesTest, GridFileFormat) {
     RulesTable table(11, 2);
     table.setColumnWidth(10, 0);

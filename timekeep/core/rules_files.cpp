@@ -40,11 +40,15 @@ std::string RuleStatesFile(const SchedulerFiles& files) {
 }
 
 // Project, schedule and path of a row (not its last start, which a tick
-// changes); each cell with its length, so no two rows run together alike.
+// changes); each cell with its length, so no two rows run together alike,
+// and as rules.sg holds it (a line break there is a blank).
 std::string RowFingerprint(const RulesTable& table, int row) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
     auto add = [&hash](std::string_view bytes) {
-        for (const char byte : bytes) {
+        for (char byte : bytes) {
+            if (byte == '\r' || byte == '\n') {
+                byte = ' ';
+            }
             hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
         }
     };

@@ -35,6 +35,10 @@ std::optional<LineList> LoadLinesUnlessUnreadable(const std::string& path,
 // Streamed, so that a file too large to load can still be copied.
 bool KeepCopyAside(const std::string& path) {
     try {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(ToOsPath(path), error)) {
+            return false;
+        }
         std::ifstream in(ToOsPath(path), std::ios::binary);
         if (!in) {
             return false;
