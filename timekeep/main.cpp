@@ -68,10 +68,11 @@ int main(int argc, char* argv[]) {
                               gui::ToQString(error.what()));
         return 1;
     }
-    window->show();
+    // Before the window shows: a start-up box must not hold the drill's ticks.
     if (drill) {
         drill->attach(*window);
     }
+    window->show();
     // QUORVANE_SCREENSHOT_WINDOW=settings pictures the settings dialog,
     // opened as from the menu, instead of the main window.
     if (qEnvironmentVariable("QUORVANE_SCREENSHOT_WINDOW") == QStringLiteral("settings") &&

@@ -98,12 +98,20 @@
         <translation>Выход</translation>
     </message>
     <message numerus="yes">
-        <source>%n rule(s) had no line in check.txt and were loaded switched off.</source>
+        <source>%n rule(s) had no line in check.txt, or one out of step with the rules, and were loaded switched off.</source>
         <translation>
-            <numerusform>%n правило не имело строки в check.txt и загружено выключенным.</numerusform>
-            <numerusform>%n правила не имели строк в check.txt и загружены выключенными.</numerusform>
-            <numerusform>%n правил не имели строк в check.txt и загружены выключенными.</numerusform>
+            <numerusform>%n правило не имело строки в check.txt или имело строку, не согласованную с правилами, и загружено выключенным.</numerusform>
+            <numerusform>%n правила не имели строк в check.txt или имели строки, не согласованные с правилами, и загружены выключенными.</numerusform>
+            <numerusform>%n правил не имели строк в check.txt или имели строки, не согласованные с правилами, и загружены выключенными.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 could not be read and is left as it is: nothing is saved over it while the program runs. %2</source>
+        <translation>Не удалось прочитать %1, файл оставлен без изменений: пока программа работает, ничего не будет записано поверх него. %2</translation>
+    </message>
+    <message>
+        <source>A copy is kept as %1.bad.</source>
+        <translation>Копия сохранена как %1.bad.</translation>
     </message>
     <message>
         <source>The rules could not be loaded and their files are left as they are: %1</source>
@@ -132,6 +140,10 @@
 </context>
 <context>
     <name>quorvane::timekeep::TSettingsForm</name>
+    <message>
+        <source>%1 could not be read, so the settings are not stored in it: %2</source>
+        <translation>Не удалось прочитать %1, поэтому настройки в него не записаны: %2</translation>
+    </message>
     <message>
         <source>Settings</source>
         <translation>Настройки</translation>

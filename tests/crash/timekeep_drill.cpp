@@ -132,6 +132,10 @@ Look CheckFiles(const Suite& suite) {
     // the kill cut short.
     RulesTable loaded;
     LoadRules(loaded, files);
+    // The first rule is never switched off and the third never on; only the
+    // flipped second may load off for want of proof.
+    Require(loaded.ruleEnabled(1), "the first rule loads switched off");
+    Require(!loaded.ruleEnabled(3), "the third rule loads switched on");
     for (int row = 1; row <= kRules; ++row) {
         const auto date = loaded.lastStartDate(row);
         Require(!date || std::to_string(date->day) == loaded.text(col::kLastStart, row),
@@ -184,16 +188,15 @@ void TimekeepDrill(const DrillOptions& options) {
         {"XDG_RUNTIME_DIR", suite.temp.str()},
     };
     std::vector<TemporaryKind> saved;
-    for (const char* name : {"rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
-                             "securemail.set", "options.set", "emproject.txt"}) {
+    for (const char* name : {"rules.sg", "check.txt", "laststart.txt", "rulestate.txt", "stat.txt",
+                             "settings.set", "securemail.set", "options.set", "emproject.txt"}) {
         saved.push_back(SavedFileKind(name));
     }
-    StrayWatch strays(
-        suite.program,
-        {"timekeep", "rules.sg", "check.txt", "laststart.txt", "stat.txt", "settings.set",
-         "securemail.set", "options.set", "emproject.txt", "type.txt", "week.txt", "month.txt",
-         "reports"},
-        saved);
+    StrayWatch strays(suite.program,
+                      {"timekeep", "rules.sg", "check.txt", "laststart.txt", "rulestate.txt",
+                       "stat.txt", "settings.set", "securemail.set", "options.set", "emproject.txt",
+                       "type.txt", "week.txt", "month.txt", "reports"},
+                      saved);
     const fs::path log = suite.temp / "output.txt";
     std::size_t logLines = CheckFiles(suite).logLines;
     int outOfStep = 0;

@@ -9,6 +9,7 @@
 #include "timekeep/core/scheduler_log.h"
 
 #include <filesystem>
+#include <map>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -99,6 +100,104 @@ TEST_F(RulesFilesTest, ALastStartDateOutOfStepWithTheGridsDayIsDropped) {
         EXPECT_EQ(loaded.text(col::kLastStart, 1), c.gridDay);
         EXPECT_EQ(loaded.lastStartDate(1), c.loaded);
     }
+}
+
+// A save writes the rule states record, rules.sg, check.txt and
+// laststart.txt in that order; a failed write or a kill leaves the first k of
+// them new. Whatever k, no rule loads switched on that the user switched off,
+// and a rule that cannot be shown to be on loads off and is counted.
+TEST_F(RulesFilesTest, RulesAndSwitchesOutOfStepNeverSwitchARuleOn) {
+    const char* const inWriteOrder[] = {"rulestate.txt", "rules.sg", "check.txt", "laststart.txt"};
+    enum class Change { DeleteFirst, SwitchThirdOff, MoveThirdUp };
+    const struct {
+        const char* what;
+        Change change;
+        int newFiles;               // the first newFiles of inWriteOrder are new
+        std::vector<bool> enabled;  // of the rules as loaded
+        int outOfStep;
+    } cases[] = {
+        // One (on), two (off), three (on); the first rule is deleted.
+        {"delete, killed after the record", Change::DeleteFirst, 1, {false, false, false}, 3},
+        {"delete, check.txt not replaced", Change::DeleteFirst, 2, {false, false}, 2},
+        {"delete, laststart.txt not replaced", Change::DeleteFirst, 3, {false, true}, 0},
+        {"delete, saved whole", Change::DeleteFirst, 4, {false, true}, 0},
+        // Three is switched off where it stands.
+        {"switch off, killed after the record", Change::SwitchThirdOff, 1, {true, false, false}, 1},
+        {"switch off, check.txt not replaced", Change::SwitchThirdOff, 2, {true, false, false}, 1},
+        // Three and two change places.
+        {"move, killed after the record", Change::MoveThirdUp, 1, {true, false, false}, 2},
+        {"move, check.txt not replaced", Change::MoveThirdUp, 2, {true, false, false}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules = RulesTable();
+        addThreeRules();
+        SaveRules(rules, files);
+        std::map<std::string, std::string> before;
+        for (const char* name : inWriteOrder) {
+            before[name] = ReadBytes(files.path(name));
+        }
+        switch (c.change) {
+            case Change::DeleteFirst:
+                rules.removeRow(1);
+                break;
+            case Change::SwitchThirdOff:
+                rules.setCheckBox(col::kProject, 3, CheckBox::Unchecked);
+                break;
+            case Change::MoveThirdUp:
+                rules.moveRow(3, 2);
+                break;
+        }
+        SaveRules(rules, files);
+        for (int file = c.newFiles; file < 4; ++file) {
+            WriteBytes(files.path(inWriteOrder[file]), before[inWriteOrder[file]]);
+        }
+
+        RulesTable loaded;
+        const LoadRulesReport report = LoadRules(loaded, files);
+        ASSERT_EQ(loaded.ruleCount(), static_cast<int>(c.enabled.size()));
+        for (int row = 1; row <= loaded.ruleCount(); ++row) {
+            EXPECT_EQ(loaded.ruleEnabled(row), c.enabled[row - 1])
+                << "rule " << row << " " << loaded.text(col::kProject, row);
+        }
+        EXPECT_EQ(report.rulesOutOfStep, c.outOfStep);
+    }
+}
+
+// An older folder has no record of ours: check.txt alone decides, as it did.
+TEST_F(RulesFilesTest, WithoutTheRuleStatesRecordCheckTxtDecides) {
+    addThreeRules();
+    SaveRules(rules, files);
+    rules.removeRow(1);
+    WriteGridFile(rules, files.rules());
+    std::filesystem::remove(files.path("rulestate.txt"));
+    RulesTable loaded;
+    const LoadRulesReport report = LoadRules(loaded, files);
+    EXPECT_TRUE(loaded.ruleEnabled(1));  // check.txt still says 1, 0, 1
+    EXPECT_FALSE(loaded.ruleEnabled(2));
+    EXPECT_EQ(report.rulesOutOfStep, 0);
+    EXPECT_EQ(report.rulesWithoutCheckLine, 0);
+
+    // The next save writes the record, and then it counts.
+    SaveRules(loaded, files);
+    EXPECT_EQ(LoadLines(files.path("rulestate.txt")).size(), 3u);
+    SaveLines(files.checks(), {"1", "1"});
+    RulesTable again;
+    EXPECT_EQ(LoadRules(again, files).rulesOutOfStep, 1);
+    EXPECT_TRUE(again.ruleEnabled(1));
+    EXPECT_FALSE(again.ruleEnabled(2));
+}
+
+// rules.sg holds a line break in a cell as a blank; the record ties the
+// state to the row as it reads back.
+TEST_F(RulesFilesTest, ALineBreakInACellKeepsTheRuleSwitchedOn) {
+    RuleCells rule;
+    rule.path = "C:\\Sites\r\nnew\\a.vsq";
+    addRule(rule);
+    SaveRules(rules, files);
+    RulesTable loaded;
+    EXPECT_EQ(LoadRules(loaded, files).rulesOutOfStep, 0);
+    EXPECT_TRUE(loaded.ruleEnabled(1));
 }
 
 TEST_F(RulesFilesTest, GridFileFormat) {

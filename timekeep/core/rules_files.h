@@ -1,8 +1,12 @@
 #pragma once
 
+#include "timekeep/core/grid_file.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/unreadable_file.h"
+
+#include <vector>
 
 namespace quorvane::timekeep {
 
@@ -12,19 +16,31 @@ namespace quorvane::timekeep {
 struct LoadRulesReport {
     bool checkFileMissing = false;
     int rulesWithoutCheckLine = 0;
+    // Rules whose state the rule states record does not bear out (a save cut
+    // short between the files), loaded disabled.
+    int rulesOutOfStep = 0;
+    // Side files that are there but could not be read; SaveRules leaves them.
+    std::vector<UnreadableFile> unreadable;
+};
+
+// rules.sg could not be used and a copy of it is kept as rules.sg.bad.
+class RulesKeptAsideError : public GridFileError {
+public:
+    using GridFileError::GridFileError;
 };
 
 // Fills the table from rules.sg, check.txt and laststart.txt, shades the
 // cells by kind and leaves two empty rows after the last rule (or after the
 // last row holding any text, so rows below a cleared Project cell are kept).
 // A rules.sg that is there but cannot be used, for any reason, is copied to
-// rules.sg.bad and GridFileError names the copy; when no copy can be made the
+// rules.sg.bad and RulesKeptAsideError names the copy; when no copy can be made the
 // original failure is thrown. rules.sg missing throws FileError. Either way
 // the table is left as it was. type.txt missing throws FileError after the rules are in the
 // table, unshaded and untrimmed.
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files);
 
-// Writes rules.sg, check.txt and laststart.txt; each is replaced in one step.
+// Writes the rule states record, rules.sg, check.txt and laststart.txt, in
+// that order; each is replaced in one step.
 void SaveRules(const RulesTable& table, const SchedulerFiles& files);
 
 // At program start every on-demand rule is pending again.

@@ -101,6 +101,8 @@ public:
     struct SavedMark {
         std::string rulesFile;
         std::uint64_t revision = 0;
+        // Files that were there but could not be read at load: never written.
+        std::vector<std::string> held;
     };
     SavedMark& savedMark() const { return savedMark_; }
 

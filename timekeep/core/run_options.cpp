@@ -4,19 +4,20 @@
 
 namespace quorvane::timekeep {
 
-void LoadRunOptions(RunOptions& options, const std::string& path) {
-    LineList lines;
-    try {
-        lines = LoadLines(path);
-    } catch (const FileError&) {
-        return;
+std::optional<UnreadableFile> LoadRunOptions(RunOptions& options, const std::string& path) {
+    std::optional<UnreadableFile> unreadable;
+    const std::optional<LineList> loaded = LoadLinesUnlessUnreadable(path, unreadable);
+    if (!loaded) {
+        return unreadable;
     }
+    const LineList& lines = *loaded;
     if (!lines.empty()) {
         options.restartEndedModules = lines[0] == "1";
     }
     if (lines.size() > 1) {
         options.catchUpMissedRuns = lines[1] == "1";
     }
+    return std::nullopt;
 }
 
 void SaveRunOptions(const RunOptions& options, const std::string& path) {

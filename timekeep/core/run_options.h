@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "timekeep/core/unreadable_file.h"
 
 // Two choices for a schedule that runs unattended. Both are off unless the
 // user turns them on, so the schedule keeps the suite's original behaviour.
@@ -19,9 +22,10 @@ struct RunOptions {
 };
 
 // Line by line: 0 start a module again ("1" on), 1 catch up missed runs
-// ("1" on). An unreadable file changes nothing; a short one is applied as
-// far as it goes, the rest staying as it was.
-void LoadRunOptions(RunOptions& options, const std::string& path);
+// ("1" on). A missing file changes nothing; a short one is applied as far
+// as it goes, the rest staying as it was. A file that is there but cannot be
+// read changes nothing either and is returned, never to be saved over.
+std::optional<UnreadableFile> LoadRunOptions(RunOptions& options, const std::string& path);
 
 // Writes the whole file, replaced in one step. Throws FileError.
 void SaveRunOptions(const RunOptions& options, const std::string& path);

@@ -25,19 +25,18 @@ void SchedulerLog::add(const LocalDateTime& moment, const std::string& subject,
     }
 }
 
-void SchedulerLog::load(const std::string& path) {
-    try {
-        lines_ = LoadLines(path);
-        savedTo_ = path;
-    } catch (const FileError&) {
-        lines_.clear();
-        savedTo_.clear();
-    }
+std::optional<UnreadableFile> SchedulerLog::load(const std::string& path) {
+    std::optional<UnreadableFile> unreadable;
+    std::optional<LineList> lines = LoadLinesUnlessUnreadable(path, unreadable);
+    lines_ = lines.value_or(LineList{});
+    savedTo_ = lines ? path : std::string();
+    held_ = unreadable ? path : std::string();
+    return unreadable;
 }
 
 void SchedulerLog::save(const std::string& path) const {
     std::error_code error;
-    if (savedTo_ == path && std::filesystem::exists(ToOsPath(path), error)) {
+    if (path == held_ || (savedTo_ == path && std::filesystem::exists(ToOsPath(path), error))) {
         return;
     }
     SaveLines(path, lines_);

@@ -2,6 +2,7 @@
 
 #include "shared/line_list.h"
 #include "timekeep/core/local_time.h"
+#include "timekeep/core/unreadable_file.h"
 
 #include <functional>
 #include <string>
@@ -24,8 +25,9 @@ public:
     void add(const LocalDateTime& moment, const std::string& subject, const std::string& event);
     std::string stamp(const LocalDateTime& moment) const { return formatter_(moment); }
 
-    // A missing or unreadable stat.txt leaves the log empty.
-    void load(const std::string& path);
+    // A missing or unreadable stat.txt leaves the log empty. One that is
+    // there but cannot be read is held: save() never writes over it.
+    std::optional<UnreadableFile> load(const std::string& path);
     // Writes the log when it changed since it was last loaded or saved there,
     // or when the file is gone. Throws FileError.
     void save(const std::string& path) const;
@@ -38,6 +40,7 @@ private:
     LineList lines_;
     // The file that holds the lines as they are now; empty after a change.
     mutable std::string savedTo_;
+    std::string held_;  // a stat.txt that could not be read
 };
 
 // Line 9 of settings.set gets the last project folder, then the log goes to

@@ -66,13 +66,13 @@ TickSettings SchedulerSettings::tickSettings(bool onDemandRequested) const {
 // 5 SMTP server, 6 sender, 7 POP3 server, 8 scrambled password, 9 last
 // project folder, 10 pause, 11 pause minutes, 12 copy reports, 13 report
 // folder, 14 server check, 15 get completed data.
-void LoadSettings(SchedulerSettings& settings, const std::string& path) {
-    LineList lines;
-    try {
-        lines = LoadLines(path);
-    } catch (const FileError&) {
-        return;
+std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings, const std::string& path) {
+    std::optional<UnreadableFile> unreadable;
+    const std::optional<LineList> loaded = LoadLinesUnlessUnreadable(path, unreadable);
+    if (!loaded) {
+        return unreadable;
     }
+    const LineList& lines = *loaded;
     auto has = [&](std::size_t line) { return line < lines.size(); };
     auto box = [&](std::size_t line) { return lines[line] == "1"; };
 
@@ -80,7 +80,7 @@ void LoadSettings(SchedulerSettings& settings, const std::string& path) {
     const Box firstBoxes[] = {Box::RunStartup, Box::Email, Box::Login};
     for (std::size_t line = 1; line <= 3; ++line) {
         if (!has(line)) {
-            return;
+            return std::nullopt;
         }
         settings.setChecked(firstBoxes[line - 1], box(line));
     }
@@ -88,12 +88,12 @@ void LoadSettings(SchedulerSettings& settings, const std::string& path) {
                             &settings.popServer};
     for (std::size_t line = 4; line <= 7; ++line) {
         if (!has(line)) {
-            return;
+            return std::nullopt;
         }
         *texts[line - 4] = lines[line];
     }
     if (!has(8)) {
-        return;
+        return std::nullopt;
     }
     settings.password = UnscrambleText(lines[8]);
 
@@ -118,6 +118,7 @@ void LoadSettings(SchedulerSettings& settings, const std::string& path) {
             settings.setChecked(Box::Get, box(15));
         }
     }
+    return std::nullopt;
 }
 
 void SaveSettings(const SchedulerSettings& settings, const std::string& path) {

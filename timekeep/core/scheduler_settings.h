@@ -3,6 +3,7 @@
 #include "timekeep/core/minute_tick.h"
 #include "timekeep/core/run_options.h"
 #include "timekeep/core/secure_mail_settings.h"
+#include "timekeep/core/unreadable_file.h"
 
 #include <array>
 #include <functional>
@@ -70,9 +71,11 @@ public:
 // stored (scrambled) form would turn into a line break; 0 when it can be stored.
 std::size_t UnstorablePasswordPosition(const std::string& password);
 
-// Reads settings.set into the settings. An unreadable file changes nothing;
-// a short file is applied line by line as far as it goes (see the .cpp).
-void LoadSettings(SchedulerSettings& settings, const std::string& path);
+// Reads settings.set into the settings. A missing or unreadable file changes
+// nothing; one that is there but cannot be read is returned, and must not be
+// saved over. A short file is applied line by line as far as it goes (see
+// the .cpp).
+std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings, const std::string& path);
 
 // Writes all sixteen lines, the password scrambled. A value that would not
 // read back as its own line throws SettingsValueError and nothing is written;

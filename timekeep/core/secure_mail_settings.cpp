@@ -36,13 +36,14 @@ int SecureMailSettings::effectivePort() const {
     return port > 0 && port <= kMaxPort ? port : platform::DefaultSmtpPort(security);
 }
 
-void LoadSecureMailSettings(SecureMailSettings& settings, const std::string& path) {
-    LineList lines;
-    try {
-        lines = LoadLines(path);
-    } catch (const FileError&) {
-        return;
+std::optional<UnreadableFile> LoadSecureMailSettings(SecureMailSettings& settings,
+                                                     const std::string& path) {
+    std::optional<UnreadableFile> unreadable;
+    const std::optional<LineList> loaded = LoadLinesUnlessUnreadable(path, unreadable);
+    if (!loaded) {
+        return unreadable;
     }
+    const LineList& lines = *loaded;
     const std::size_t count = lines.size();
     if (count > 0) {
         settings.enabled = lines[0] == "1";
@@ -52,8 +53,8 @@ void LoadSecureMailSettings(SecureMailSettings& settings, const std::string& pat
     }
     if (count > 2) {
         const auto number = ParseWholeNumber(lines[2]);
-        settings.port = number && *number > 0 && *number <= kMaxPort ? static_cast<int>(*number)
-                                                                     : 0;
+        settings.port =
+            number && *number > 0 && *number <= kMaxPort ? static_cast<int>(*number) : 0;
     }
     if (count > 3) {
         settings.logIn = lines[3] == "1";
@@ -64,6 +65,7 @@ void LoadSecureMailSettings(SecureMailSettings& settings, const std::string& pat
     if (count > 5) {
         settings.password = UnscrambleText(lines[5]);
     }
+    return std::nullopt;
 }
 
 void SaveSecureMailSettings(const SecureMailSettings& settings, const std::string& path) {

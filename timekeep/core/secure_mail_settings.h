@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mail.h"
+#include "timekeep/core/unreadable_file.h"
 
 #include <stdexcept>
 #include <string>
@@ -32,10 +33,13 @@ struct SecureMailSettings {
 };
 
 // Line by line: 0 on, 1 security ("0" none, "1" STARTTLS, "2" SSL/TLS),
-// 2 port, 3 log-in, 4 user name, 5 scrambled password. An unreadable file
-// changes nothing; a short one is applied as far as it goes; a security that
-// is none of the three reads as STARTTLS, so a damaged file never weakens it.
-void LoadSecureMailSettings(SecureMailSettings& settings, const std::string& path);
+// 2 port, 3 log-in, 4 user name, 5 scrambled password. A missing or
+// unreadable file changes nothing (one that is there but cannot be read is
+// returned, and must not be saved over); a short one is applied as far as it
+// goes; a security that is none of the three reads as STARTTLS, so a damaged
+// file never weakens it.
+std::optional<UnreadableFile> LoadSecureMailSettings(SecureMailSettings& settings,
+                                                     const std::string& path);
 
 // Writes the whole file. Throws FileError when it cannot be written and
 // StoreError when the password cannot be stored on one line.

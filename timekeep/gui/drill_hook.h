@@ -13,7 +13,7 @@ class TMainForm;
 // every n ms and the minute tick runs every n ms, and before each tick the
 // hook flips the second rule's box and the last project folder as a user
 // would, so that every tick replaces rules.sg, check.txt, laststart.txt,
-// stat.txt and settings.set.
+// rulestate.txt, stat.txt and settings.set.
 class DrillHook {
 public:
     // None when the variable is unset or not a positive number.

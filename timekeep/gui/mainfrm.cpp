@@ -343,7 +343,12 @@ void TMainForm::FormShow() {
         showError(loadFailureText(error));
     }
     SettingsForm->FormShow();
-    log_.load(env_.files.log());
+    for (const UnreadableFile& file : SettingsForm->unreadableFiles()) {
+        showUnreadable(file);
+    }
+    if (const auto unreadable = log_.load(env_.files.log())) {
+        showUnreadable(*unreadable);
+    }
     LogMemo->setPlainText(MemoText(log_.lines()));
     logEdited_ = false;
     openDialogDir_ = suiteDir();
@@ -370,9 +375,15 @@ void TMainForm::loadRulesAtStart() {
         for (const auto& [column, width] : widths) {
             rules_.setColumnWidth(column, width);
         }
-        if (report.rulesWithoutCheckLine > 0) {
-            showError(tr("%n rule(s) had no line in check.txt and were loaded switched off.",
-                         nullptr, report.rulesWithoutCheckLine));
+        for (const UnreadableFile& file : report.unreadable) {
+            showUnreadable(file);
+        }
+        const int switchedOff = report.rulesWithoutCheckLine + report.rulesOutOfStep;
+        if (switchedOff > 0) {
+            showError(
+                tr("%n rule(s) had no line in check.txt, or one out of step with the rules, "
+                   "and were loaded switched off.",
+                   nullptr, switchedOff));
         }
     } catch (const FileError& error) {
         if (error.path() == env_.files.types()) {
@@ -387,21 +398,38 @@ void TMainForm::loadRulesAtStart() {
 }
 
 // No rules yet is the normal first start. A file that is there but could
-// not be read is kept as it is until the user adds a rule, so that neither a
-// tick nor closing replaces it with an empty table.
+// not be read is kept as it is, so that neither a tick nor closing replaces
+// it with an empty table.
 void TMainForm::rulesNotLoaded(const std::exception& error) {
-    if (std::filesystem::exists(ToOsPath(env_.files.rules()))) {
+    std::error_code unknown;
+    if (std::filesystem::status(ToOsPath(env_.files.rules()), unknown).type() !=
+        std::filesystem::file_type::not_found) {
         rulesFilesHeld_ = true;
+        rulesCopyKept_ = dynamic_cast<const RulesKeptAsideError*>(&error) != nullptr;
         showError(tr("The rules could not be loaded and their files are left as they are: %1")
                       .arg(ErrorText(error)));
     }
 }
 
+// Once the user adds a rule, the table is theirs and is saved, provided a
+// copy of the file that could not be used is kept; without one, nothing is
+// saved over it in this run.
 bool TMainForm::keepRulesFiles() {
-    if (rulesFilesHeld_ && rules_.ruleCount() > 0) {
+    if (rulesFilesHeld_ && rulesCopyKept_ && rules_.ruleCount() > 0) {
         rulesFilesHeld_ = false;
     }
     return rulesFilesHeld_;
+}
+
+// Told once, at start: the file stays as it is until a later start can read it.
+void TMainForm::showUnreadable(const UnreadableFile& file) {
+    QString text = tr("%1 could not be read and is left as it is: nothing is saved over it "
+                      "while the program runs. %2")
+                       .arg(gui::ToQString(file.name()), gui::ToQString(file.reason));
+    if (file.copyKept) {
+        text += QLatin1Char(' ') + tr("A copy is kept as %1.bad.").arg(gui::ToQString(file.name()));
+    }
+    showError(text);
 }
 
 QString TMainForm::loadFailureText(const std::exception& error) const {

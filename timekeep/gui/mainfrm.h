@@ -7,6 +7,7 @@
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
 #include "timekeep/core/server_tasks.h"
+#include "timekeep/core/unreadable_file.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/rules_grid_delegate.h"
 
@@ -135,6 +136,7 @@ private:
     QString suiteDir() const;
     void loadRulesAtStart();
     void rulesNotLoaded(const std::exception& error);
+    void showUnreadable(const UnreadableFile& file);
     bool keepRulesFiles();
     QString loadFailureText(const std::exception& error) const;
     void reportTickFailures(const QStringList& failures, const LocalDateTime& moment);
@@ -153,6 +155,7 @@ private:
     bool tickRunning_ = false;
     bool tickBoxOpen_ = false;
     bool rulesFilesHeld_ = false;             // rules.sg is there but was not loaded
+    bool rulesCopyKept_ = false;              // ... and a copy of it is kept as rules.sg.bad
     QStringList* startupProblems_ = nullptr;  // collects the start-up's boxes
     QString openDialogDir_;
     std::function<void(const LocalDateTime& moment)> deliverReports_;

@@ -63,11 +63,12 @@ void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    // A pick counts even when it is the item the cell holds (the rules are
-    // saved); closing the list without a pick changes nothing.
-    const bool picked = combo->property(kPicked).toBool();
-    if (combo->currentIndex() < 0 ||
-        (!picked && combo->currentText() == index.data(Qt::EditRole).toString())) {
+    // Only a pick commits, even one of the item the cell holds (the rules
+    // are saved). Escape, a click elsewhere or the focus leaving change
+    // nothing: a cell whose text is not among the items (from the file, or
+    // a list file in another language) would otherwise take the item the
+    // list opened on.
+    if (!combo->property(kPicked).toBool() || combo->currentIndex() < 0) {
         return;
     }
     if (comboChange) {

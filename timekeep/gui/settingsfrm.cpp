@@ -173,12 +173,12 @@ bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSettingsForm::FormShow() {
-    LoadSettings(settings_, env_.files.settings());
-    LoadSecureMailSettings(settings_.secureMail, env_.files.secureMail());
+    settingsUnreadable_ = LoadSettings(settings_, env_.files.settings());
+    secureMailUnreadable_ = LoadSecureMailSettings(settings_.secureMail, env_.files.secureMail());
     if (settings_.secureMail.userName.empty()) {
         settings_.secureMail.userName = settings_.userName;
     }
-    LoadRunOptions(settings_.runOptions, env_.files.runOptions());
+    runOptionsUnreadable_ = LoadRunOptions(settings_.runOptions, env_.files.runOptions());
     syncControls();
     syncSecureControls();
     syncRunOptionControls();
@@ -198,16 +198,45 @@ bool TSettingsForm::OkBtnClick() {
         return false;
     }
     try {
+        // A file that could not be read holds settings that were never
+        // loaded: it is not written over.
         const SchedulerFiles saved = env_.files.forSaving();
-        SaveSettings(settings_, saved.settings());
-        SaveSecureMailSettings(settings_.secureMail, saved.secureMail());
-        SaveRunOptions(settings_.runOptions, saved.runOptions());
+        if (!settingsUnreadable_) {
+            SaveSettings(settings_, saved.settings());
+        }
+        if (!secureMailUnreadable_) {
+            SaveSecureMailSettings(settings_.secureMail, saved.secureMail());
+        }
+        if (!runOptionsUnreadable_) {
+            SaveRunOptions(settings_.runOptions, saved.runOptions());
+        }
     } catch (const std::exception& error) {
         env_.dialogs->showError(this, gui::ToQString(error.what()));
         return false;
     }
+    // Closing the main window stores the settings too; the start has told
+    // the user then. A user who pressed OK learns why nothing was stored.
+    const std::vector<UnreadableFile> unreadable = unreadableFiles();
+    if (!unreadable.empty() && isVisible()) {
+        for (const UnreadableFile& file : unreadable) {
+            env_.dialogs->showError(
+                this, tr("%1 could not be read, so the settings are not stored in it: %2")
+                          .arg(gui::ToQString(file.name()), gui::ToQString(file.reason)));
+        }
+        return false;
+    }
     accept();
     return true;
+}
+
+std::vector<UnreadableFile> TSettingsForm::unreadableFiles() const {
+    std::vector<UnreadableFile> files;
+    for (const auto& file : {settingsUnreadable_, secureMailUnreadable_, runOptionsUnreadable_}) {
+        if (file) {
+            files.push_back(*file);
+        }
+    }
+    return files;
 }
 
 void TSettingsForm::dxButton2Click() {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     void SecureChkClick();
     void SecurityCbChange();
     void SecureLoginChkClick();
+
+    // settings.set and the secure mail file when they were there but could
+    // not be read at the last load: OK leaves them as they are.
+    std::vector<UnreadableFile> unreadableFiles() const;
 
     // The recipient records after a synchronisation: refills the project
     // list and shows the first one.
@@ -112,6 +117,9 @@ private:
     // The record is written at every keystroke; a failing disk is told once
     // until a write succeeds again.
     bool recipientsWriteFailed_ = false;
+    std::optional<UnreadableFile> settingsUnreadable_;
+    std::optional<UnreadableFile> secureMailUnreadable_;
+    std::optional<UnreadableFile> runOptionsUnreadable_;
 };
 
 }  // namespace quorvane::timekeep

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -137,6 +138,74 @@ TEST_F(CellEditorTest, PickingTheItemTheCellHoldsSavesTheRules) {
     QCoreApplication::processEvents();
     EXPECT_EQ(cell(col::kType, 1), "Daily");
     EXPECT_TRUE(std::filesystem::exists(files.rules()));
+}
+
+// The list opens on its first item when the cell's text is none of its
+// items; leaving it without a pick must not put that item in the cell.
+TEST_F(CellEditorTest, ClosingAListWithoutAPickLeavesTheCellAndTheFiles) {
+    const struct {
+        const char* what;
+        RuleKind kind;
+        int column;
+        std::string text;
+    } cases[] = {
+        {"a type no list holds", RuleKind::Daily, col::kType, "Bogus"},
+        {"a Russian weekday under an English week.txt", RuleKind::Weekly, col::kDayOfWeek,
+         "\xC2\xEE\xF1\xEA\xF0\xE5\xF1\xE5\xED\xFC\xE5"},  // Sunday, code page 1251
+        {"minute 0, which only the file can give", RuleKind::Daily, col::kMinute, "0"},
+    };
+    for (const auto& c : cases) {
+        const int row = addRule(Rule("a.vsq", c.kind));
+        rules.setText(c.column, row, c.text);
+    }
+    TMainForm& window = open();
+    window.activateWindow();
+    QTableView* grid = window.RulesSg;
+    std::filesystem::remove(files.rules());
+    auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto clickCell = [&](int column, int row) {
+        const QRect rect = grid->visualRect(grid->model()->index(row - 1, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        settle();
+    };
+    enum class Leave { EscapeThenClickElsewhere, ClickElsewhereTwice, EscapeThenFocusElsewhere };
+    for (int row = 1; row <= 3; ++row) {
+        const auto& c = cases[row - 1];
+        SCOPED_TRACE(c.what);
+        for (const Leave leave : {Leave::EscapeThenClickElsewhere, Leave::ClickElsewhereTwice,
+                                  Leave::EscapeThenFocusElsewhere}) {
+            SCOPED_TRACE(static_cast<int>(leave));
+            clickCell(c.column, row);
+            auto* combo = grid->findChild<QComboBox*>();
+            ASSERT_NE(combo, nullptr);
+            ASSERT_TRUE(combo->view()->isVisible());  // the list dropped down
+            EXPECT_EQ(combo->currentIndex(), 0);      // on its first item
+            const int elsewhere = row == 3 ? 1 : row + 1;
+            switch (leave) {
+                case Leave::EscapeThenClickElsewhere:
+                    QTest::keyClick(combo->view(), Qt::Key_Escape);
+                    settle();
+                    clickCell(col::kPath, elsewhere);
+                    break;
+                case Leave::ClickElsewhereTwice:
+                    clickCell(col::kPath, elsewhere);  // closes the list
+                    clickCell(col::kPath, elsewhere);
+                    break;
+                case Leave::EscapeThenFocusElsewhere:
+                    QTest::keyClick(combo->view(), Qt::Key_Escape);
+                    settle();
+                    window.LogMemo->setFocus();
+                    settle();
+                    break;
+            }
+            EXPECT_EQ(grid->findChild<QComboBox*>(), nullptr) << "the editor is still open";
+            EXPECT_EQ(cell(c.column, row), c.text);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(files.rules())) << "the rules were saved";
 }
 
 TEST_F(CellEditorTest, ClickingTheCheckBoxSwitchesTheRuleAndSelectsIt) {

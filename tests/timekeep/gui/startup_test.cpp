@@ -161,10 +161,10 @@ TEST_F(StartupTest, OnDemandButtonAndStatusColoursReachTheTrayHint) {
 
 TEST_F(StartupTest, AFailingTickKeepsTheMinuteGoingBehindOneBox) {
     addRule(Rule("a.vsq"));
-    clock.moment = At(2026, 12, 13, 12, 0);          // both ticks on one day: one start
-    fs::create_directories(files.path("stat.txt"));  // the log can never be saved
+    clock.moment = At(2026, 12, 13, 12, 0);  // both ticks on one day: one start
     TMainForm& window = open();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+    window.setReportDelivery([](const LocalDateTime&) { throw std::runtime_error("mail down"); });
 
     bool armedWhileShown = false;
     int boxes = 0;
