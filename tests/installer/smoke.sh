@@ -18,8 +18,8 @@
 #   4. lets timekeep start the stand-in module at its minute and log it;
 #   5. lets update install an update from a loopback site into the WOW64
 #      system directory and the registry, pressing its buttons with xdotool;
-#   6. uninstalls silently: the installed files go, the user's files stay,
-#      and so does nothing of the user's logon start of this timekeep.
+#   6. uninstalls silently: the installed files and the user's logon start
+#      of this timekeep go, the user's files stay.
 # Uses $WINEPREFIX when set (an initialised 64-bit prefix), else a temporary
 # one. Every step is bounded by a timeout; exits non-zero when a check fails.
 set -euo pipefail
