@@ -11,6 +11,12 @@
 ; then only the folders that became empty: the programs keep the user's
 ; rules, logs, reports and settings in their own folders, and the suite
 ; folder holds the suite's modules.
+;
+; The folders keep the rights Windows gives them. A folder that holds
+; programs an administrator runs (update asks for elevation) must not be
+; writable by every user, or anyone could leave a DLL there for it to load;
+; the programs that run as the user keep their files in the user's
+; VirtualStore copy of their folder instead, as the 32-bit modules do.
 
 Unicode true
 Target amd64-unicode
@@ -19,17 +25,22 @@ SetCompressor /SOLID lzma
 ; larger than one copy lets the solid block store them once.
 SetCompressorDictSize 64
 
+!include "LogicLib.nsh"
 !include "MUI2.nsh"
 
 !define PRODUCT "Quorvane support programs"
 !define START_MENU "$SMPROGRAMS\Quorvane"
 !define UNINSTALLER "quorvane-support-uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane support programs"
+; Where timekeep registers itself to start at logon, for the user who asked.
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define RUN_VALUE "Quorvane timekeep"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 ; The suite's modules are 32-bit programs, so the suite lives in the 32-bit
 ; program folder; the directory page lets the user point at another one.
+; An upgrade offers the folder of the installation before (.onInit).
 InstallDir "$PROGRAMFILES32\Quorvane"
 RequestExecutionLevel admin
 ShowInstDetails show
@@ -53,6 +64,32 @@ VIAddVersionKey /LANG=0 "LegalCopyright" ""
 
 LangString DirectoryText ${LANG_ENGLISH} "Choose the Quorvane suite folder, the one that holds the folders of the suite's modules. The scheduler, the database updater and the files cleaner go into folders of their own inside it ($\"timekeep$\", $\"update$\" and $\"dustbane$\")."
 LangString DirectoryText ${LANG_RUSSIAN} "Выберите папку пакета Quorvane, в которой лежат папки его модулей. Планировщик, программа обновления базы и очистка файлов будут установлены в свои папки внутри неё ($\"timekeep$\", $\"update$\" и $\"dustbane$\")."
+
+; The suite is 32-bit: what it and this installer keep in HKEY_LOCAL_MACHINE
+; lies in the registry the 32-bit programs see.
+;
+; InstallDirRegKey reads the native registry of a 64-bit installer and
+; knows no other, so the folder of the installation before is read here:
+; unless /D= names one, the installer offers it again. By now $CMDLINE has
+; lost /D= (and $INSTDIR holds it or the default alike), so the process's
+; own command line is asked.
+Function .onInit
+    SetRegView 32
+    System::Call 'kernel32::GetCommandLineW() t .r0'
+    StrLen $1 $0
+    StrCpy $2 0
+    ${DoWhile} $2 < $1
+        StrCpy $3 $0 4 $2
+        ${If} $3 S== " /D="
+            Return
+        ${EndIf}
+        IntOp $2 $2 + 1
+    ${Loop}
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+        StrCpy $INSTDIR $0
+    ${EndIf}
+FunctionEnd
 
 Section "Install"
     SetShellVarContext all
@@ -83,8 +120,58 @@ Section "Install"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+Function un.onInit
+    SetRegView 32
+FunctionEnd
+
+; Removes the user's logon start of timekeep when it starts the timekeep.exe
+; this uninstaller removes; one that starts another copy stays. The value is
+; the program's path in quotes, perhaps followed by " -min".
+Function un.RemoveLogonStart
+    ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    ${If} $0 == ""
+        Return
+    ${EndIf}
+    StrCpy $1 $0 1
+    ${If} $1 == '"'
+        ; The path ends at the next quote.
+        StrLen $2 $0
+        StrCpy $3 1
+        ${DoWhile} $3 < $2
+            StrCpy $1 $0 1 $3
+            ${If} $1 == '"'
+                ${Break}
+            ${EndIf}
+            IntOp $3 $3 + 1
+        ${Loop}
+        IntOp $3 $3 - 1
+        StrCpy $1 $0 $3 1
+    ${Else}
+        StrCpy $1 $0 "" -5
+        ${If} $1 == " -min"
+            StrCpy $1 $0 -5
+        ${Else}
+            StrCpy $1 $0
+        ${EndIf}
+    ${EndIf}
+    ; Paths compare without regard to case, and a short (8.3) spelling of
+    ; the same file counts as the same.
+    StrCpy $2 "$INSTDIR\timekeep\timekeep.exe"
+    ${IfNot} $1 == $2
+        GetFullPathName /SHORT $3 $1
+        GetFullPathName /SHORT $4 $2
+        ${If} $3 == ""
+        ${OrIf} $3 != $4
+            Return
+        ${EndIf}
+    ${EndIf}
+    DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
+FunctionEnd
+
 Section "Uninstall"
     SetShellVarContext all
+    ; Before timekeep.exe goes, while its short name can still be asked for.
+    Call un.RemoveLogonStart
     Delete "${START_MENU}\Quorvane Scheduler.lnk"
     Delete "${START_MENU}\Quorvane Database Update.lnk"
     Delete "${START_MENU}\Quorvane Files Cleaner.lnk"

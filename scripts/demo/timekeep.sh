@@ -28,13 +28,12 @@ for program in timekeep/timekeep tools/fake-module/fake-module tools/suitereg/su
 done
 
 rm -rf "$demo"
-mkdir -p "$scheduler/reports" "$suite/projects" "$demo/registry"
+mkdir -p "$scheduler" "$suite/projects" "$demo/registry"
 
 # Every file the scheduler reads is a line list with CR LF line ends.
 crlf() { sed 's/$/\r/'; }
 
 cp "$root"/timekeep/data/{type,week,month}.txt "$scheduler/"
-printf '%s\n' '$common e-mail!' | crlf >"$scheduler/emproject.txt"
 # settings.set: sixteen lines; pause 3, last project folder, and reports
 # copied to a folder of the demo, so the modules leave reports and the
 # minute tick delivers them there.

@@ -6,13 +6,20 @@
 # SETUP is the installer scripts/windows-installer made (its files.txt beside
 # it lists what it installs), FAKE_MODULE the Windows build of the stand-in
 # module. The run
-#   1. installs silently into C:\Quorvane and finds every file and shortcut;
-#   2. starts each installed program and saves a picture of its window
-#      (copied to SCREENSHOT_DIR when given);
-#   3. lets timekeep start the stand-in module at its minute and log it;
-#   4. lets update install an update from a loopback site into the WOW64
+#   1. installs into an earlier folder, runs the installer again without a
+#      folder (an upgrade: it must use the earlier one) and uninstalls: a
+#      logon start of another timekeep stays;
+#   2. installs silently into C:\Program Files (x86)\Quorvane and finds every
+#      file and shortcut;
+#   3. starts each installed program for the first time, with nothing made
+#      by hand: each shows its main window and no other (no message box),
+#      and a picture of it is saved (copied to SCREENSHOT_DIR when given);
+#      timekeep has made its recipient list and its reports folder;
+#   4. lets timekeep start the stand-in module at its minute and log it;
+#   5. lets update install an update from a loopback site into the WOW64
 #      system directory and the registry, pressing its buttons with xdotool;
-#   5. uninstalls silently: the installed files go, the user's files stay.
+#   6. uninstalls silently: the installed files and the user's logon start
+#      of this timekeep go, the user's files stay.
 # Uses $WINEPREFIX when set (an initialised 64-bit prefix), else a temporary
 # one. Every step is bounded by a timeout; exits non-zero when a check fails.
 set -euo pipefail
@@ -100,14 +107,53 @@ fi
 # As on every 64-bit Windows; Debian's 64-bit-only wine makes none.
 mkdir -p "$WINEPREFIX/drive_c/windows/syswow64"
 drive_c="$WINEPREFIX/drive_c"
-suite="$drive_c/Quorvane"
-suite_win='C:\Quorvane'
+# Where the installer puts the suite by default on Windows. (Debian's
+# 64-bit-only wine gives the installer C:\Program Files instead.)
+suite_win='C:\Program Files (x86)\Quorvane'
+suite="$drive_c/Program Files (x86)/Quorvane"
 system_dir="$drive_c/windows/syswow64"
 
 # A Unix path as the Windows programs see it.
 z_path() { printf 'Z:%s' "${1//\//\\}"; }
 crlf() { printf '%s\r\n' "$@"; }
 reg32() { timeout 60 "$wine" reg "$@" /reg:32 >"$work/reg.out" 2>&1; }
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+run_value='Quorvane timekeep'
+# logon_start: the user's logon start of timekeep, empty when there is none.
+logon_start() {
+    timeout 60 "$wine" reg query "$run_key" /v "$run_value" 2>/dev/null |
+        sed -n "s/^ *$run_value *REG_SZ *//p" | tr -d '\r'
+}
+set_logon_start() {
+    timeout 60 "$wine" reg add "$run_key" /v "$run_value" /t REG_SZ /d "$1" /f >/dev/null 2>&1
+}
+# install [FOLDER]: a silent install, into FOLDER when given. NSIS reads /D=
+# from the raw command line, as it stands and unquoted; wine would quote an
+# argument that holds blanks, so the command line goes through cmd, which
+# passes it on as written. The installer's name has no blanks.
+install() {
+    local line="${setup##*/} /S${1:+ /D=$1}"
+    (cd "$(dirname "$setup")" && timeout 300 "$wine" cmd /c "$line") >>"$work/setup.log" 2>&1
+}
+# uninstall FOLDER (a Unix path): a silent uninstall of the suite there.
+uninstall() {
+    timeout 60 "$wine" "$1/quorvane-support-uninstall.exe" /S >>"$work/uninstall.log" 2>&1 || true
+    # The uninstaller runs on from a copy of itself: wait for wine to go idle.
+    timeout 120 "$wineserver" -w || true
+}
+# missing_in FOLDER FILE...: those of the files (below FOLDER) not there.
+missing_in() {
+    local folder=$1 file
+    shift
+    for file in "$@"; do if [ ! -e "$folder/$file" ]; then echo "$file"; fi; done
+}
+# left_in FOLDER FILE...: those of the files (below FOLDER) still there.
+left_in() {
+    local folder=$1 file
+    shift
+    for file in "$@"; do if [ -e "$folder/$file" ]; then echo "$file"; fi; done
+}
+mapfile -t installed <"$installed_list"
 screenshot() { # PROGRAM [DELAY_MS]: start it in its folder, save its window
     local program=$1 delay=${2:-3000} picture="$work/$1-win.png"
     (cd "$suite/$program" && QUORVANE_SCREENSHOT=$(z_path "$picture") \
@@ -118,18 +164,68 @@ screenshot() { # PROGRAM [DELAY_MS]: start it in its folder, save its window
     fi
     [ -s "$picture" ]
 }
+# first_start PROGRAM TITLE: starts the program as above and notes every
+# visible top-level window it shows until the picture ends it (wine names
+# each window's X class after the program file). True when the picture was
+# saved and the one window was the main window, titled TITLE: no message
+# box came before it or beside it.
+first_start() {
+    local program=$1 title=$2 runner id name saved=0
+    local seen="$work/$program-windows"
+    : >"$seen"
+    screenshot "$program" 5000 &
+    runner=$!
+    while kill -0 "$runner" 2>/dev/null; do
+        for id in $(xdotool search --onlyvisible --class "^$program\.exe\$" 2>/dev/null); do
+            # A window that went meanwhile has no name to ask for.
+            name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+            printf '%s %s\n' "$id" "$name" >>"$seen"
+        done
+        sleep 0.2
+    done
+    wait "$runner" && saved=1
+    sort -u -o "$seen" "$seen"
+    if [ "$(wc -l <"$seen")" -ne 1 ] || [ "$(cut -d ' ' -f 2- "$seen")" != "$title" ]; then
+        say "$program showed these windows (X id, title):" >&2
+        cat "$seen" >&2
+        return 1
+    fi
+    [ "$saved" = 1 ]
+}
 start_menu() { find "$drive_c" -path '*/Start Menu/Programs/Quorvane' -type d -print -quit; }
 
-# --- 1. silent install ---------------------------------------------------
+# --- 1. an upgrade uses the earlier folder --------------------------------
+earlier_win='C:\Earlier Suite'
+earlier="$drive_c/Earlier Suite"
+say "installing into $earlier_win, then again as an upgrade"
+if install "$earlier_win" && [ -z "$(missing_in "$earlier" "${installed[@]}")" ]; then
+    # A file the upgrade must bring back, and no suite anywhere else.
+    rm "$earlier/timekeep/week.txt"
+    install || true
+    check "an upgrade without a folder installs into the earlier one" \
+        test -f "$earlier/timekeep/week.txt" -a -z "$(missing_in "$earlier" "${installed[@]}")"
+    check "an upgrade without a folder installs nowhere else" \
+        test -z "$(find "$drive_c" -maxdepth 2 -name Quorvane -path '*/Program Files*')"
+    # A logon start of another copy of timekeep (the one installed below).
+    others="\"$suite_win\\timekeep\\timekeep.exe\" -min"
+    set_logon_start "$others"
+    uninstall "$earlier"
+    check "the uninstall removed the earlier installation" \
+        test -z "$(left_in "$earlier" "${installed[@]}")"
+    check "the uninstall keeps the logon start of another timekeep" \
+        test "$(logon_start)" = "$others"
+    timeout 60 "$wine" reg delete "$run_key" /v "$run_value" /f >/dev/null 2>&1 || true
+else
+    flunk "the installer installed into $earlier_win"
+fi
+
+# --- 2. silent install ---------------------------------------------------
 say "installing $(basename "$setup") into $suite_win"
-if ! timeout 300 "$wine" "$setup" /S "/D=$suite_win" >"$work/setup.log" 2>&1; then
+if ! install "$suite_win"; then
     flunk "the installer ran to its end"
     finish
 fi
-# missing_of FILE...: those of the files (below the suite folder) not there.
-missing_of() { for file in "$@"; do if [ ! -e "$suite/$file" ]; then echo "$file"; fi; done; }
-mapfile -t installed <"$installed_list"
-missing=$(missing_of "${installed[@]}")
+missing=$(missing_in "$suite" "${installed[@]}")
 check "every installed file is in place (${#installed[@]} files)" [ -z "$missing" ]
 [ -z "$missing" ] || say "missing: $missing" >&2
 check "the uninstaller is in place" [ -f "$suite/quorvane-support-uninstall.exe" ]
@@ -140,17 +236,29 @@ for shortcut in "${shortcuts[@]}"; do
     check "Start-menu entry \"$shortcut\"" test -n "$menu" -a -f "$menu/$shortcut.lnk"
 done
 
-# --- 2. the cleaner shows its window -------------------------------------
-check "dustbane starts and shows its window" screenshot dustbane
+# --- 3. the first start of each program ----------------------------------
+check "dustbane's first start shows its main window and no other" \
+    first_start dustbane 'Quorvane files cleaner'
+check "timekeep's first start shows its main window and no other" \
+    first_start timekeep 'Time scheduler'
+# The program's view of a file in its own folder: the user's VirtualStore
+# copy of the folder when the file is there, else the folder itself (under
+# wine, which virtualizes nothing, always the folder itself).
+local_appdata=$(timeout 60 "$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')
+local_appdata="$drive_c/${local_appdata#[Cc]:\\}"
+store="${local_appdata//\\//}/VirtualStore/${suite#"$drive_c/"}"
+in_view() { if [ -e "$store/$1" ]; then echo "$store/$1"; else echo "$suite/$1"; fi; }
+check "timekeep made its recipient list with the common record" \
+    test "$(tr -d '\r' 2>/dev/null <"$(in_view timekeep/emproject.txt)")" = '$common e-mail!'
+check "timekeep made its reports folder" test -d "$(in_view timekeep/reports)"
 
-# --- 3. the scheduler starts a module at its minute ----------------------
+# --- 4. the scheduler starts a module at its minute ----------------------
 timekeep="$suite/timekeep"
 mkdir -p "$suite/vostrel" "$suite/projects"
 cp "$fake_module" "$suite/vostrel/vostrel.exe"
 : >"$suite/projects/smoke.vsq"
 project="$suite_win\\projects\\smoke.vsq"
 crlf 0 0 0 0 '' '' '' '' '' "$suite_win\\projects" 0 3 0 '' 0 0 >"$timekeep/settings.set"
-crlf '$common e-mail!' >"$timekeep/emproject.txt"
 # One daily rule, due at the minute after the start: the first minute tick
 # comes a minute after the start. Near midnight that tick would fall on the
 # next day, before the rule's minute: start after midnight instead.
@@ -183,12 +291,12 @@ reg32 add 'HKCU\Software\Tellarin' /v LastFinished /t REG_SZ /d 0 /f
 
 say "timekeep: waiting for the minute tick (about 70 s)"
 export QUORVANE_FAKE_MODULE_SECONDS=2 QUORVANE_FAKE_MODULE_JOURNAL="$suite_win\\modules.log"
-check "timekeep starts and shows its window" screenshot timekeep 70000
+check "timekeep runs with a rule" screenshot timekeep 70000
 check "timekeep started the module with the project" \
     grep -sqF "RankDone started $project" "$suite/modules.log"
 check "timekeep logged the start" grep -sqF " $project started" "$timekeep/stat.txt"
 
-# --- 4. the updater installs an update -----------------------------------
+# --- 5. the updater installs an update -----------------------------------
 common="$drive_c/ProgramData/Quorvane"
 mkdir -p "$common" "$work/site"
 crlf "quorvane-data#12 April 2026" >"$common/lastupd.dat"
@@ -216,7 +324,8 @@ for _ in $(seq 300); do
 done
 export QUORVANE_UPDATE_SITE="http://127.0.0.1:$(head -n 1 "$work/site.port")"
 
-check "update starts and shows its window" screenshot update
+check "update's first start shows its main window and no other" \
+    first_start update 'Database update - new data available'
 
 # press WINDOW_NAME KEY: waits for a window of that exact title, gives it the
 # keyboard and presses KEY.
@@ -242,29 +351,32 @@ check "update copied the data file into the system directory" \
 reg32 query 'HKLM\Software\Tellarin' /v CurrentUpdate || true
 check "update recorded the update in the registry" grep -q 'CurrentUpdate.*upd-2026-05-05' "$work/reg.out"
 
-# --- 5. silent uninstall -------------------------------------------------
-mkdir -p "$timekeep/reports"
-printf '<html></html>\r\n' >"$timekeep/reports/mine.vsq.html"
+# --- 6. silent uninstall -------------------------------------------------
+# A report a module left, in the folder timekeep made.
+if [ -d "$timekeep/reports" ]; then
+    printf '<html></html>\r\n' >"$timekeep/reports/mine.vsq.html"
+fi
 # What the user and the programs left beside the installed files; only those
 # there now count, so a failed step above does not fail this one too.
 user_files=()
 for file in timekeep/rules.sg timekeep/check.txt timekeep/settings.set timekeep/stat.txt \
-    timekeep/reports/mine.vsq.html update/qorb.zip update/qorb.upd vostrel/vostrel.exe \
-    modules.log; do
+    timekeep/emproject.txt timekeep/reports/mine.vsq.html update/qorb.zip update/qorb.upd \
+    vostrel/vostrel.exe modules.log; do
     if [ -f "$suite/$file" ]; then user_files+=("$file"); fi
 done
+# The logon start of this timekeep, as its "Run on startup" writes it.
+set_logon_start "\"$suite_win\\timekeep\\timekeep.exe\" -min"
 say "uninstalling"
-timeout 60 "$wine" "$suite/quorvane-support-uninstall.exe" /S >"$work/uninstall.log" 2>&1 || true
-# The uninstaller runs on from a copy of itself: wait for wine to go idle.
-timeout 120 "$wineserver" -w || true
-left=$(for file in "${installed[@]}"; do if [ -e "$suite/$file" ]; then echo "$file"; fi; done)
+uninstall "$suite"
+left=$(left_in "$suite" "${installed[@]}")
 check "the uninstaller removed every installed file" [ -z "$left" ]
 [ -z "$left" ] || say "left: $left" >&2
 check "the uninstaller removed itself" [ ! -e "$suite/quorvane-support-uninstall.exe" ]
 check "the uninstaller removed the emptied folders" \
     test ! -e "$suite/dustbane" -a ! -e "$suite/timekeep/platforms"
 check "the uninstaller removed the Start-menu entries" [ -z "$(start_menu)" ]
-kept=$(missing_of "${user_files[@]}")
+check "the uninstaller removed the logon start of its timekeep" [ -z "$(logon_start)" ]
+kept=$(missing_in "$suite" "${user_files[@]}")
 check "the user's files stay (${#user_files[@]} files)" [ -z "$kept" ]
 [ -z "$kept" ] || say "gone: $kept" >&2
 finish
