@@ -14,7 +14,8 @@
 #   3. starts each installed program for the first time, with nothing made
 #      by hand: each shows its main window and no other (no message box),
 #      and a picture of it is saved (copied to SCREENSHOT_DIR when given);
-#      timekeep has made its recipient list and its reports folder;
+#      timekeep has made its recipient list and its reports folder, and
+#      does the same from a copy in a folder named outside code page 1251;
 #   4. lets timekeep start the stand-in module at its minute and log it;
 #   5. lets update install an update from a loopback site into the WOW64
 #      system directory and the registry, pressing its buttons with xdotool;
@@ -154,9 +155,9 @@ left_in() {
     for file in "$@"; do if [ -e "$folder/$file" ]; then echo "$file"; fi; done
 }
 mapfile -t installed <"$installed_list"
-screenshot() { # PROGRAM [DELAY_MS]: start it in its folder, save its window
-    local program=$1 delay=${2:-3000} picture="$work/$1-win.png"
-    (cd "$suite/$program" && QUORVANE_SCREENSHOT=$(z_path "$picture") \
+screenshot() { # PROGRAM [DELAY_MS [SUITE]]: start it in its folder, save its window
+    local program=$1 delay=${2:-3000} picture="$work/$1-win.png" in=${3:-$suite}
+    (cd "$in/$program" && QUORVANE_SCREENSHOT=$(z_path "$picture") \
         QUORVANE_SCREENSHOT_DELAY_MS=$delay timeout $((delay / 1000 + 60)) \
         "$wine" "$program.exe" >"$work/$program.log" 2>&1) || true
     if [ -s "$picture" ] && [ -n "$shots" ]; then
@@ -164,16 +165,16 @@ screenshot() { # PROGRAM [DELAY_MS]: start it in its folder, save its window
     fi
     [ -s "$picture" ]
 }
-# first_start PROGRAM TITLE: starts the program as above and notes every
-# visible top-level window it shows until the picture ends it (wine names
-# each window's X class after the program file). True when the picture was
-# saved and the one window was the main window, titled TITLE: no message
-# box came before it or beside it.
+# first_start PROGRAM TITLE [SUITE]: starts the program as above (from the
+# suite folder SUITE when given) and notes every visible top-level window it
+# shows until the picture ends it (wine names each window's X class after
+# the program file). True when the picture was saved and the one window was
+# the main window, titled TITLE: no message box came before it or beside it.
 first_start() {
     local program=$1 title=$2 runner id name saved=0
     local seen="$work/$program-windows"
     : >"$seen"
-    screenshot "$program" 5000 &
+    screenshot "$program" 5000 "${3:-$suite}" &
     runner=$!
     while kill -0 "$runner" 2>/dev/null; do
         for id in $(xdotool search --onlyvisible --class "^$program\.exe\$" 2>/dev/null); do
@@ -251,6 +252,18 @@ in_view() { if [ -e "$store/$1" ]; then echo "$store/$1"; else echo "$suite/$1";
 check "timekeep made its recipient list with the common record" \
     test "$(tr -d '\r' 2>/dev/null <"$(in_view timekeep/emproject.txt)")" = '$common e-mail!'
 check "timekeep made its reports folder" test -d "$(in_view timekeep/reports)"
+# A suite folder named outside code page 1251: the program works in it by
+# the folder's own name.
+elsewhere="$drive_c/Donn\xc3\xa9es/Quorvane"
+elsewhere=$(printf '%b' "$elsewhere")
+mkdir -p "$elsewhere"
+cp -r "$suite/timekeep" "$elsewhere/"
+rm -rf "$elsewhere/timekeep/emproject.txt" "$elsewhere/timekeep/reports"
+check "timekeep starts in a folder named outside code page 1251 and shows only its window" \
+    first_start timekeep 'Time scheduler' "$elsewhere"
+check "timekeep made its files there" \
+    test -f "$elsewhere/timekeep/emproject.txt" -a -d "$elsewhere/timekeep/reports"
+rm -rf "$elsewhere"
 
 # --- 4. the scheduler starts a module at its minute ----------------------
 timekeep="$suite/timekeep"
