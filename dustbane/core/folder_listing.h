@@ -93,6 +93,10 @@ public:
 private:
     enum class Reach { Open, Gone, Changed };
     Reach ReachFolder(std::size_t folder);
+    // The walked folders from the mask's folder down to `folder`; the folders
+    // open beyond the part of it already open are closed, and that part's
+    // length is returned.
+    std::vector<std::size_t> WayTo(std::size_t folder, std::size_t& kept);
     void CloseFrom(std::size_t depth);
 
     const std::vector<WalkedFolder>& folders_;

@@ -130,16 +130,8 @@ EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
     if (!open_.empty() && open_.back().first == folder) {
         return Reach::Open;  // the usual case: the same folder as the last entry
     }
-    std::vector<std::size_t> way;
-    for (std::size_t at = folder; at != WalkedFolder::kNone; at = folders_[at].parent) {
-        way.push_back(at);
-    }
-    std::reverse(way.begin(), way.end());
     std::size_t kept = 0;
-    while (kept < open_.size() && kept < way.size() && open_[kept].first == way[kept]) {
-        ++kept;
-    }
-    CloseFrom(kept);
+    const std::vector<std::size_t> way = WayTo(folder, kept);
     for (std::size_t depth = kept; depth < way.size(); ++depth) {
         const WalkedFolder& record = folders_[way[depth]];
         const int fd = depth == 0 ? ::open(record.name.c_str(), kFolderFlags)
