@@ -299,8 +299,12 @@ void TMainForm::FormCreate() {
     if (env_.makeProgramDirCurrent) {
         platform::MakeProgramDirCurrent();
     }
-    // Every report goes to the common addresses too, so their record must exist.
-    EnsureCommonEmailRecord(env_.files.forSaving().recipients());
+    // Every report goes to the common addresses too, so their record must
+    // exist. A list that cannot be reached is told when a rule needs it.
+    try {
+        EnsureCommonEmailRecord(env_.files.forSaving().recipients());
+    } catch (const FileError&) {
+    }
     EnsureReportsFolder(env_.files);
 }
 
