@@ -122,6 +122,16 @@ protected:
             }));
     }
 
+    // Waits until the module has cleared its done flag: a module takes its
+    // moment to start (under wine most of a second), and the scheduler's
+    // ticks come a minute apart, not a moment.
+    void waitUntilStarted(std::size_t runs) const {
+        for (int i = 0; i < 600 && journalLines("RankDone started") < runs; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(journalLines("RankDone started"), runs);
+    }
+
     // Ticks, a moment apart, until the scheduler tells the module's end.
     // Returns the row the telling tick started, or -2 when it never told.
     int tickUntilTold(bool restartEnded) {
@@ -151,8 +161,9 @@ protected:
 
 TEST_F(ModuleEndEndToEnd, OffTheEndIsToldOnceWithItsExitCodeAndTheModuleStaysBusy) {
     ASSERT_EQ(tick(false).startedRow, 1);
+    waitUntilStarted(1);
     ASSERT_EQ(tickUntilTold(false), -1);
-    ASSERT_EQ(log.lines().size(), 2u);
+    ASSERT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
     EXPECT_NE(log.lines()[0].find(" C:\\Sites\\first.vsq: vostrel ended without finishing "
                                   "(exit code " +
                                   std::to_string(kCrashCode) + ")"),
@@ -167,7 +178,8 @@ TEST_F(ModuleEndEndToEnd, OffTheEndIsToldOnceWithItsExitCodeAndTheModuleStaysBus
 
 TEST_F(ModuleEndEndToEnd, OnTheModuleIsStartedAgainAtTheNextDueTick) {
     ASSERT_EQ(tick(true).startedRow, 1);
-    EXPECT_EQ(tickUntilTold(true), 2);
+    waitUntilStarted(1);
+    EXPECT_EQ(tickUntilTold(true), 2) << testing::PrintToString(log.lines());
     EXPECT_EQ(endedLines(), 1u);
     // The second run ends the same way; the next tick asks and reaps it.
     for (int i = 0; i < 600 && journalLines("ended unfinished") < 2; ++i) {
