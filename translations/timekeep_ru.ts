@@ -114,6 +114,10 @@
         <translation>Копия сохранена как %1.bad.</translation>
     </message>
     <message>
+        <source>The project file cannot be added: its path holds characters that the rules file cannot keep. Move or rename it: %1</source>
+        <translation>Файл проекта нельзя добавить: в его пути есть символы, которые файл правил не может сохранить. Переместите или переименуйте его: %1</translation>
+    </message>
+    <message>
         <source>The rules could not be loaded and their files are left as they are: %1</source>
         <translation>Не удалось загрузить правила, их файлы оставлены без изменений: %1</translation>
     </message>
