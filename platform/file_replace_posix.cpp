@@ -29,16 +29,10 @@ std::string NoRoomText(std::uint64_t needed, std::uint64_t room) {
            " bytes needed, " + std::to_string(room) + " free)";
 }
 
-// The reason in a FileError's text, without the name it ends with; a
-// failure on another file than target names that file in the reason.
+// A failure on another file than target names that file in the reason.
 std::string ReasonFor(const FileError& error, const std::string& target) {
-    std::string text = error.what();
-    const std::string tail = ": \"" + error.path() + "\"";
-    if (text.size() >= tail.size() &&
-        text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
-        text.resize(text.size() - tail.size());
-    }
-    return error.path() == target ? text : text + " \"" + error.path() + "\"";
+    return error.path() == target ? error.reason()
+                                  : error.reason() + " \"" + error.path() + "\"";
 }
 
 // Copies everything from in to out; failures throw FileError naming source

@@ -18,7 +18,7 @@ std::string ErrnoText(int error) {
 }  // namespace
 
 FileError::FileError(const std::string& path, const std::string& what)
-    : std::runtime_error(what + ": \"" + path + "\""), path_(path) {}
+    : std::runtime_error(what + ": \"" + path + "\""), path_(path), reason_(what) {}
 
 LineList SplitLines(std::string_view text) {
     LineList lines;

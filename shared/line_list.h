@@ -18,9 +18,12 @@ class FileError : public std::runtime_error {
 public:
     FileError(const std::string& path, const std::string& what);
     const std::string& path() const { return path_; }
+    // What went wrong, without the file's name.
+    const std::string& reason() const { return reason_; }
 
 private:
     std::string path_;
+    std::string reason_;
 };
 
 LineList SplitLines(std::string_view text);
