@@ -1,11 +1,10 @@
 #include "timekeep/core/unreadable_file.h"
 
+#include "platform/file_replace.h"
 #include "platform/folders.h"
-#include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace quorvane::timekeep {
 
@@ -32,26 +31,14 @@ std::optional<LineList> LoadLinesUnlessUnreadable(const std::string& path,
     }
 }
 
-// Streamed, so that a file too large to load can still be copied.
+// A file copy, not a load: a file too large to load can still be copied.
 bool KeepCopyAside(const std::string& path) {
     try {
         std::error_code error;
         if (!std::filesystem::is_regular_file(ToOsPath(path), error)) {
             return false;
         }
-        std::ifstream in(ToOsPath(path), std::ios::binary);
-        if (!in) {
-            return false;
-        }
-        AtomicFileWriter copy(path + ".bad");
-        char buffer[64 * 1024];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            copy.write({buffer, static_cast<std::size_t>(in.gcount())});
-        }
-        if (in.bad()) {
-            return false;
-        }
-        copy.commit();
+        platform::CopyFileReplacing(path, path + ".bad");
         return true;
     } catch (const std::exception&) {
         return false;
