@@ -31,8 +31,7 @@ std::string NoRoomText(std::uint64_t needed, std::uint64_t room) {
 
 // A failure on another file than target names that file in the reason.
 std::string ReasonFor(const FileError& error, const std::string& target) {
-    return error.path() == target ? error.reason()
-                                  : error.reason() + " \"" + error.path() + "\"";
+    return error.path() == target ? error.reason() : error.reason() + " \"" + error.path() + "\"";
 }
 
 // Copies everything from in to out; failures throw FileError naming source

@@ -59,36 +59,48 @@ std::wstring FullPath(const fs::path& folder) {
     return full;
 }
 
-}  // namespace
+// The copy keeps the path below the drive:
+// C:\Program Files (x86)\Quorvane -> <local>\VirtualStore\Program Files (x86)\Quorvane
+struct StoreParts {
+    std::wstring local;  // the user's local application data folder
+    std::wstring below;  // the folder's path below its drive
+};
 
-std::optional<fs::path> VirtualStoreCopy(const fs::path& folder) {
+std::optional<StoreParts> StorePartsOf(const fs::path& folder) {
     const std::wstring full = FullPath(folder);
     if (!Virtualized(full)) {
         return std::nullopt;
     }
-    const std::optional<std::wstring> local = SpecialFolder(CSIDL_LOCAL_APPDATA);
+    std::optional<std::wstring> local = SpecialFolder(CSIDL_LOCAL_APPDATA);
     if (!local) {
         return std::nullopt;
     }
-    // The copy keeps the path below the drive:
-    // C:\Program Files (x86)\Quorvane -> <local>\VirtualStore\Program Files (x86)\Quorvane
-    return fs::path(*local) / L"VirtualStore" / fs::path(full).relative_path();
+    return StoreParts{std::move(*local), fs::path(full).relative_path().native()};
+}
+
+}  // namespace
+
+std::optional<fs::path> VirtualStoreCopy(const fs::path& folder) {
+    const std::optional<StoreParts> parts = StorePartsOf(folder);
+    if (!parts) {
+        return std::nullopt;
+    }
+    return fs::path(parts->local) / L"VirtualStore" / parts->below;
 }
 
 std::string VirtualStoreCopyText(const fs::path& folder) {
-    const std::wstring full = FullPath(folder);
-    if (!Virtualized(full)) {
+    const std::optional<StoreParts> parts = StorePartsOf(folder);
+    if (!parts) {
         return {};
     }
-    const std::optional<std::wstring> local = SpecialFolder(CSIDL_LOCAL_APPDATA);
     // The user's own folder exists, so it has a short form where its name
     // is in another script; the part below it is the suite's own path.
-    const std::optional<std::string> localText = local ? PathText(*local) : std::nullopt;
-    const std::optional<std::string> below = PathText(fs::path(full).relative_path().native());
-    if (!localText || !below) {
+    const std::optional<std::string> local = PathText(parts->local);
+    const std::optional<std::string> below = PathText(parts->below);
+    if (!local || !below) {
         return {};
     }
-    return *localText + "\\VirtualStore\\" + *below;
+    return *local + "\\VirtualStore\\" + *below;
 }
 
 bool FolderTakesNewFiles(const std::string& folder) {
