@@ -115,6 +115,11 @@ cmake_cross curl "$(src_dir curl)" -DBUILD_SHARED_LIBS=OFF -DCURL_STATICLIB=ON \
     -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
 say "zlib, libzip and curl took $((SECONDS - started)) s"
 
+# Only what the programs load is built. The text is Latin and Cyrillic, which
+# the font engines set without HarfBuzz's shaping; the Direct2D platform
+# plugin would compile the Windows one a second time; PDF, Markdown, ODF and
+# the undo framework are used by no program. FreeType stays: the offscreen
+# platform the window tests run on draws with it on Windows.
 say "qtbase (Core, Gui, Widgets, Test; windows and offscreen platforms)"
 qt_started=$SECONDS
 cmake_cross qtbase "$(src_dir qt6-base)" \
@@ -126,6 +131,10 @@ cmake_cross qtbase "$(src_dir qt6-base)" \
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+    -DFEATURE_harfbuzz=OFF -DFEATURE_direct2d=OFF -DFEATURE_pdf=OFF \
+    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
+    -DFEATURE_textodfwriter=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF \
+    -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF \
     -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON
 say "qtbase took $((SECONDS - qt_started)) s"
 
