@@ -9,6 +9,8 @@ ScopedMailRoots::ScopedMailRoots(const std::optional<std::string>& caFile)
     detail::MailRootsFile() = caFile.value_or(std::string());
 }
 
-ScopedMailRoots::~ScopedMailRoots() { detail::MailRootsFile() = previous_; }
+ScopedMailRoots::~ScopedMailRoots() {
+    detail::MailRootsFile() = previous_;
+}
 
 }  // namespace quorvane::platform::test_only

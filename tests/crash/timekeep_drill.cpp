@@ -94,7 +94,8 @@ LineList Lines(const std::string& path) {
 struct Look {
     std::size_t logLines = 0;
     int outOfStep = 0;  // rules whose last-start day the grid and laststart.txt disagree on
-    bool flippedOn = false;  // how the second rule, whose box each tick flips, loads
+    // How the second rule, whose box each tick flips, loads.
+    bool flippedOn = false;
 };
 
 Look CheckFiles(const Suite& suite) {
