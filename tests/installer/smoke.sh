@@ -177,6 +177,10 @@ screenshot() {
     done
     kill -KILL "$runner" 2>/dev/null || true
     wait "$runner" 2>/dev/null || true
+    # Should wine have run the program in a process of its own.
+    if xdotool search --onlyvisible --class "^$program\.exe\$" >/dev/null 2>&1; then
+        timeout 60 "$wine" taskkill /f /im "$program.exe" >/dev/null 2>&1 || true
+    fi
     if [ -s "$picture" ] && [ -n "$shots" ]; then
         cp "$picture" "$shots/"
     fi
