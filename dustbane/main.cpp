@@ -4,7 +4,6 @@
 #include "dustbane/gui/main_form.h"
 #include "gui_common/guarded_application.h"
 #include "gui_common/language.h"
-#include "gui_common/screenshot.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 
@@ -17,7 +16,6 @@ int main(int argc, char* argv[]) {
     try {
         quorvane::dustbane::TMainForm form(dialogs);
         form.show();
-        quorvane::gui::ScheduleScreenshot(form);
         return QApplication::exec();
     } catch (const std::exception& error) {
         dialogs.showError(nullptr, quorvane::gui::ToQString(error.what()));

@@ -84,8 +84,8 @@ void SendMail(const SmtpServer& server, const MailMessage& message);
 
 // The same message through libcurl's own SMTP: EHLO, STARTTLS or implicit
 // TLS, and AUTH when a user is given. The server's certificate is verified
-// against the system's trusted roots (QUORVANE_TEST_MAIL_CA_FILE, which only
-// tests set, names other roots). A log-in is refused without TLS, so the
+// against the system's trusted roots (libcurl's CA bundle, or Windows'
+// certificate store through Schannel). A log-in is refused without TLS, so the
 // password never travels in the clear; it never appears in an error.
 void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message);
 

@@ -1,19 +1,16 @@
 #include "platform/mail.h"
+#include "platform/mail_roots.h"
 #include "platform/text_connection.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace quorvane::platform {
 namespace {
-
-// Only tests set it: their server's certificate comes from a CA of their own.
-constexpr const char* kTestCaFileVariable = "QUORVANE_TEST_MAIL_CA_FILE";
 
 // The host goes into a URL, so it must not be able to change what the URL
 // names (a "/", "@" or "?" would).
@@ -68,6 +65,15 @@ std::string FailureText(CURLcode result, const char* detail) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::string& MailRootsFile() {
+    static std::string file;
+    return file;
+}
+
+}  // namespace detail
 
 int DefaultSmtpPort(MailSecurity security) {
     switch (security) {
@@ -130,8 +136,8 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
                                                 : static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const char* caFile = std::getenv(kTestCaFileVariable); caFile != nullptr && *caFile) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile);
+    if (const std::string& roots = detail::MailRootsFile(); !roots.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, roots.c_str());
     }
     if (!server.user.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, server.user.c_str());

@@ -22,7 +22,7 @@ packages=(
 # have no wine, and then only the tests under wine cannot run).
 windows_packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev-tools
-    googletest nsis xdotool fonts-dejavu-core
+    googletest nsis xdotool imagemagick fonts-dejavu-core
 )
 for arg in "$@"; do
     if [ "$arg" = --windows ]; then

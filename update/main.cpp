@@ -1,6 +1,5 @@
 #include "gui_common/guarded_application.h"
 #include "gui_common/language.h"
-#include "gui_common/screenshot.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "update/core/update_session.h"
@@ -24,7 +23,6 @@ int main(int argc, char* argv[]) {
     quorvane::update::TCopyForm copyForm(session, dialogs, &mainForm);
     mainForm.setCopyForm(&copyForm);
     mainForm.show();
-    quorvane::gui::ScheduleScreenshot(mainForm);
     try {
         return QApplication::exec();
     } catch (const std::exception& error) {

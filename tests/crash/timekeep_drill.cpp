@@ -1,5 +1,6 @@
 // The scheduler, ticking every few milliseconds on a test clock that moves a
-// day per tick, is killed at random moments and started again. Each tick
+// day per tick (timekeep_drill_program: the scheduler's own libraries with
+// that clock), is killed at random moments and started again. Each tick
 // starts the first rule, flips the second rule's box and the last project
 // folder, so every tick replaces all five of its files.
 #include "crash/drill.h"
@@ -93,6 +94,8 @@ LineList Lines(const std::string& path) {
 struct Look {
     std::size_t logLines = 0;
     int outOfStep = 0;  // rules whose last-start day the grid and laststart.txt disagree on
+    // How the second rule, whose box each tick flips, loads.
+    bool flippedOn = false;
 };
 
 Look CheckFiles(const Suite& suite) {
@@ -136,6 +139,9 @@ Look CheckFiles(const Suite& suite) {
     // flipped second may load off for want of proof.
     Require(loaded.ruleEnabled(1), "the first rule loads switched off");
     Require(!loaded.ruleEnabled(3), "the third rule loads switched on");
+    look.flippedOn = loaded.ruleEnabled(2);
+    Require(!look.flippedOn || checks[1] == "1",
+            "the second rule loads switched on while check.txt has it off");
     for (int row = 1; row <= kRules; ++row) {
         const auto date = loaded.lastStartDate(row);
         Require(!date || std::to_string(date->day) == loaded.text(col::kLastStart, row),
@@ -200,6 +206,8 @@ void TimekeepDrill(const DrillOptions& options) {
     const fs::path log = suite.temp / "output.txt";
     std::size_t logLines = CheckFiles(suite).logLines;
     int outOfStep = 0;
+    int flippedOn = 0;
+    int flippedOff = 0;
     for (int kill = 0; kill < options.kills; ++kill) {
         {
             Child scheduler({(suite.program / "timekeep").string()}, env, log);
@@ -221,9 +229,17 @@ void TimekeepDrill(const DrillOptions& options) {
                                                std::to_string(look.logLines) + " after");
         logLines = look.logLines;
         outOfStep += look.outOfStep > 0 ? 1 : 0;
+        ++(look.flippedOn ? flippedOn : flippedOff);
         strays.look();
     }
+    // Each tick flips the box, and most kills fall among the ticks, so both
+    // states must have reached the files; one alone means the clicks never did.
+    constexpr int kKillsToSeeBoth = 20;
+    Require(options.kills < kKillsToSeeBoth || (flippedOn > 0 && flippedOff > 0),
+            "the second rule loaded switched on after " + std::to_string(flippedOn) +
+                " kills and off after " + std::to_string(flippedOff));
     std::cout << "ticks logged: " << logLines << ", kills between the rules saves: " << outOfStep
+              << ", the flipped rule loaded on " << flippedOn << " times and off " << flippedOff
               << ", temporaries left at once: at most " << strays.mostStrays() << ", at the end "
               << strays.strays() << std::endl;
 }

@@ -40,7 +40,8 @@ wineserver=/usr/lib/wine/wineserver
 python=/usr/bin/python3
 
 say() { echo "smoke: $*"; }
-for needed in "$setup" "$installed_list" "$fake_module" "$wine" /usr/bin/Xvfb /usr/bin/xdotool; do
+for needed in "$setup" "$installed_list" "$fake_module" "$wine" /usr/bin/Xvfb /usr/bin/xdotool \
+    /usr/bin/import; do
     if [ ! -e "$needed" ]; then
         say "$needed is missing" >&2
         exit 1
@@ -155,11 +156,31 @@ left_in() {
     for file in "$@"; do if [ -e "$folder/$file" ]; then echo "$file"; fi; done
 }
 mapfile -t installed <"$installed_list"
-screenshot() { # PROGRAM [DELAY_MS [SUITE]]: start it in its folder, save its window
-    local program=$1 delay=${2:-3000} picture="$work/$1-win.png" in=${3:-$suite}
-    (cd "$in/$program" && QUORVANE_SCREENSHOT=$(z_path "$picture") \
-        QUORVANE_SCREENSHOT_DELAY_MS=$delay timeout $((delay / 1000 + 60)) \
-        "$wine" "$program.exe" >"$work/$program.log" 2>&1) || true
+# screenshot PROGRAM [DELAY_MS [SUITE]]: starts it in its folder, lets it run
+# for the delay, saves its window as the X server shows it and ends it
+# (SIGTERM, then SIGKILL: it saves nothing on the way out). True when the
+# picture was saved.
+screenshot() {
+    local program=$1 delay=${2:-3000} picture="$work/$1-win.png" in=${3:-$suite} runner id
+    rm -f "$picture"
+    (cd "$in/$program" && exec "$wine" "$program.exe" >"$work/$program.log" 2>&1) &
+    runner=$!
+    sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+    id=$(xdotool search --onlyvisible --class "^$program\.exe\$" 2>/dev/null | head -n 1) || true
+    if [ -n "$id" ]; then
+        import -window "$id" "$picture" 2>>"$work/$program.log" || true
+    fi
+    kill "$runner" 2>/dev/null || true
+    for _ in $(seq 100); do
+        kill -0 "$runner" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$runner" 2>/dev/null || true
+    wait "$runner" 2>/dev/null || true
+    # Should wine have run the program in a process of its own.
+    if xdotool search --onlyvisible --class "^$program\.exe\$" >/dev/null 2>&1; then
+        timeout 60 "$wine" taskkill /f /im "$program.exe" >/dev/null 2>&1 || true
+    fi
     if [ -s "$picture" ] && [ -n "$shots" ]; then
         cp "$picture" "$shots/"
     fi
@@ -167,7 +188,7 @@ screenshot() { # PROGRAM [DELAY_MS [SUITE]]: start it in its folder, save its wi
 }
 # first_start PROGRAM TITLE [SUITE]: starts the program as above (from the
 # suite folder SUITE when given) and notes every visible top-level window it
-# shows until the picture ends it (wine names each window's X class after
+# shows until it is ended after its picture (wine names each window's X class after
 # the program file). True when the picture was saved and the one window was
 # the main window, titled TITLE: no message box came before it or beside it.
 first_start() {

@@ -3,6 +3,7 @@
 #include "platform/mail.h"
 
 #include "mail_record.h"
+#include "platform/testing/mail_roots.h"
 #include "shared/line_list.h"
 #include "support/servers.h"
 #include "support/test_certificates.h"
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 using test_record::Values;
 
 const std::string kServers = QUORVANE_TEST_SERVERS_DIR;
-constexpr const char* kCaVariable = "QUORVANE_TEST_MAIL_CA_FILE";
 // Line ends, lone dots, bytes above 127 and a zero byte must all arrive.
 constexpr char kReport[] = "<html>\r\n.\r\n..dots\r\n\xC0\xFF\x00</html>";
 
@@ -78,7 +78,7 @@ protected:
     static inline test::TestCertificates::ServerCertificate* rightName = nullptr;
     static inline test::TestCertificates::ServerCertificate* otherName = nullptr;
 
-    test::EnvGuard trustTestCa{kCaVariable, certificates->caFile().string()};
+    test_only::ScopedMailRoots trustTestCa{certificates->caFile().string()};
     test::TempDir record;
     MailMessage message{"sender@example.test",
                         {"x@example.test", "", "y@example.test", "x@example.test"},
@@ -166,7 +166,7 @@ TEST_F(SecureSmtpTest, CertificatesThatFailVerificationAreRefused) {
         {"implicit", MailSecurity::ImplicitTls, rightName, std::nullopt},
     };
     for (const Case& c : cases) {
-        test::EnvGuard trust(kCaVariable, c.caFile);
+        test_only::ScopedMailRoots trust(c.caFile);
         auto smtp = startServer(c.tls, c.certificate);
         try {
             SendMailSecurely(server(smtp->port(), c.security), message);

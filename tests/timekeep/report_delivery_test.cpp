@@ -1,5 +1,6 @@
 #include "timekeep/core/report_delivery.h"
 
+#include "platform/testing/mail_roots.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/servers.h"
@@ -304,7 +305,7 @@ TEST_F(ReportDeliveryTest, AFailedPop3LogInStillSendsButIsNotOk) {
 TEST_F(ReportDeliveryTest, TheSecureWaySendsOverTlsAndKeepsRefusedReports) {
     test::TestCertificates certificates;
     const auto certificate = certificates.serverCertificate("loopback", "IP:127.0.0.1");
-    test::EnvGuard trust("QUORVANE_TEST_MAIL_CA_FILE", certificates.caFile().string());
+    platform::test_only::ScopedMailRoots trust(certificates.caFile().string());
     test::ServerProcess smtp(
         {"/usr/bin/python3", kServers + "/smtp_server.py", "--record", record.str(), "--tls",
          "starttls", "--cert", certificate.certificate.string(), "--key", certificate.key.string(),

@@ -1,13 +1,23 @@
-#include "timekeep/gui/drill_hook.h"
-
+// The scheduler as the timekeep drill runs it: the program's own window,
+// files and tick, on a clock that moves one day every QUORVANE_TEST_HOOK_TICK_MS
+// milliseconds, ticking that often. Before each tick it flips the second
+// rule's box and the last project folder as a user would, so that every tick
+// replaces rules.sg, check.txt, laststart.txt, rulestate.txt, stat.txt and
+// settings.set.
+#include "timekeep/core/local_time.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/gui/mainfrm.h"
+#include "timekeep/gui/scheduler_program.h"
 
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
 
-namespace quorvane::timekeep {
 namespace {
+
+using namespace quorvane::timekeep;
 
 // Days follow the wall clock, so they keep going forward across restarts.
 class DrillClock : public Clock {
@@ -31,20 +41,8 @@ private:
     long long tickMs_;
 };
 
-}  // namespace
-
-DrillHook::DrillHook(int tickMs) : tickMs_(tickMs), clock_(std::make_unique<DrillClock>(tickMs)) {}
-
-std::unique_ptr<DrillHook> DrillHook::FromEnvironment() {
-    bool valid = false;
-    const int tickMs = qEnvironmentVariableIntValue("QUORVANE_TEST_HOOK_TICK_MS", &valid);
-    if (!valid || tickMs <= 0) {
-        return nullptr;
-    }
-    return std::unique_ptr<DrillHook>(new DrillHook(tickMs));
-}
-
-void DrillHook::attach(TMainForm& window) {
+// The window must outlive the timer, which it owns.
+void Drive(TMainForm& window, int tickMs) {
     auto* timer = new QTimer(&window);
     QObject::connect(timer, &QTimer::timeout, &window, [&window] {
         constexpr int kFlippedRow = 2;
@@ -55,7 +53,21 @@ void DrillHook::attach(TMainForm& window) {
         folder = folder == "drill-a" ? "drill-b" : "drill-a";
         window.Timer1Timer();
     });
-    timer->start(tickMs_);
+    timer->start(tickMs);
 }
 
-}  // namespace quorvane::timekeep
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const char* text = std::getenv("QUORVANE_TEST_HOOK_TICK_MS");
+    const int tickMs = text != nullptr ? std::atoi(text) : 0;
+    if (tickMs <= 0) {
+        std::cerr << "QUORVANE_TEST_HOOK_TICK_MS must give the tick in milliseconds\n";
+        return 2;
+    }
+    const DrillClock clock(tickMs);
+    SchedulerProgramParts parts;
+    parts.clock = &clock;
+    parts.beforeShow = [tickMs](TMainForm& window) { Drive(window, tickMs); };
+    return RunScheduler(argc, argv, parts);
+}

@@ -1,0 +1,75 @@
+#include "timekeep/gui/scheduler_program.h"
+
+#include "gui_common/guarded_application.h"
+#include "gui_common/language.h"
+#include "gui_common/text.h"
+#include "gui_common/user_dialogs.h"
+#include "platform/folder_view.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "shared/suite_setting.h"
+#include "timekeep/core/local_time.h"
+#include "timekeep/gui/environment.h"
+#include "timekeep/gui/mainfrm.h"
+#include "timekeep/gui/network_waits.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <exception>
+#include <memory>
+
+namespace quorvane::timekeep {
+
+int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
+    gui::GuardedApplication app(argc, argv);
+    if (gui::RussianWanted()) {
+        gui::InstallRussianTranslation(app, QStringLiteral("timekeep"));
+    }
+    QApplication::setApplicationName(QCoreApplication::translate("main", "Scheduler"));
+
+    gui::SystemDialogs dialogs;
+    SystemClock clock;
+    std::unique_ptr<platform::Registry> registry;
+    std::unique_ptr<platform::ProgramStarter> starter;
+    BackgroundMailTransport mail;
+    std::unique_ptr<TMainForm> window;
+    try {
+        registry = platform::OpenSystemRegistry();
+        starter = platform::SystemProgramStarter();
+
+        TimekeepEnvironment env;
+        env.programDir = platform::ProgramDir();
+        env.programFileName =
+            gui::FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        env.makeProgramDirCurrent = true;
+        // Under Program Files the folder refuses a standard user: the files
+        // are kept where the suite's modules keep theirs.
+        env.files.store = platform::VirtualStoreCopyText(platform::ProgramDirPath());
+        env.arguments = QCoreApplication::arguments().mid(1);
+        env.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+        env.clock = parts.clock != nullptr ? parts.clock : &clock;
+        env.registry = registry.get();
+        env.starter = starter.get();
+        env.dialogs = &dialogs;
+        env.mail = &mail;
+        env.connectOrderService = [] {
+            return std::make_unique<BackgroundOrderService>(ConnectOrderService());
+        };
+        env.orderServiceHost = OrderServiceHost();
+        window = std::make_unique<TMainForm>(env);
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(),
+                              gui::ToQString(error.what()));
+        return 1;
+    }
+    if (parts.beforeShow) {
+        parts.beforeShow(*window);
+    }
+    window->show();
+    return app.exec();
+}
+
+}  // namespace quorvane::timekeep
