@@ -3,6 +3,7 @@
 // NUL the rules' Project texts, one a line.
 #include "shared/line_list.h"
 #include "support/fuzz_support.h"
+#include "platform/folders.h"
 #include "timekeep/core/recipients.h"
 
 using namespace quorvane;
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rules.setText(col::kProject, static_cast<int>(i) + 1, projects[i]);
     }
 
-    EnsureCommonEmailRecord(path);
+    const std::size_t split = path.find_last_of(platform::kPathSeparator);
+    EnsureCommonEmailRecord(SchedulerFiles{path.substr(0, split)});
     const std::vector<std::string> names = SyncEmailProjects(rules, path);
     for (const std::string& name : names) {
         const std::vector<std::string> addresses = ReadRecipients(path, name);

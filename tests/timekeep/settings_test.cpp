@@ -125,7 +125,7 @@ TEST_F(SettingsTest, AFolderWithALineBreakIsNotWritten) {
     EXPECT_THROW(SaveSettings(settings, path), SettingsValueError);
     SchedulerLog log;
     EXPECT_THROW(
-        SaveLogAndLastDir(log, settings.lastProjectDir, path, (temp / "stat.txt").string()),
+        SaveLogAndLastDir(log, settings.lastProjectDir, SchedulerFiles{temp.str()}),
         FileError);
     EXPECT_EQ(LoadLines(path), stored);
 }
