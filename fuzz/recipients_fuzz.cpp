@@ -1,9 +1,9 @@
 // emproject.txt: the start-up check, the sync with the rules' projects, and
 // reading and writing one record. The input holds the file, then after a
 // NUL the rules' Project texts, one a line.
+#include "platform/folders.h"
 #include "shared/line_list.h"
 #include "support/fuzz_support.h"
-#include "platform/folders.h"
 #include "timekeep/core/recipients.h"
 
 using namespace quorvane;

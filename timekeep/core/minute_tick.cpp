@@ -173,8 +173,7 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     if (env.deliver) {
         Guarded(result.errors, [&] { env.deliver(now); });
     }
-    Guarded(result.errors,
-            [&] { SaveLogAndLastDir(env.log, env.lastProjectDir, env.files); });
+    Guarded(result.errors, [&] { SaveLogAndLastDir(env.log, env.lastProjectDir, env.files); });
     if (!env.keepRulesFiles) {
         Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });
     }

@@ -222,7 +222,8 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
     const SchedulerFiles files = where.forSaving();
     const std::string rulesFile = files.rules();
     RulesTable::SavedMark& mark = table.savedMark();
-    const char* const sideFiles[] = {filename::kRuleStates, filename::kChecks, filename::kLastStarts};
+    const char* const sideFiles[] = {filename::kRuleStates, filename::kChecks,
+                                     filename::kLastStarts};
     std::error_code error;
     bool unchanged = mark.rulesFile == rulesFile && mark.revision == table.revision() &&
                      std::filesystem::exists(ToOsPath(rulesFile), error);

@@ -387,11 +387,10 @@ void TMainForm::loadRulesAtStart() {
         }
         const int switchedOff = report.rulesWithoutCheckLine + report.rulesOutOfStep;
         if (switchedOff > 0) {
-            showError(
-                tr("%n rule(s) had no line in check.txt, or one out of step with the rules, "
-                   "and were loaded switched off.",
-                   nullptr, switchedOff) +
-                switchedOffText(report.switchedOff));
+            showError(tr("%n rule(s) had no line in check.txt, or one out of step with the rules, "
+                         "and were loaded switched off.",
+                         nullptr, switchedOff) +
+                      switchedOffText(report.switchedOff));
         }
     } catch (const FileError& error) {
         if (error.path() == env_.files.types()) {
@@ -411,13 +410,13 @@ QString TMainForm::switchedOffText(const std::vector<SwitchedOffRule>& rules) co
     constexpr std::size_t kShown = 20;
     QString text;
     for (std::size_t index = 0; index < rules.size() && index < kShown; ++index) {
-        text += QLatin1Char('\n') + tr("%1 (row %2)")
-                                        .arg(gui::ToShownQString(rules[index].project))
-                                        .arg(rules[index].row);
+        text +=
+            QLatin1Char('\n') +
+            tr("%1 (row %2)").arg(gui::ToShownQString(rules[index].project)).arg(rules[index].row);
     }
     if (rules.size() > kShown) {
-        text += QLatin1Char('\n') +
-                tr("and %n more", nullptr, static_cast<int>(rules.size() - kShown));
+        text +=
+            QLatin1Char('\n') + tr("and %n more", nullptr, static_cast<int>(rules.size() - kShown));
     }
     return text;
 }

@@ -3,8 +3,8 @@
 // is fixed.
 #include "window_fixture.h"
 
-#include "support/read_denied.h"
 #include "platform/folders.h"
+#include "support/read_denied.h"
 #include "support/small_disk.h"
 #include "timekeep/gui/settingsfrm.h"
 
@@ -183,9 +183,8 @@ TEST_F(DiskFaultTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
         TMainForm& window = open();
         auto toldAbout = [&] { return dialogs.errors.filter(QString::fromLatin1(c.name)).size(); };
         EXPECT_EQ(toldAbout(), 1) << dialogs.errors.join('\n').toStdString();
-        dialogs.fileAnswers = {
-            QString::fromStdString(SuiteDirOf(files.dir) + "projects" +
-                                   platform::kPathSeparator + "b.vsq")};
+        dialogs.fileAnswers = {QString::fromStdString(SuiteDirOf(files.dir) + "projects" +
+                                                      platform::kPathSeparator + "b.vsq")};
         window.AddBtnClick();
         window.RulesSgClickCell(1, col::kProject);
         window.DeleteBtnClick();
