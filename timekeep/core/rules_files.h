@@ -24,11 +24,14 @@ struct LoadRulesReport {
     bool checkFileMissing = false;
     int rulesWithoutCheckLine = 0;
     // Rules whose state the rule states record does not bear out (a save cut
-    // short between the files), loaded disabled.
+    // short between the files, or a rule whose cells were edited by hand),
+    // loaded disabled.
     int rulesOutOfStep = 0;
     // The rules of both counts, in row order.
     std::vector<SwitchedOffRule> switchedOff;
-    // Side files that are there but could not be read; SaveRules leaves them.
+    // Side files that are there but could not be read. They are held in the
+    // files for the run (check.txt and the record together), and SaveRules
+    // leaves them.
     std::vector<UnreadableFile> unreadable;
 };
 
