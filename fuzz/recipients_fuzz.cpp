@@ -1,6 +1,7 @@
 // emproject.txt: the start-up check, the sync with the rules' projects, and
 // reading and writing one record. The input holds the file, then after a
 // NUL the rules' Project texts, one a line.
+#include "platform/folders.h"
 #include "shared/line_list.h"
 #include "support/fuzz_support.h"
 #include "timekeep/core/recipients.h"
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rules.setText(col::kProject, static_cast<int>(i) + 1, projects[i]);
     }
 
-    EnsureCommonEmailRecord(path);
+    const std::size_t split = path.find_last_of(platform::kPathSeparator);
+    EnsureCommonEmailRecord(SchedulerFiles{path.substr(0, split)});
     const std::vector<std::string> names = SyncEmailProjects(rules, path);
     for (const std::string& name : names) {
         const std::vector<std::string> addresses = ReadRecipients(path, name);

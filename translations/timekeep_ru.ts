@@ -106,6 +106,18 @@
         </translation>
     </message>
     <message>
+        <source>%1 (row %2)</source>
+        <translation>%1 (строка %2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>%1 could not be read and is left as it is: nothing is saved over it while the program runs. %2</source>
         <translation>Не удалось прочитать %1, файл оставлен без изменений: пока программа работает, ничего не будет записано поверх него. %2</translation>
     </message>

@@ -135,7 +135,7 @@ void TickSavesAfterAStart(benchmark::State& state) {
         setup.rules.setLastStartDate(1, flip ? std::optional<LocalDate>(setup.now.date)
                                              : std::nullopt);
         setup.log.add(setup.now, "C:\\Sites\\x.vsq", " started");
-        SaveLogAndLastDir(setup.log, "", setup.files.settings(), setup.files.log());
+        SaveLogAndLastDir(setup.log, "", setup.files);
         SaveRules(setup.rules, setup.files);
     }
 }

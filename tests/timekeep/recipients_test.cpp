@@ -22,16 +22,16 @@ protected:
 
 TEST_F(RecipientsTest, CommonRecordAddedOnlyWhenNoLineNamesIt) {
     SaveLines(path(), {"$a.vsq!x#"});
-    EnsureCommonEmailRecord(path());
+    EnsureCommonEmailRecord(files);
     EXPECT_EQ(LoadLines(path()), (LineList{"$a.vsq!x#", "$common e-mail!"}));
 
     SaveLines(path(), {"$common e-mail!a@b#c@d#", "$a.vsq!"});
-    EnsureCommonEmailRecord(path());
+    EnsureCommonEmailRecord(files);
     EXPECT_EQ(LoadLines(path()), (LineList{"$common e-mail!a@b#c@d#", "$a.vsq!"}));
 
     // A new scheduler folder gets the file with the common record alone.
     std::filesystem::remove(path());
-    EnsureCommonEmailRecord(path());
+    EnsureCommonEmailRecord(files);
     EXPECT_EQ(LoadLines(path()), LineList{"$common e-mail!"});
 }
 

@@ -117,7 +117,7 @@ TEST_F(RulesFilesTest, RulesAndSwitchesOutOfStepNeverSwitchARuleOn) {
         int outOfStep;
     } cases[] = {
         // One (on), two (off), three (on); the first rule is deleted.
-        {"delete, killed after the record", Change::DeleteFirst, 1, {false, false, false}, 3},
+        {"delete, killed after the record", Change::DeleteFirst, 1, {false, false, true}, 1},
         {"delete, check.txt not replaced", Change::DeleteFirst, 2, {false, false}, 2},
         {"delete, laststart.txt not replaced", Change::DeleteFirst, 3, {false, true}, 0},
         {"delete, saved whole", Change::DeleteFirst, 4, {false, true}, 0},
@@ -125,7 +125,7 @@ TEST_F(RulesFilesTest, RulesAndSwitchesOutOfStepNeverSwitchARuleOn) {
         {"switch off, killed after the record", Change::SwitchThirdOff, 1, {true, false, false}, 1},
         {"switch off, check.txt not replaced", Change::SwitchThirdOff, 2, {true, false, false}, 1},
         // Three and two change places.
-        {"move, killed after the record", Change::MoveThirdUp, 1, {true, false, false}, 2},
+        {"move, killed after the record", Change::MoveThirdUp, 1, {true, false, true}, 0},
         {"move, check.txt not replaced", Change::MoveThirdUp, 2, {true, false, false}, 2},
     };
     for (const auto& c : cases) {
@@ -162,6 +162,141 @@ TEST_F(RulesFilesTest, RulesAndSwitchesOutOfStepNeverSwitchARuleOn) {
         }
         EXPECT_EQ(report.rulesOutOfStep, c.outOfStep);
     }
+}
+
+// The record follows each rule wherever it stands: a hand edit of rules.sg
+// and check.txt switches off only a rule whose own cells it changed, and the
+// start-up box can name it.
+TEST_F(RulesFilesTest, HandEditsSwitchOffOnlyTheRulesWhoseCellsTheyChange) {
+    enum class Edit { DeleteFirst, MoveLastToTop, RestoreBackup, ChangeAnHour };
+    const struct {
+        const char* what;
+        Edit edit;
+        std::vector<std::string> projects;  // as loaded
+        std::vector<bool> enabled;
+        std::vector<int> switchedOffRows;
+    } cases[] = {
+        {"delete row 1", Edit::DeleteFirst, {"two.pdq", "three.hbq"}, {false, true}, {}},
+        {"move a row",
+         Edit::MoveLastToTop,
+         {"three.hbq", "one.vsq", "two.pdq"},
+         {true, true, false},
+         {}},
+        {"restore a backup after a rule was added on top",
+         Edit::RestoreBackup,
+         {"one.vsq", "two.pdq", "three.hbq"},
+         {true, false, true},
+         {}},
+        {"change one rule's hour",
+         Edit::ChangeAnHour,
+         {"one.vsq", "two.pdq", "three.hbq"},
+         {true, false, false},
+         {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules = RulesTable();
+        addThreeRules();
+        SaveRules(rules, files);
+        RulesTable edited = rules;
+        switch (c.edit) {
+            case Edit::DeleteFirst:
+                edited.removeRow(1);
+                break;
+            case Edit::MoveLastToTop:
+                edited.moveRow(3, 1);
+                break;
+            case Edit::RestoreBackup: {
+                const std::string rulesBackup = ReadBytes(files.rules());
+                const std::string checksBackup = ReadBytes(files.checks());
+                InsertNewRule(rules, "four.vsq", "C:\\Sites\\four.vsq", files);
+                SaveRules(rules, files);
+                WriteBytes(files.rules(), rulesBackup);
+                WriteBytes(files.checks(), checksBackup);
+                break;
+            }
+            case Edit::ChangeAnHour:
+                edited.setText(col::kHour, 3, "5");
+                break;
+        }
+        if (c.edit != Edit::RestoreBackup) {
+            WriteGridFile(edited, files.rules());
+            LineList checks;
+            for (int row = 1; row <= edited.ruleCount(); ++row) {
+                checks.push_back(edited.ruleEnabled(row) ? "1" : "0");
+            }
+            SaveLines(files.checks(), checks);
+        }
+
+        RulesTable loaded;
+        const LoadRulesReport report = LoadRules(loaded, files);
+        ASSERT_EQ(loaded.ruleCount(), static_cast<int>(c.projects.size()));
+        for (int row = 1; row <= loaded.ruleCount(); ++row) {
+            EXPECT_EQ(loaded.text(col::kProject, row), c.projects[row - 1]);
+            EXPECT_EQ(loaded.ruleEnabled(row), c.enabled[row - 1]) << "rule " << row;
+        }
+        std::vector<int> switchedOffRows;
+        for (const SwitchedOffRule& rule : report.switchedOff) {
+            switchedOffRows.push_back(rule.row);
+            EXPECT_EQ(rule.project, loaded.text(col::kProject, rule.row));
+        }
+        EXPECT_EQ(switchedOffRows, c.switchedOffRows);
+        EXPECT_EQ(report.rulesOutOfStep, static_cast<int>(c.switchedOffRows.size()));
+    }
+}
+
+// Rules alike in every cell share a fingerprint; each takes one recorded
+// state, so one switched off never lends the other its "on".
+TEST_F(RulesFilesTest, RulesAlikeInEveryCellKeepTheirOwnStates) {
+    RuleCells rule;
+    addRule(rule);
+    rule.enabled = false;
+    addRule(rule);
+    SaveRules(rules, files);
+    SaveLines(files.checks(), {"1", "1"});  // an older version switched the second on
+    RulesTable loaded;
+    const LoadRulesReport report = LoadRules(loaded, files);
+    EXPECT_EQ(loaded.ruleEnabled(1) + loaded.ruleEnabled(2), 1);
+    EXPECT_EQ(report.rulesOutOfStep, 1);
+}
+
+// A record that cannot be written (a folder stands in its place) stops no
+// other save: today's start is kept, so a restart the same day does not run
+// the rule again, and a switch saved without its record can only load off.
+// The first save that meets the failure reports it, the next ones do not.
+TEST_F(RulesFilesTest, ARecordThatCannotBeWrittenStopsNoOtherSave) {
+    RuleCells rule;
+    rule.project = "one.vsq";  // due at 0:01 every day
+    addRule(rule);
+    rule.project = "two.pdq";
+    rule.hour = "23";
+    addRule(rule);
+    SaveRules(rules, files);
+    const std::string record = files.path("rulestate.txt");
+    const std::string recordBefore = ReadBytes(record);
+    std::filesystem::remove(record);
+    std::filesystem::create_directory(record);
+
+    rules.setCheckBox(col::kProject, 2, CheckBox::Unchecked);
+    const TickResult first = tick();
+    ASSERT_EQ(starter.starts.size(), 1u);
+    ASSERT_EQ(first.errors.size(), 1u);
+    EXPECT_NE(first.errors[0].find("rulestate.txt"), std::string::npos) << first.errors[0];
+    clock.moment = At(2026, 12, 14, 12, 1);
+    EXPECT_TRUE(tick().errors.empty()) << "told once";
+    EXPECT_EQ(LoadLines(files.checks()), (LineList{"1", "0"}));
+
+    // Restarted later that day, with the record as it was before.
+    std::filesystem::remove(record);
+    WriteBytes(record, recordBefore);
+    rules = RulesTable();
+    const LoadRulesReport report = LoadRules(rules, files.newRun());
+    EXPECT_TRUE(rules.ruleEnabled(1));
+    EXPECT_FALSE(rules.ruleEnabled(2));
+    EXPECT_EQ(report.rulesOutOfStep, 1);
+    clock.moment = At(2026, 12, 14, 12, 2);
+    EXPECT_TRUE(tick().errors.empty());
+    EXPECT_EQ(starter.starts.size(), 1u) << "one start a day";
 }
 
 // An older folder has no record of ours: check.txt alone decides, as it did.
@@ -350,18 +485,18 @@ TEST_F(RulesFilesTest, LogAndLastDirectory) {
     EXPECT_EQ(log.lines()[0], "14.12.2026 09:06:00 second started");
 
     // No settings.set: the log is saved all the same and no settings file appears.
-    SaveLogAndLastDir(log, "C:\\Projects", files.settings(), files.log());
+    SaveLogAndLastDir(log, "C:\\Projects", files);
     EXPECT_EQ(LoadLines(files.log()).size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(files.settings()));
 
     // Nine lines are too short to hold line 9 and stay as they are.
     const std::string nine = "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n";
     WriteBytes(files.settings(), nine);
-    SaveLogAndLastDir(log, "C:\\Projects", files.settings(), files.log());
+    SaveLogAndLastDir(log, "C:\\Projects", files);
     EXPECT_EQ(ReadBytes(files.settings()), nine);
 
     WriteBytes(files.settings(), nine + "old\r\n10\r\n");
-    SaveLogAndLastDir(log, "C:\\Projects", files.settings(), files.log());
+    SaveLogAndLastDir(log, "C:\\Projects", files);
     EXPECT_EQ(LoadLines(files.settings())[9], "C:\\Projects");
     EXPECT_EQ(LoadLines(files.settings()).size(), 11u);
 }

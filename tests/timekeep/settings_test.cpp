@@ -124,9 +124,8 @@ TEST_F(SettingsTest, AFolderWithALineBreakIsNotWritten) {
     settings.lastProjectDir = "C:\\two\nlines";
     EXPECT_THROW(SaveSettings(settings, path), SettingsValueError);
     SchedulerLog log;
-    EXPECT_THROW(
-        SaveLogAndLastDir(log, settings.lastProjectDir, path, (temp / "stat.txt").string()),
-        FileError);
+    EXPECT_THROW(SaveLogAndLastDir(log, settings.lastProjectDir, SchedulerFiles{temp.str()}),
+                 FileError);
     EXPECT_EQ(LoadLines(path), stored);
 }
 

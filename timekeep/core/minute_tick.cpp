@@ -173,10 +173,7 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     if (env.deliver) {
         Guarded(result.errors, [&] { env.deliver(now); });
     }
-    Guarded(result.errors, [&] {
-        const SchedulerFiles saved = env.files.forSaving();
-        SaveLogAndLastDir(env.log, env.lastProjectDir, saved.settings(), saved.log());
-    });
+    Guarded(result.errors, [&] { SaveLogAndLastDir(env.log, env.lastProjectDir, env.files); });
     if (!env.keepRulesFiles) {
         Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });
     }

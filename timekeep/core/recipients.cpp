@@ -62,27 +62,27 @@ std::vector<std::string> AddressesOfRecord(const std::string& line) {
     return addresses;
 }
 
-void EnsureCommonEmailRecord(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(ToOsPath(path), error) && !error) {
-        // Without the file, adding or deleting a rule fails on it and the
-        // settings dialog lists no project to give addresses to.
-        try {
-            SaveLines(path, {RecordHead(kCommonRecordName)});
-        } catch (const FileError&) {
-            // Told when a rule is added, which needs the file.
-        }
-        return;
+std::optional<UnreadableFile> EnsureCommonEmailRecord(const SchedulerFiles& files) {
+    std::optional<UnreadableFile> unreadable;
+    std::optional<LineList> lines = LoadLinesUnlessUnreadable(files.recipients(), unreadable);
+    if (unreadable) {
+        // Every Add and Delete would meet it again; it is told once, at start.
+        files.hold(filename::kRecipients);
+        return unreadable;
     }
     try {
-        LineList lines = LoadLines(path);
-        if (IndexOfLineContaining(lines, kCommonRecordName) < 0) {
-            lines.push_back(RecordHead(kCommonRecordName));
-            SaveLines(path, lines);
+        if (!lines) {
+            // Without the file, adding or deleting a rule fails on it and the
+            // settings dialog lists no project to give addresses to.
+            SaveLines(files.forSaving().recipients(), {RecordHead(kCommonRecordName)});
+        } else if (IndexOfLineContaining(*lines, kCommonRecordName) < 0) {
+            lines->push_back(RecordHead(kCommonRecordName));
+            SaveLines(files.forSaving().recipients(), *lines);
         }
     } catch (const FileError&) {
-        // A file that cannot be read is never written over.
+        // Told when a rule is added, which needs the file.
     }
+    return std::nullopt;
 }
 
 std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::string& path) {

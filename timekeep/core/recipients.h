@@ -2,6 +2,10 @@
 
 #include "shared/line_list.h"
 #include "timekeep/core/rules_table.h"
+#include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/unreadable_file.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -21,8 +25,9 @@ std::vector<std::string> AddressesOfRecord(const std::string& line);
 
 // At program start: a missing file is made with "$common e-mail!" alone, and a
 // file without any line containing "common e-mail" gains that record. A file
-// that cannot be read or written is left as it is.
-void EnsureCommonEmailRecord(const std::string& path);
+// that cannot be written is left as it is; one that is there but cannot be
+// read is held in files for the run, kept aside and returned, to be told once.
+std::optional<UnreadableFile> EnsureCommonEmailRecord(const SchedulerFiles& files);
 
 // Brings the file in line with the rules: a record for every project named
 // by a rule, no record for a project no rule names (the common record

@@ -7,9 +7,11 @@
 #include "timekeep/core/unreadable_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -18,14 +20,14 @@ namespace {
 
 // A side file (check.txt, laststart.txt, the rule states) that is missing
 // reads as no lines; one that is there but cannot be read reads so too, and
-// is held: SaveRules never writes over it.
-std::optional<LineList> LoadSideFile(const std::string& path, LoadRulesReport& report,
-                                     std::vector<std::string>& held) {
+// is held by its name for the run: SaveRules never writes over it.
+std::optional<LineList> LoadSideFile(const SchedulerFiles& files, const char* name,
+                                     LoadRulesReport& report) {
     std::optional<UnreadableFile> unreadable;
-    std::optional<LineList> lines = LoadLinesUnlessUnreadable(path, unreadable);
+    std::optional<LineList> lines = LoadLinesUnlessUnreadable(files.path(name), unreadable);
     if (unreadable) {
         report.unreadable.push_back(*unreadable);
-        held.push_back(path);
+        files.hold(name);
     }
     return lines;
 }
@@ -34,10 +36,6 @@ std::optional<LineList> LoadSideFile(const std::string& path, LoadRulesReport& r
 // first line marks it; then one line per rule, "<1|0>,<fingerprint>", the
 // state the rule had and the fingerprint of its cells when it was saved.
 constexpr const char* kRuleStatesMark = "rule states 1";
-
-std::string RuleStatesFile(const SchedulerFiles& files) {
-    return files.path("rulestate.txt");
-}
 
 // Project, schedule and path of a row (not its last start, which a tick
 // changes); each cell with its length, so no two rows run together alike,
@@ -66,6 +64,34 @@ std::string RowFingerprint(const RulesTable& table, int row) {
 std::string RuleStateLine(const RulesTable& table, int row, bool enabled) {
     return std::string(enabled ? "1" : "0") + "," + RowFingerprint(table, row);
 }
+
+// The states the record holds for each fingerprint, as many of each as it
+// holds: rules alike in every cell share a fingerprint, and each of them
+// takes one state of its own.
+class RecordedStates {
+public:
+    explicit RecordedStates(const LineList& record) {
+        for (std::size_t line = 1; line < record.size(); ++line) {
+            const std::string& text = record[line];
+            if (text.size() > 2 && (text[0] == '0' || text[0] == '1') && text[1] == ',') {
+                ++counts_[text.substr(2)][text[0] == '1'];
+            }
+        }
+    }
+
+    // True, and that state used up, when the record holds it for the fingerprint.
+    bool take(const std::string& fingerprint, bool enabled) {
+        const auto found = counts_.find(fingerprint);
+        if (found == counts_.end() || found->second[enabled] == 0) {
+            return false;
+        }
+        --found->second[enabled];
+        return true;
+    }
+
+private:
+    std::map<std::string, std::array<int, 2>> counts_;
+};
 
 void ReplaceKeepingHook(RulesTable& table, RulesTable loaded) {
     auto hook = std::move(table.onChanged);
@@ -119,25 +145,31 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
 // day the newer, and a day edited by hand is the user's word.
 //
 // A rule loads switched on only when check.txt says so and, where the rule
-// states record is there, the record says so too for a row of the same
-// cells. The record is written before rules.sg and check.txt, so after a
-// save cut short by a failed write or a kill, a rule whose row or state
-// changed in that save cannot be proven and loads switched off. A folder
-// without the record (older versions) is decided by check.txt alone.
+// states record is there, the record says so too for a rule of the same
+// cells, wherever that rule stood: a row deleted or moved by hand, or a
+// backup of rules.sg and check.txt put back, leaves every other rule as it
+// was. The record is written before rules.sg and check.txt, so after a save
+// cut short by a failed write or a kill, a rule whose cells or state changed
+// in that save cannot be proven and loads switched off. A folder without the
+// record (older versions) is decided by check.txt alone.
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     LoadRulesReport report;
-    std::vector<std::string> held;
-    const std::optional<LineList> checkLines = LoadSideFile(files.checks(), report, held);
+    const std::optional<LineList> checkLines = LoadSideFile(files, filename::kChecks, report);
     report.checkFileMissing = !checkLines;
     const LineList checks = checkLines.value_or(LineList{});
     RulesTable loaded = ReadRulesKeepingDamagedCopy(files.rules());
-    const LineList dates = LoadSideFile(files.lastStarts(), report, held).value_or(LineList{});
-    const std::string recordFile = RuleStatesFile(files);
-    const std::optional<LineList> record = LoadSideFile(recordFile, report, held);
+    const LineList dates = LoadSideFile(files, filename::kLastStarts, report).value_or(LineList{});
+    const std::optional<LineList> record = LoadSideFile(files, filename::kRuleStates, report);
+    // The switches and the record are one piece of state: saving one while
+    // the other was never read would leave them disagreeing for good.
+    if (files.isHeld(filename::kChecks) || files.isHeld(filename::kRuleStates)) {
+        files.hold(filename::kChecks);
+        files.hold(filename::kRuleStates);
+    }
     // Only a record that is certainly not there leaves check.txt to decide alone.
-    const bool recordThere =
-        record || std::find(held.begin(), held.end(), recordFile) != held.end();
+    const bool recordThere = record || files.isHeld(filename::kRuleStates);
     const bool recordValid = record && !record->empty() && record->front() == kRuleStatesMark;
+    RecordedStates recorded(recordValid ? *record : LineList{});
 
     const int end = loaded.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
@@ -145,19 +177,23 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
         // A rule without its line may have been switched off; starting its
         // module unasked is worse than waiting for the user to switch it on.
         CheckBox state = CheckBox::Unchecked;
+        bool proven = true;
         if (line >= checks.size()) {
             ++report.rulesWithoutCheckLine;
+            proven = false;
         } else if (recordThere) {
             const bool enabled = checks[line] != "0";
-            const std::size_t recordLine = line + 1;
-            if (recordValid && recordLine < record->size() &&
-                (*record)[recordLine] == RuleStateLine(loaded, row, enabled)) {
+            if (recorded.take(RowFingerprint(loaded, row), enabled)) {
                 state = enabled ? CheckBox::Checked : CheckBox::Unchecked;
             } else {
                 ++report.rulesOutOfStep;
+                proven = false;
             }
         } else {
             state = checks[line] == "0" ? CheckBox::Unchecked : CheckBox::Checked;
+        }
+        if (!proven) {
+            report.switchedOff.push_back({row, loaded.text(col::kProject, row)});
         }
         loaded.setCheckBox(col::kProject, row, state);
         LocalDate date;
@@ -167,7 +203,6 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
         }
     }
     ReplaceKeepingHook(table, std::move(loaded));
-    table.savedMark().held = std::move(held);
 
     const KindNames kinds = KindNames::Load(files.types());
     for (int row = 1; row < end; ++row) {
@@ -177,18 +212,26 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
     return report;
 }
 
-// The rule states go first (see LoadRules). A failure stops the save there,
-// so the files written before it are at most one save ahead of the rest.
+// The rule states go first (see LoadRules). A record that cannot be written
+// does not stop the rest: without it a rule changed now only loads switched
+// off at the next start, while a lost laststart.txt would run today's rules
+// again. Any other failure stops the save there, so the files written before
+// it are at most one save ahead of the rest. No save path is asked for a
+// held file: under a store, asking may copy it there.
 void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
     const SchedulerFiles files = where.forSaving();
     const std::string rulesFile = files.rules();
     RulesTable::SavedMark& mark = table.savedMark();
+    const char* const sideFiles[] = {filename::kRuleStates, filename::kChecks,
+                                     filename::kLastStarts};
     std::error_code error;
-    if (mark.rulesFile == rulesFile && mark.revision == table.revision() &&
-        std::filesystem::exists(ToOsPath(rulesFile), error) &&
-        std::filesystem::exists(ToOsPath(files.checks()), error) &&
-        std::filesystem::exists(ToOsPath(files.lastStarts()), error) &&
-        std::filesystem::exists(ToOsPath(RuleStatesFile(files)), error)) {
+    bool unchanged = mark.rulesFile == rulesFile && mark.revision == table.revision() &&
+                     std::filesystem::exists(ToOsPath(rulesFile), error);
+    for (const char* name : sideFiles) {
+        unchanged = unchanged && (files.isHeld(name) ||
+                                  std::filesystem::exists(ToOsPath(files.path(name)), error));
+    }
+    if (unchanged) {
         return;
     }
     LineList checks;
@@ -201,21 +244,32 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
         dates.push_back(date ? FormatIsoDate(*date) : std::string());
         states.push_back(RuleStateLine(table, row, table.ruleEnabled(row)));
     }
-    // A file that was there but could not be read at load is not written over.
-    auto save = [&mark](const std::string& path, const LineList& lines) {
-        if (std::find(mark.held.begin(), mark.held.end(), path) == mark.held.end()) {
-            SaveLinesIfChanged(path, lines);
+    auto save = [&files](const char* name, const LineList& lines) {
+        if (!files.isHeld(name)) {
+            SaveLinesIfChanged(files.path(name), lines);
         }
     };
+    std::optional<std::string> recordFailure;
     try {
-        save(RuleStatesFile(files), states);
-    } catch (const FileError& error) {
-        throw std::runtime_error(std::string(error.what()) +
-                                 "; rules.sg and check.txt are left as they were");
+        save(filename::kRuleStates, states);
+        mark.recordFailureTold = false;
+    } catch (const FileError& failure) {
+        recordFailure = failure.what();
     }
     WriteGridFile(table, rulesFile);
-    save(files.checks(), checks);
-    save(files.lastStarts(), dates);
+    save(filename::kChecks, checks);
+    save(filename::kLastStarts, dates);
+    if (recordFailure) {
+        // The revision stays unmarked, so every save tries the record again;
+        // the user hears of it once, not every minute.
+        if (!mark.recordFailureTold) {
+            mark.recordFailureTold = true;
+            throw std::runtime_error(*recordFailure +
+                                     "; the rules and their switches are saved without it, so "
+                                     "a rule changed now loads switched off at the next start");
+        }
+        return;
+    }
     mark.rulesFile = rulesFile;
     mark.revision = table.revision();
 }

@@ -6,9 +6,16 @@
 #include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/unreadable_file.h"
 
+#include <string>
 #include <vector>
 
 namespace quorvane::timekeep {
+
+// A rule loaded switched off because its state could not be proven.
+struct SwitchedOffRule {
+    int row = 0;
+    std::string project;
+};
 
 // What LoadRules had to make up. Rules without a line in check.txt are loaded
 // disabled (anything but "0" there means enabled); the rules themselves are
@@ -17,9 +24,14 @@ struct LoadRulesReport {
     bool checkFileMissing = false;
     int rulesWithoutCheckLine = 0;
     // Rules whose state the rule states record does not bear out (a save cut
-    // short between the files), loaded disabled.
+    // short between the files, or a rule whose cells were edited by hand),
+    // loaded disabled.
     int rulesOutOfStep = 0;
-    // Side files that are there but could not be read; SaveRules leaves them.
+    // The rules of both counts, in row order.
+    std::vector<SwitchedOffRule> switchedOff;
+    // Side files that are there but could not be read. They are held in the
+    // files for the run (check.txt and the record together), and SaveRules
+    // leaves them.
     std::vector<UnreadableFile> unreadable;
 };
 
@@ -40,7 +52,9 @@ public:
 LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files);
 
 // Writes the rule states record, rules.sg, check.txt and laststart.txt, in
-// that order; each is replaced in one step.
+// that order; each is replaced in one step, and a file held in this run is
+// left out. A record that cannot be written is reported by the first save
+// that meets it, and the others are saved all the same.
 void SaveRules(const RulesTable& table, const SchedulerFiles& files);
 
 // At program start every on-demand rule is pending again.

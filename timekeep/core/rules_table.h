@@ -101,8 +101,8 @@ public:
     struct SavedMark {
         std::string rulesFile;
         std::uint64_t revision = 0;
-        // Files that were there but could not be read at load: never written.
-        std::vector<std::string> held;
+        // The rule states record could not be written, and the user was told.
+        bool recordFailureTold = false;
     };
     SavedMark& savedMark() const { return savedMark_; }
 

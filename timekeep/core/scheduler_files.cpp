@@ -1,6 +1,7 @@
 #include "timekeep/core/scheduler_files.h"
 
 #include "platform/folders.h"
+#include "shared/line_list.h"
 
 namespace quorvane::timekeep {
 
@@ -10,8 +11,30 @@ SchedulerFiles SchedulerFiles::forSaving() const {
     return files;
 }
 
+SchedulerFiles SchedulerFiles::newRun() const {
+    SchedulerFiles files = *this;
+    files.saving = false;
+    files.heldNames = std::make_shared<std::set<std::string, std::less<>>>();
+    return files;
+}
+
+void SchedulerFiles::hold(std::string_view name) const {
+    heldNames->emplace(name);
+}
+
+bool SchedulerFiles::isHeld(std::string_view name) const {
+    return heldNames->contains(name);
+}
+
 std::string SchedulerFiles::path(std::string_view name) const {
-    return saving ? view().savePath(name) : view().readPath(name);
+    if (!saving) {
+        return view().readPath(name);
+    }
+    if (isHeld(name)) {
+        throw FileError(view().readPath(name),
+                        "It could not be read at start and is not saved while the program runs");
+    }
+    return view().savePath(name);
 }
 
 std::vector<std::string> SchedulerFiles::reportFolders() const {

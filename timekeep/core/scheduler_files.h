@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,18 @@
 #include "platform/folder_view.h"
 
 namespace quorvane::timekeep {
+
+// The names of the files a run may hold (SchedulerFiles::hold).
+namespace filename {
+inline constexpr const char* kChecks = "check.txt";
+inline constexpr const char* kLastStarts = "laststart.txt";
+inline constexpr const char* kRuleStates = "rulestate.txt";
+inline constexpr const char* kLog = "stat.txt";
+inline constexpr const char* kSettings = "settings.set";
+inline constexpr const char* kSecureMail = "securemail.set";
+inline constexpr const char* kRunOptions = "options.set";
+inline constexpr const char* kRecipients = "emproject.txt";
+}  // namespace filename
 
 // Where the scheduler's files lie: its own folder, which the program makes
 // its working directory at start. An empty folder means the working
@@ -23,28 +37,39 @@ struct SchedulerFiles {
     std::string store{};  // the VirtualStore copy of dir; "" when not virtualized
     std::function<bool(const std::string& folder)> takesNewFiles{};  // tests only
     bool saving = false;
+    // The names held in this run, shared by every copy (see hold()).
+    std::shared_ptr<std::set<std::string, std::less<>>> heldNames =
+        std::make_shared<std::set<std::string, std::less<>>>();
 
     // The files of the same folder, each where it is saved.
     SchedulerFiles forSaving() const;
+    // The same folder for a new run of the program: nothing held.
+    SchedulerFiles newRun() const;
+    // A file that was there but could not be read is held by its name for
+    // the rest of the run: never saved, in the folder or in the store, and
+    // never copied into the store, where the copy would hide the real file
+    // for good. Its path for saving throws.
+    void hold(std::string_view name) const;
+    bool isHeld(std::string_view name) const;
     std::string path(std::string_view name) const;
     // Every folder the modules' reports may lie in, the store's first.
     std::vector<std::string> reportFolders() const;
 
     std::string rules() const { return path("rules.sg"); }
-    std::string checks() const { return path("check.txt"); }
+    std::string checks() const { return path(filename::kChecks); }
     // The full date of each rule's last start, one line per rule like
     // check.txt; the grid file holds only the day number.
-    std::string lastStarts() const { return path("laststart.txt"); }
+    std::string lastStarts() const { return path(filename::kLastStarts); }
     std::string types() const { return path("type.txt"); }
     std::string weekdays() const { return path("week.txt"); }
     std::string months() const { return path("month.txt"); }
-    std::string log() const { return path("stat.txt"); }
-    std::string settings() const { return path("settings.set"); }
+    std::string log() const { return path(filename::kLog); }
+    std::string settings() const { return path(filename::kSettings); }
     // The secure way to send; settings.set keeps its sixteen lines.
-    std::string secureMail() const { return path("securemail.set"); }
+    std::string secureMail() const { return path(filename::kSecureMail); }
     // The options for unattended runs, beside settings.set likewise.
-    std::string runOptions() const { return path("options.set"); }
-    std::string recipients() const { return path("emproject.txt"); }
+    std::string runOptions() const { return path(filename::kRunOptions); }
+    std::string recipients() const { return path(filename::kRecipients); }
     std::string reports() const { return path("reports"); }
 
 private:

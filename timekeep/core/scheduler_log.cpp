@@ -25,18 +25,21 @@ void SchedulerLog::add(const LocalDateTime& moment, const std::string& subject,
     }
 }
 
-std::optional<UnreadableFile> SchedulerLog::load(const std::string& path) {
+std::optional<UnreadableFile> SchedulerLog::load(const SchedulerFiles& files) {
+    const std::string path = files.log();
     std::optional<UnreadableFile> unreadable;
     std::optional<LineList> lines = LoadLinesUnlessUnreadable(path, unreadable);
     lines_ = lines.value_or(LineList{});
     savedTo_ = lines ? path : std::string();
-    held_ = unreadable ? path : std::string();
+    if (unreadable) {
+        files.hold(filename::kLog);
+    }
     return unreadable;
 }
 
 void SchedulerLog::save(const std::string& path) const {
     std::error_code error;
-    if (path == held_ || (savedTo_ == path && std::filesystem::exists(ToOsPath(path), error))) {
+    if ((savedTo_ == path && std::filesystem::exists(ToOsPath(path), error))) {
         return;
     }
     SaveLines(path, lines_);
@@ -44,14 +47,19 @@ void SchedulerLog::save(const std::string& path) const {
 }
 
 void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDir,
-                       const std::string& settingsPath, const std::string& logPath) {
+                       const SchedulerFiles& files) {
     constexpr std::size_t kLastDirLine = 9;
+    const SchedulerFiles saved = files.forSaving();
+    std::string settingsPath;
     LineList settings;
-    bool settingsReadable = true;
-    try {
-        settings = LoadLines(settingsPath);
-    } catch (const FileError&) {
-        settingsReadable = false;
+    bool settingsReadable = !files.isHeld(filename::kSettings);
+    if (settingsReadable) {
+        try {
+            settingsPath = saved.settings();
+            settings = LoadLines(settingsPath);
+        } catch (const FileError&) {
+            settingsReadable = false;
+        }
     }
     // The log is saved even when settings.set cannot be written.
     std::exception_ptr settingsFailure;
@@ -67,7 +75,9 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
             settingsFailure = std::current_exception();
         }
     }
-    log.save(logPath);
+    if (!files.isHeld(filename::kLog)) {
+        log.save(saved.log());
+    }
     if (settingsFailure) {
         std::rethrow_exception(settingsFailure);
     }

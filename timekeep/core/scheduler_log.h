@@ -2,6 +2,7 @@
 
 #include "shared/line_list.h"
 #include "timekeep/core/local_time.h"
+#include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/unreadable_file.h"
 
 #include <functional>
@@ -26,8 +27,8 @@ public:
     std::string stamp(const LocalDateTime& moment) const { return formatter_(moment); }
 
     // A missing or unreadable stat.txt leaves the log empty. One that is
-    // there but cannot be read is held: save() never writes over it.
-    std::optional<UnreadableFile> load(const std::string& path);
+    // there but cannot be read is held in files for the run.
+    std::optional<UnreadableFile> load(const SchedulerFiles& files);
     // Writes the log when it changed since it was last loaded or saved there,
     // or when the file is gone. Throws FileError.
     void save(const std::string& path) const;
@@ -40,14 +41,13 @@ private:
     LineList lines_;
     // The file that holds the lines as they are now; empty after a change.
     mutable std::string savedTo_;
-    std::string held_;  // a stat.txt that could not be read
 };
 
 // Line 9 of settings.set gets the last project folder, then the log goes to
 // stat.txt. A missing or short settings.set (fewer than ten lines) is left
 // alone and the log is saved all the same; a failure to write stat.txt or
-// settings.set throws FileError.
+// settings.set throws FileError. Either file held in this run is left out.
 void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDir,
-                       const std::string& settingsPath, const std::string& logPath);
+                       const SchedulerFiles& files);
 
 }  // namespace quorvane::timekeep

@@ -92,6 +92,8 @@ QString ErrorText(const std::exception& error) {
 
 TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     : QMainWindow(parent), env_(env), log_(LocaleTimeStamp), serverTasks_(MakeServerTaskGrid()) {
+    // Each window is one run of the program: what an earlier one held is not held here.
+    env_.files = env.files.newRun();
     setWindowTitle(tr("Time scheduler"));
     setWindowIcon(SchedulerIcon());
     setMinimumSize(790, 566);
@@ -300,11 +302,9 @@ void TMainForm::FormCreate() {
         platform::MakeProgramDirCurrent();
     }
     // Every report goes to the common addresses too, so their record must
-    // exist. A list that cannot be reached is told when a rule needs it.
-    try {
-        EnsureCommonEmailRecord(env_.files.forSaving().recipients());
-    } catch (const FileError&) {
-    }
+    // exist. A list that cannot be written is told when a rule needs it; one
+    // that cannot be read is told at start, with the other held files.
+    recipientsUnreadable_ = EnsureCommonEmailRecord(env_.files);
     EnsureReportsFolder(env_.files);
 }
 
@@ -350,8 +350,11 @@ void TMainForm::FormShow() {
     for (const UnreadableFile& file : SettingsForm->unreadableFiles()) {
         showUnreadable(file);
     }
-    if (const auto unreadable = log_.load(env_.files.log())) {
+    if (const auto unreadable = log_.load(env_.files)) {
         showUnreadable(*unreadable);
+    }
+    if (recipientsUnreadable_) {
+        showUnreadable(*recipientsUnreadable_);
     }
     LogMemo->setPlainText(MemoText(log_.lines()));
     logEdited_ = false;
@@ -384,10 +387,10 @@ void TMainForm::loadRulesAtStart() {
         }
         const int switchedOff = report.rulesWithoutCheckLine + report.rulesOutOfStep;
         if (switchedOff > 0) {
-            showError(
-                tr("%n rule(s) had no line in check.txt, or one out of step with the rules, "
-                   "and were loaded switched off.",
-                   nullptr, switchedOff));
+            showError(tr("%n rule(s) had no line in check.txt, or one out of step with the rules, "
+                         "and were loaded switched off.",
+                         nullptr, switchedOff) +
+                      switchedOffText(report.switchedOff));
         }
     } catch (const FileError& error) {
         if (error.path() == env_.files.types()) {
@@ -399,6 +402,23 @@ void TMainForm::loadRulesAtStart() {
     } catch (const std::exception& error) {
         rulesNotLoaded(error);
     }
+}
+
+// One line per rule, so the user knows which switches to look at; a long
+// list ends with how many more there are.
+QString TMainForm::switchedOffText(const std::vector<SwitchedOffRule>& rules) const {
+    constexpr std::size_t kShown = 20;
+    QString text;
+    for (std::size_t index = 0; index < rules.size() && index < kShown; ++index) {
+        text +=
+            QLatin1Char('\n') +
+            tr("%1 (row %2)").arg(gui::ToShownQString(rules[index].project)).arg(rules[index].row);
+    }
+    if (rules.size() > kShown) {
+        text +=
+            QLatin1Char('\n') + tr("and %n more", nullptr, static_cast<int>(rules.size() - kShown));
+    }
+    return text;
 }
 
 // No rules yet is the normal first start. A file that is there but could
@@ -691,7 +711,7 @@ void TMainForm::AddBtnClick() {
         }
         UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
                          onDemandRequested_, statusExtras());
-        SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.forSaving().recipients()));
+        syncEmailProjects();
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }
@@ -888,14 +908,17 @@ void TMainForm::saveRules() {
 
 void TMainForm::saveLogAndLastDir() {
     try {
-        const SchedulerFiles saved = env_.files.forSaving();
-        SaveLogAndLastDir(log_, settings_.lastProjectDir, saved.settings(), saved.log());
+        SaveLogAndLastDir(log_, settings_.lastProjectDir, env_.files);
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }
 }
 
 void TMainForm::syncEmailProjects() {
+    // A list that could not be read at start was told then and stays as it is.
+    if (env_.files.isHeld(filename::kRecipients)) {
+        return;
+    }
     try {
         SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.forSaving().recipients()));
     } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/module_watch.h"
 #include "timekeep/core/rule_status.h"
+#include "timekeep/core/rules_files.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
@@ -15,7 +16,9 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -137,6 +140,7 @@ private:
     void loadRulesAtStart();
     void rulesNotLoaded(const std::exception& error);
     void showUnreadable(const UnreadableFile& file);
+    QString switchedOffText(const std::vector<SwitchedOffRule>& rules) const;
     bool keepRulesFiles();
     QString loadFailureText(const std::exception& error) const;
     void reportTickFailures(const QStringList& failures, const LocalDateTime& moment);
@@ -157,6 +161,7 @@ private:
     bool rulesFilesHeld_ = false;             // rules.sg is there but was not loaded
     bool rulesCopyKept_ = false;              // ... and a copy of it is kept as rules.sg.bad
     QStringList* startupProblems_ = nullptr;  // collects the start-up's boxes
+    std::optional<UnreadableFile> recipientsUnreadable_;  // told with the start-up's boxes
     QString openDialogDir_;
     std::function<void(const LocalDateTime& moment)> deliverReports_;
     RulesTable serverTasks_;

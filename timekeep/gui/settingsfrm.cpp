@@ -179,6 +179,16 @@ void TSettingsForm::FormShow() {
         settings_.secureMail.userName = settings_.userName;
     }
     runOptionsUnreadable_ = LoadRunOptions(settings_.runOptions, env_.files.runOptions());
+    // Held for the run, so that no other save (the last project folder
+    // written into settings.set at every tick) writes over them either.
+    for (const auto& [unreadable, name] :
+         {std::pair{&settingsUnreadable_, filename::kSettings},
+          std::pair{&secureMailUnreadable_, filename::kSecureMail},
+          std::pair{&runOptionsUnreadable_, filename::kRunOptions}}) {
+        if (*unreadable) {
+            env_.files.hold(name);
+        }
+    }
     syncControls();
     syncSecureControls();
     syncRunOptionControls();

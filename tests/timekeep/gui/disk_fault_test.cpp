@@ -3,6 +3,7 @@
 // is fixed.
 #include "window_fixture.h"
 
+#include "platform/folders.h"
 #include "support/read_denied.h"
 #include "support/small_disk.h"
 #include "timekeep/gui/settingsfrm.h"
@@ -157,7 +158,8 @@ TEST_F(DiskFaultTest, ASwitchFileLeftBehindNeverSwitchesARuleOn) {
 }
 
 // A file that is there but cannot be read is told once at start and is never
-// written over: not by closing, not by a tick, not by the settings' OK.
+// written over: not by Add or Delete, not by closing, not by a tick, not by
+// the settings' OK.
 TEST_F(DiskFaultTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
     const struct {
         const char* name;
@@ -168,6 +170,7 @@ TEST_F(DiskFaultTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
          "0\r\n0\r\n1\r\n0\r\nuser\r\nsmtp.example\r\nme@example\r\n"
          "pop.example\r\n\r\nC:\\Sites\r\n1\r\n7\r\n1\r\nC:\\Reports\r\n0\r\n"
          "0\r\n"},
+        {"emproject.txt", "$common e-mail!\r\n$a.vsq!x@example#\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +183,11 @@ TEST_F(DiskFaultTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
         TMainForm& window = open();
         auto toldAbout = [&] { return dialogs.errors.filter(QString::fromLatin1(c.name)).size(); };
         EXPECT_EQ(toldAbout(), 1) << dialogs.errors.join('\n').toStdString();
+        dialogs.fileAnswers = {QString::fromStdString(SuiteDirOf(files.dir) + "projects" +
+                                                      platform::kPathSeparator + "b.vsq")};
+        window.AddBtnClick();
+        window.RulesSgClickCell(1, col::kProject);
+        window.DeleteBtnClick();
         window.Timer1Timer();
         window.close();
         form.reset();

@@ -3,6 +3,7 @@
 
 #include "gui_common/text.h"
 #include "shared/line_list.h"
+#include "timekeep/core/grid_file.h"
 #include "timekeep/core/rules_files.h"
 
 #include <QPlainTextEdit>
@@ -186,6 +187,30 @@ TEST_F(StartupTest, AFailingTickKeepsTheMinuteGoingBehindOneBox) {
     window.Timer1Timer();  // the box was closed: the failure is shown again
     EXPECT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(window.Timer1->isActive());
+}
+
+// A rule whose cells were edited by hand loads switched off, and the box
+// says which one; the rules above and below it keep their switches.
+TEST_F(StartupTest, TheBoxNamesTheRulesLoadedSwitchedOff) {
+    addRule(Rule("one.vsq"));
+    addRule(Rule("two.vsq"));
+    addRule(Rule("three.vsq"));
+    open();
+    form.reset();
+    RulesTable edited;
+    LoadRules(edited, files);
+    edited.setText(col::kHour, 2, "5");
+    WriteGridFile(edited, files.rules());
+    rules = RulesTable();
+
+    TMainForm& window = open();
+    EXPECT_TRUE(window.rules().ruleEnabled(1));
+    EXPECT_FALSE(window.rules().ruleEnabled(2));
+    EXPECT_TRUE(window.rules().ruleEnabled(3));
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.errors.front().startsWith("1 rule(s)"));
+    EXPECT_TRUE(dialogs.errors.front().endsWith("\ntwo.vsq (row 2)"))
+        << dialogs.errors.front().toStdString();
 }
 
 // Start-up boxes left open while minute ticks come: nothing is saved from
