@@ -2,6 +2,7 @@
 
 #include "platform/http_client.h"
 #include "shared/scrambler.h"
+#include "support/write_denied.h"
 
 #include <algorithm>
 
@@ -94,6 +95,29 @@ TEST_F(DownloadTest, GoesThroughTheSuiteProxyWithItsCredentials) {
     // A port that is no number fails before any request.
     WriteBytes(suite_ / "proxy.def", "1\r\n0\r\n127.0.0.1\r\nport\r\n\r\n\r\n");
     EXPECT_ANY_THROW(download());
+}
+
+// The first write of an update goes to the updater's own folder: one that
+// refuses this user is told as missing rights, and nothing is written.
+TEST_F(DownloadTest, AWorkingFolderThatRefusesThisUserIsToldAsMissingRights) {
+    WriteBytes(server_.root() / "qorb.zip", "archive");
+    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    for (const bool oldArchive : {false, true}) {
+        SCOPED_TRACE(oldArchive);
+        if (oldArchive) {
+            WriteBytes(work_ / "qorb.zip", "old archive");
+        }
+        test::WriteDenied denied(work_);
+        if (!denied.active()) {
+            GTEST_SKIP() << "this process cannot be refused a write";
+        }
+        EXPECT_THROW(download(), platform::AccessDeniedError);
+        denied.release();
+        EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()),
+                  oldArchive ? 1 : 0);
+    }
+    EXPECT_EQ(server_.requestLog().find("GET /qorb.zip"), std::string::npos)
+        << "nothing is asked of the site";
 }
 
 }  // namespace
