@@ -290,7 +290,8 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
 
 TEST_F(UpdateFlowTest, CancelEndsATrickleDownloadAtOnceAndLeavesNoPartialFile) {
     // Ten kilobytes a second: the read time-out never fires, and the whole
-    // archive would take minutes.
+    // archive would take minutes. The site names no version of it, so the
+    // part cannot be continued later and is not kept.
     test::EnvGuard site("QUORVANE_UPDATE_SITE", server_.url("/slow/1000000"));
     WriteBytes(env_.work() / "qorb.zip.part1-1", "left by a download that died long ago");
     std::filesystem::last_write_time(
