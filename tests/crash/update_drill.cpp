@@ -70,13 +70,12 @@ void UpdateDrill(const DrillOptions& options) {
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
     installed = {versions[1].data};
-    // A download may leave its partial file untouched until its deadline; an
-    // install clears every copy an earlier one left, however young.
-    StrayWatch workStrays(work, {"qorb.zip", "qorb.upd", "readme.txt"},
-                          {SavedFileKind("qorb.zip", ".part",
-                                         std::chrono::seconds(update::kDownloadDeadlineMs / 1000) +
-                                             kStaleTemporaryAge),
-                           SavedFileKind("qorb.upd"), SavedFileKind("readme.txt")});
+    // A download cut short keeps its part and record for the next run to
+    // continue or throw away; an install clears every copy an earlier one
+    // left, however young.
+    StrayWatch workStrays(work,
+                          {"qorb.zip", "qorb.upd", "readme.txt", "qorb.zip.part", "qorb.zip.part.txt"},
+                          {SavedFileKind("qorb.upd"), SavedFileKind("readme.txt")});
     StrayWatch systemStrays(system, {"morvatel.dll"},
                             {SavedFileKind("morvatel.dll", ".tmp", std::chrono::seconds(0))});
     int kills = 0;
