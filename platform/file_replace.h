@@ -58,8 +58,8 @@ public:
 // only the right to write the target. The disk's free room is checked
 // first: when the free room and the old content's room together cannot
 // hold the source, NoRoomOnDiskError and the target is untouched; a
-// target this user may not write, AccessDeniedError. A write that fails midway all the same (an I/O error, a quota)
-// throws PartlyWrittenError.
+// target this user may not write, AccessDeniedError. A write that fails
+// midway all the same (an I/O error, a quota) throws PartlyWrittenError.
 void OverwriteFileInPlace(const std::string& source, const std::string& target);
 
 // Removes every temporary that CopyFileReplacing left beside target when its

@@ -453,10 +453,6 @@ std::string HttpAnswer::header(std::string_view name) const {
     return {};
 }
 
-const HttpAnswer& HttpClient::lastAnswer() const {
-    return impl_->transfer.answer;
-}
-
 void HttpClient::setMaxBodyBytes(std::int64_t bytes) {
     impl_->maxBodyBytes = bytes;
 }

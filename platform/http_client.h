@@ -99,10 +99,6 @@ public:
     void fetchToFile(const std::string& url, const std::string& path, FileMode mode,
                      const std::function<bool(const HttpAnswer&)>& accept = {});
 
-    // The final answer of the last request, also when it failed; empty
-    // before any answer came.
-    const HttpAnswer& lastAnswer() const;
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
