@@ -169,7 +169,8 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     // in whole clusters of the usual 4 KiB: the old content's room rounded
     // down, the new one's up.
     constexpr ULONGLONG kCluster = 4096;
-    const auto needed = (static_cast<ULONGLONG>(size.QuadPart) + kCluster - 1) / kCluster * kCluster;
+    const auto needed =
+        (static_cast<ULONGLONG>(size.QuadPart) + kCluster - 1) / kCluster * kCluster;
     const ULONGLONG available =
         room.QuadPart + static_cast<ULONGLONG>(oldSize.QuadPart) / kCluster * kCluster;
     if (available < needed) {

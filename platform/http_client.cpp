@@ -129,7 +129,9 @@ struct HttpClient::Impl {
             t.answer = HttpAnswer{t.responseStatus, {}};
         } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
             const auto trimmed = [](std::string text) {
-                const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+                const auto blank = [](char ch) {
+                    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+                };
                 while (!text.empty() && blank(text.back())) {
                     text.pop_back();
                 }
@@ -439,9 +441,10 @@ void HttpClient::setHeader(const std::string& name, const std::string& value) {
 
 void HttpClient::removeHeader(const std::string& name) {
     auto& headers = impl_->headers;
-    headers.erase(std::remove_if(headers.begin(), headers.end(),
-                                 [&](const auto& header) { return SameHeaderName(header.first, name); }),
-                  headers.end());
+    headers.erase(
+        std::remove_if(headers.begin(), headers.end(),
+                       [&](const auto& header) { return SameHeaderName(header.first, name); }),
+        headers.end());
 }
 
 std::string HttpAnswer::header(std::string_view name) const {
@@ -538,8 +541,8 @@ void HttpClient::fetchToFile(const std::string& url, const std::string& path, Fi
     std::FILE* file =
         mode == FileMode::Create ? os::OpenForWriting(osPath) : os::OpenForAppending(osPath);
     if (file == nullptr) {
-        throw FileError(path, "Cannot open file for writing (" +
-                                  std::generic_category().message(errno) + ")");
+        throw FileError(
+            path, "Cannot open file for writing (" + std::generic_category().message(errno) + ")");
     }
     const auto failWrite = [&](int error) {
         std::error_code ignored;

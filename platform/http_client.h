@@ -40,7 +40,8 @@ public:
 // answer down before any of its body was written.
 class HttpAnswerRefused : public HttpError {
 public:
-    explicit HttpAnswerRefused(int status) : HttpError("The answer was not the one asked for", status) {}
+    explicit HttpAnswerRefused(int status)
+        : HttpError("The answer was not the one asked for", status) {}
 };
 
 // The final answer of a request (after redirects): its status and headers.

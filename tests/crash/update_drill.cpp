@@ -73,9 +73,9 @@ void UpdateDrill(const DrillOptions& options) {
     // A download cut short keeps its part and record for the next run to
     // continue or throw away; an install clears every copy an earlier one
     // left, however young.
-    StrayWatch workStrays(work,
-                          {"qorb.zip", "qorb.upd", "readme.txt", "qorb.zip.part", "qorb.zip.part.txt"},
-                          {SavedFileKind("qorb.upd"), SavedFileKind("readme.txt")});
+    StrayWatch workStrays(
+        work, {"qorb.zip", "qorb.upd", "readme.txt", "qorb.zip.part", "qorb.zip.part.txt"},
+        {SavedFileKind("qorb.upd"), SavedFileKind("readme.txt")});
     StrayWatch systemStrays(system, {"morvatel.dll"},
                             {SavedFileKind("morvatel.dll", ".tmp", std::chrono::seconds(0))});
     int kills = 0;

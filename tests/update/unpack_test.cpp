@@ -158,9 +158,9 @@ namespace {
 // file there is nothing to install, so its failure stops the unpack.
 TEST_F(UnpackTest, AnEntryThatCannotBeWrittenIsNamedAndTheRestUnpacked) {
     const std::string longName = std::string(300, 'n') + ".txt";
-    MakeZip(archive_, {{"docs/" + longName, "too long"},
-                       {"qorb.upd", "new data"},
-                       {"readme.txt", "read me"}});
+    MakeZip(
+        archive_,
+        {{"docs/" + longName, "too long"}, {"qorb.upd", "new data"}, {"readme.txt", "read me"}});
     const UnpackResult result = UnpackArchive(archive_.string(), work_.string());
 
     EXPECT_EQ(result.written, (std::vector<std::string>{"qorb.upd", "readme.txt"}));

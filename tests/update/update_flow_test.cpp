@@ -466,7 +466,8 @@ TEST_F(UpdateFlowTest, WithoutAdministratorRightsItSaysSoAndInstallsNothing) {
         EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
         ASSERT_EQ(dialogs_.errors.size(), 1);
         const QString error = dialogs_.errors.front().remove(QChar(0x200B));
-        EXPECT_TRUE(error.startsWith("The updater needs administrator rights")) << error.toStdString();
+        EXPECT_TRUE(error.startsWith("The updater needs administrator rights"))
+            << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromStdString(folder.string()))) << error.toStdString();
         EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "old data");
         EXPECT_EQ(env_.currentUpdate(), std::nullopt);

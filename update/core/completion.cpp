@@ -21,8 +21,7 @@ namespace {
 
 // Writes the target in place: its old content is lost only if this write
 // fails midway all the same. beside is why no copy could go beside it.
-void InstallInPlace(const InstallPaths& paths, const FileError& beside,
-                    bool besideDenied) {
+void InstallInPlace(const InstallPaths& paths, const FileError& beside, bool besideDenied) {
     try {
         platform::OverwriteFileInPlace(paths.source, paths.target);
     } catch (const platform::PartlyWrittenError& error) {

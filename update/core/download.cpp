@@ -172,12 +172,11 @@ public:
         try {
             // A 200 is the whole file: the site takes no ranges, or the
             // archive changed since the part began.
-            http_.fetchToFile(url_, files_.part, HttpClient::FileMode::Append,
-                              [&](const HttpAnswer& answer) {
-                                  return answer.status == 206 &&
-                                         IsTheRest(answer.header("Content-Range"), offset,
-                                                   record.total);
-                              });
+            http_.fetchToFile(
+                url_, files_.part, HttpClient::FileMode::Append, [&](const HttpAnswer& answer) {
+                    return answer.status == 206 &&
+                           IsTheRest(answer.header("Content-Range"), offset, record.total);
+                });
         } catch (const platform::HttpAnswerRefused&) {
             return false;
         } catch (const platform::HttpError& error) {
@@ -238,8 +237,8 @@ private:
             return false;
         }
         try {
-            SaveLines(files_.record, {kPartRecordMark, siteUrl_, validator,
-                                      std::to_string(*total), std::to_string(Now())});
+            SaveLines(files_.record, {kPartRecordMark, siteUrl_, validator, std::to_string(*total),
+                                      std::to_string(Now())});
             return true;
         } catch (const std::exception&) {
             return false;

@@ -72,11 +72,11 @@ void TCopyForm::dxButton2Click() {
         // Closing the modules would not help: the disk must get room first.
         setBusy(false);
         const std::string folder = FromOsPath(ToOsPath(error.path()).parent_path());
-        dialogs_.showError(
-            this, tr("The disk is full: there is no room for the new data file in %1. The "
-                     "installed data is unchanged. Make room on that disk, then press "
-                     "\"Continue  >>\" again.")
-                      .arg(BreakableText(gui::ToQString(folder))));
+        dialogs_.showError(this,
+                           tr("The disk is full: there is no room for the new data file in %1. The "
+                              "installed data is unchanged. Make room on that disk, then press "
+                              "\"Continue  >>\" again.")
+                               .arg(BreakableText(gui::ToQString(folder))));
         return;
     } catch (const std::exception&) {
     }

@@ -1,6 +1,7 @@
 #include "update/gui/Updatefrm.h"
 
 #include "gui_common/blocking_call.h"
+#include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
@@ -12,7 +13,6 @@
 #include "update/core/update_list.h"
 #include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
-#include "gui_common/html_cell_delegate.h"
 
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -103,9 +103,10 @@ QString BreakableText(const QString& text) {
 }
 
 QString AdministratorRightsText(const std::string& path) {
-    return TUpdateForm::tr("The updater needs administrator rights: writing %1 was refused. "
-                           "Nothing was installed. Close it and start it again with \"Run as "
-                           "administrator\".")
+    return TUpdateForm::tr(
+               "The updater needs administrator rights: writing %1 was refused. "
+               "Nothing was installed. Close it and start it again with \"Run as "
+               "administrator\".")
         .arg(BreakableText(gui::ToQString(path)));
 }
 
