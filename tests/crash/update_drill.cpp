@@ -2,7 +2,7 @@
 // and the install, with the site offering two archives in turn. After every
 // kill the installed data file is whole (the one before, or the new one
 // entire), and "qorb.zip" is either missing or a whole archive the site
-// served, so a cut download is never unpacked.
+// served, so a cut download, continued or not, is never unpacked.
 #include "crash/drill.h"
 #include "support/servers.h"
 #include "support/test_support.h"
@@ -75,13 +75,16 @@ void UpdateDrill(const DrillOptions& options) {
     // left, however young.
     StrayWatch workStrays(
         work, {"qorb.zip", "qorb.upd", "readme.txt", "qorb.zip.part", "qorb.zip.part.txt"},
-        {SavedFileKind("qorb.upd"), SavedFileKind("readme.txt")});
+        {SavedFileKind("qorb.upd"), SavedFileKind("readme.txt"),
+                           SavedFileKind("qorb.zip.part.txt")});
     StrayWatch systemStrays(system, {"morvatel.dll"},
                             {SavedFileKind("morvatel.dll", ".tmp", std::chrono::seconds(0))});
     int kills = 0;
     int finished = 0;
     for (int round = 0; kills < options.kills; ++round) {
-        const Version& offered = versions[static_cast<std::size_t>(round % 2)];
+        // Each archive is offered twice running, so a part a kill left is
+        // continued as often as it is thrown away.
+        const Version& offered = versions[static_cast<std::size_t>(round / 2 % 2)];
         test::WriteBytes(site / "qorb.zip.new", offered.archive);
         fs::rename(site / "qorb.zip.new", site / "qorb.zip");
 
