@@ -76,7 +76,7 @@ void UpdateDrill(const DrillOptions& options) {
     StrayWatch workStrays(
         work, {"qorb.zip", "qorb.upd", "readme.txt", "qorb.zip.part", "qorb.zip.part.txt"},
         {SavedFileKind("qorb.upd"), SavedFileKind("readme.txt"),
-                           SavedFileKind("qorb.zip.part.txt")});
+         SavedFileKind("qorb.zip.part.txt")});
     StrayWatch systemStrays(system, {"morvatel.dll"},
                             {SavedFileKind("morvatel.dll", ".tmp", std::chrono::seconds(0))});
     int kills = 0;

@@ -5,6 +5,7 @@
 #include "support/write_denied.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace quorvane::update {
 namespace {
@@ -102,10 +103,21 @@ TEST_F(DownloadTest, GoesThroughTheSuiteProxyWithItsCredentials) {
 TEST_F(DownloadTest, AWorkingFolderThatRefusesThisUserIsToldAsMissingRights) {
     WriteBytes(server_.root() / "qorb.zip", "archive");
     WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
-    for (const bool oldArchive : {false, true}) {
-        SCOPED_TRACE(oldArchive);
-        if (oldArchive) {
-            WriteBytes(work_ / "qorb.zip", "old archive");
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    // Nothing left, an old archive, a part of an earlier try to continue.
+    const std::vector<std::vector<std::pair<std::string, std::string>>> leftovers = {
+        {},
+        {{"qorb.zip", "old archive"}},
+        {{"qorb.zip.part", "arch"},
+         {"qorb.zip.part.txt", "qorb.zip part\r\n" + server_.url("") + "\r\n\"v1\"\r\n7\r\n" +
+                                   std::to_string(now) + "\r\n"}},
+    };
+    for (const auto& files : leftovers) {
+        SCOPED_TRACE(files.size());
+        for (const auto& [name, content] : files) {
+            WriteBytes(work_ / name, content);
         }
         test::WriteDenied denied(work_);
         if (!denied.active()) {
@@ -113,8 +125,11 @@ TEST_F(DownloadTest, AWorkingFolderThatRefusesThisUserIsToldAsMissingRights) {
         }
         EXPECT_THROW(download(), platform::AccessDeniedError);
         denied.release();
-        EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()),
-                  oldArchive ? 1 : 0);
+        for (const auto& [name, content] : files) {
+            EXPECT_EQ(ReadBytes(work_ / name), content);
+            fs::remove(work_ / name);
+        }
+        EXPECT_TRUE(fs::is_empty(work_));
     }
     EXPECT_EQ(server_.requestLog().find("GET /qorb.zip"), std::string::npos)
         << "nothing is asked of the site";

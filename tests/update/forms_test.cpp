@@ -275,7 +275,7 @@ TEST_F(FormsTest, ACutInPlaceWriteSaysTheDataFileIsDamagedAndContinueWritesItAga
         EXPECT_FALSE(env_.currentUpdate().has_value());
         EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
         EXPECT_EQ(dialogs_.errors.size(), 1);
-        const QString told = dialogs_.errors.join('\n');
+        const QString told = dialogs_.errors.join('\n').remove(QChar(0x200B));
         EXPECT_TRUE(told.contains("The data file ") && told.contains("morvatel.dll") &&
                     told.contains(" is damaged"))
             << told.toStdString();

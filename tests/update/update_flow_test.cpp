@@ -268,7 +268,7 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         if (!inSystem) {
             // The archive could not be saved: said as it is, not as a server fault.
             ASSERT_EQ(dialogs_.errors.size(), 1);
-            EXPECT_TRUE(dialogs_.errors.front().contains("qorb.zip"))
+            EXPECT_TRUE(QString(dialogs_.errors.front()).remove(QChar(0x200B)).contains("qorb.zip"))
                 << dialogs_.errors.front().toStdString();
             EXPECT_TRUE(dialogs_.messages.isEmpty());
             EXPECT_TRUE(form.isVisible());

@@ -126,6 +126,21 @@ bool IsAccessDenied(std::error_code error) {
     return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
 
+// The part, opened to be continued and closed again, so that a folder that
+// refuses this user is told as such before anything is asked of the site.
+void CheckPartWritable(const std::string& path) {
+    std::FILE* file = os::OpenForAppending(ToOsPath(path));
+    if (file == nullptr) {
+        const std::error_code error(errno, std::generic_category());
+        const std::string reason = "Cannot open file for writing (" + error.message() + ")";
+        if (IsAccessDenied(error)) {
+            throw AccessDeniedError(path, reason);
+        }
+        throw FileError(path, reason);
+    }
+    std::fclose(file);
+}
+
 // A new, empty part. Whatever lies under its name goes first and the file
 // is made exclusively, so nothing planted there is written through. A
 // folder that refuses this user is told as such.
@@ -157,6 +172,7 @@ public:
 
     // False when the site's answer or the result means starting afresh.
     bool resume(const PartRecord& record) {
+        CheckPartWritable(files_.part);
         const auto offset = static_cast<std::int64_t>(fs::file_size(ToOsPath(files_.part)));
         report(offset);
         followProgress(offset);

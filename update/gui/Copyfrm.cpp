@@ -62,7 +62,8 @@ void TCopyForm::dxButton2Click() {
             this, tr("The data file %1 is damaged: writing it stopped midway (%2). The "
                      "downloaded update is kept. Make room on the disk or close the Quorvane "
                      "modules, then press \"Continue  >>\" to write it again.")
-                      .arg(gui::ToQString(error.path()), gui::ToQString(error.what())));
+                      .arg(BreakableText(gui::ToQString(error.path())),
+                           BreakableText(gui::ToQString(error.what()))));
         return;
     } catch (const platform::AccessDeniedError& error) {
         setBusy(false);

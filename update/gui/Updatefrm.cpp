@@ -277,7 +277,7 @@ bool TUpdateForm::fetchUpdate() {
         return false;
     } catch (const FileError& error) {
         // A full disk or a read-only folder is no fault of the server.
-        dialogs_.showError(this, gui::ToQString(error.what()));
+        dialogs_.showError(this, BreakableText(gui::ToQString(error.what())));
         return false;
     } catch (...) {
         dialogs_.showMessage(this, tr("Can't connect to server"));
