@@ -452,13 +452,18 @@ TEST_F(UpdateFlowTest, WithoutAdministratorRightsItSaysSoAndInstallsNothing) {
         if (!denied.active()) {
             GTEST_SKIP() << "this process cannot be refused a write";
         }
+        // Watched by a timer of this round's own: the dialog may never show.
         bool dialogShown = false;
-        WhenVisible(copyForm, [&] {
-            dialogShown = true;
-            copyForm.dxButton2->click();
-            EXPECT_TRUE(copyForm.isVisible());
-            copyForm.dxButton1->click();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!dialogShown && copyForm.isVisible()) {
+                dialogShown = true;
+                copyForm.dxButton2->click();
+                EXPECT_TRUE(copyForm.isVisible());
+                copyForm.dxButton1->click();
+            }
         });
+        watch.start(5);
         form.dxButton2->click();
         denied.release();
 
