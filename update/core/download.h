@@ -59,9 +59,8 @@ using platform::AccessDeniedError;
 // "qorb.zip.part" there: a part left by an earlier try is continued with a
 // range request (If-Range on its validator) and checked whole (the size the
 // site announced, and it must open as a zip whose every entry reads back
-// with its checksum) before it counts; a site that
-// sends the whole file instead, or a part that fails the check, starts
-// afresh. Once complete the part is renamed to "qorb.zip", then
+// with its checksum) before it counts; a site that sends the whole file
+// instead, or a part that fails the check, starts afresh. Once complete the part is renamed to "qorb.zip", then
 // siteUrl + "/newupd.dat" is fetched and its body returned. The proxy comes
 // from the suite's proxy definition, read relative to the current
 // directory. Any failure throws; a broken-off or cancelled transfer keeps
