@@ -9,6 +9,19 @@
 // reaches the caller as a FileError; the old file stays whole.
 namespace quorvane::platform {
 
+// This user may not write there (a folder or file that only an
+// administrator may change); nothing was changed.
+class AccessDeniedError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// The disk holding the target has no room left; the target is as it was.
+class NoRoomOnDiskError : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // Moves source over target.
 void MoveFileReplacing(const std::string& source, const std::string& target);
 
@@ -16,7 +29,13 @@ void MoveFileReplacing(const std::string& source, const std::string& target);
 // be writable there); nothing was changed.
 class NoRoomBesideError : public FileError {
 public:
-    using FileError::FileError;
+    NoRoomBesideError(const std::string& path, const std::string& reason, bool accessDenied)
+        : FileError(path, reason), accessDenied_(accessDenied) {}
+    // The folder refused this user (rather than lacking room).
+    bool accessDenied() const { return accessDenied_; }
+
+private:
+    bool accessDenied_;
 };
 
 // Copies source to a temporary file beside target, then moves it over target,
@@ -24,7 +43,8 @@ public:
 // name is the target's followed by ".tmp", the process id, "-" and a unique
 // tail (the shared temporary naming), and copies of the same target left
 // by ended processes are cleared on the way; when the temporary
-// cannot be created, NoRoomBesideError.
+// cannot be created, NoRoomBesideError. A refusal of this user's rights
+// throws AccessDeniedError, a full disk NoRoomOnDiskError.
 void CopyFileReplacing(const std::string& source, const std::string& target);
 
 // The target was cut and only partly written: its old content is gone and
@@ -36,9 +56,10 @@ public:
 
 // Writes source's content over the existing target in place, which needs
 // only the right to write the target. The disk's free room is checked
-// first: without room for the whole source, FileError and the target is
-// untouched. A write that fails midway all the same (an I/O error, a quota)
-// throws PartlyWrittenError.
+// first: when the free room and the old content's room together cannot
+// hold the source, NoRoomOnDiskError and the target is untouched; a
+// target this user may not write, AccessDeniedError. A write that fails
+// midway all the same (an I/O error, a quota) throws PartlyWrittenError.
 void OverwriteFileInPlace(const std::string& source, const std::string& target);
 
 // Removes every temporary that CopyFileReplacing left beside target when its

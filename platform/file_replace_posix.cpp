@@ -29,6 +29,23 @@ std::string NoRoomText(std::uint64_t needed, std::uint64_t room) {
            " bytes needed, " + std::to_string(room) + " free)";
 }
 
+bool Denied(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+bool DiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// A write to target that failed: a full disk is told as such.
+[[noreturn]] void FailWrite(const std::string& target, int error) {
+    const std::string reason = "Cannot write file (" + ErrnoText(error) + ")";
+    if (DiskFull(error)) {
+        throw NoRoomOnDiskError(target, reason);
+    }
+    throw FileError(target, reason);
+}
+
 // A failure on another file than target names that file in the reason.
 std::string ReasonFor(const FileError& error, const std::string& target) {
     return error.path() == target ? error.reason() : error.reason() + " \"" + error.path() + "\"";
@@ -50,7 +67,7 @@ void CopyContent(int in, int out, const std::string& source, const std::string& 
             return;
         }
         if (!WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(got)))) {
-            throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+            FailWrite(target, errno);
         }
     }
 }
@@ -78,13 +95,15 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
     std::string pattern = targetPath.string() + ".tmp" + std::to_string(::getpid()) + "-XXXXXX";
     Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0) {
-        throw NoRoomBesideError(target, "Cannot create a file beside (" + ErrnoText(errno) + ")");
+        const int error = errno;
+        throw NoRoomBesideError(target, "Cannot create a file beside (" + ErrnoText(error) + ")",
+                                Denied(error));
     }
     const std::filesystem::path temp = pattern;
-    auto fail = [&](const std::string& path, const std::string& what, int error) {
+    auto fail = [&](int error) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        throw FileError(path, what + " (" + ErrnoText(error) + ")");
+        FailWrite(target, error);
     };
 
     try {
@@ -96,10 +115,10 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
     }
     ::fchmod(out.get(), info.st_mode & 07777);
     if (::fsync(out.get()) != 0) {
-        fail(target, "Cannot write file", errno);
+        fail(errno);
     }
     if (::close(out.release()) != 0) {
-        fail(target, "Cannot write file", errno);
+        fail(errno);
     }
     return temp;
 }
@@ -147,16 +166,27 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     // Opened whole: nothing is cut before the room is known.
     Descriptor out(::open(ToOsPath(target).c_str(), O_WRONLY | O_CLOEXEC));
     if (out.get() < 0) {
-        throw FileError(target, "Cannot open file for writing (" + ErrnoText(errno) + ")");
+        const int error = errno;
+        const std::string reason = "Cannot open file for writing (" + ErrnoText(error) + ")";
+        if (Denied(error)) {
+            throw AccessDeniedError(target, reason);
+        }
+        throw FileError(target, reason);
     }
     struct statvfs disk {};
-    if (::fstatvfs(out.get(), &disk) != 0) {
+    struct stat old {};
+    if (::fstatvfs(out.get(), &disk) != 0 || ::fstat(out.get(), &old) != 0) {
         throw FileError(target, "Cannot tell the room on its disk (" + ErrnoText(errno) + ")");
     }
-    const auto needed = static_cast<std::uint64_t>(info.st_size);
-    const std::uint64_t room = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    // Cutting the old content frees its blocks for the new one; the new
+    // one takes whole blocks.
+    const std::uint64_t block = disk.f_frsize > 0 ? disk.f_frsize : 512;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t needed = (size + block - 1) / block * block;
+    const std::uint64_t room = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize +
+                               static_cast<std::uint64_t>(old.st_blocks) * 512;
     if (room < needed) {
-        throw FileError(target, NoRoomText(needed, room));
+        throw NoRoomOnDiskError(target, NoRoomText(needed, room));
     }
     if (::ftruncate(out.get(), 0) != 0) {
         throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");

@@ -54,6 +54,19 @@ DWORD FlushFile(const std::wstring& path) {
     return error;
 }
 
+bool DiskFull(DWORD error) {
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+}
+
+// A write to target that failed: a full disk is told as such.
+[[noreturn]] void FailWrite(const std::string& target, DWORD error) {
+    const std::string reason = "Cannot write file (" + ErrorText(error) + ")";
+    if (DiskFull(error)) {
+        throw NoRoomOnDiskError(target, reason);
+    }
+    throw FileError(target, reason);
+}
+
 [[noreturn]] void FailReplace(const std::string& target, DWORD error) {
     throw FileError(target, "Cannot replace file (" + ErrorText(error) + ")");
 }
@@ -91,18 +104,22 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
     const HANDLE made = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE) {
-        throw NoRoomBesideError(target,
-                                "Cannot create a file beside (" + ErrorText(GetLastError()) + ")");
+        const DWORD error = GetLastError();
+        throw NoRoomBesideError(target, "Cannot create a file beside (" + ErrorText(error) + ")",
+                                error == ERROR_ACCESS_DENIED);
     }
     CloseHandle(made);
     if (!CopyFileW(Wide(source).c_str(), temp.c_str(), FALSE)) {
         const DWORD error = GetLastError();
         DeleteFileW(temp.c_str());
+        if (DiskFull(error)) {
+            FailWrite(target, error);
+        }
         throw FileError(source, "Cannot copy file (" + ErrorText(error) + ")");
     }
     if (const DWORD error = FlushFile(temp); error != ERROR_SUCCESS) {
         DeleteFileW(temp.c_str());
-        throw FileError(target, "Cannot write file (" + ErrorText(error) + ")");
+        FailWrite(target, error);
     }
     if (const std::error_code moved = os::ReplaceByRename(temp, wideTarget)) {
         DeleteFileW(temp.c_str());
@@ -128,22 +145,40 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         CloseHandle(in);
-        throw FileError(target, "Cannot open file for writing (" + ErrorText(error) + ")");
+        const std::string reason = "Cannot open file for writing (" + ErrorText(error) + ")";
+        if (error == ERROR_ACCESS_DENIED) {
+            throw AccessDeniedError(target, reason);
+        }
+        throw FileError(target, reason);
     }
     const auto failBeforeWriting = [&](const std::string& what) {
         CloseHandle(in);
         CloseHandle(out);
         throw FileError(target, what);
     };
+    LARGE_INTEGER oldSize{};
+    if (!GetFileSizeEx(out, &oldSize)) {
+        failBeforeWriting("Cannot read file (" + ErrorText(GetLastError()) + ")");
+    }
     const std::wstring folder = std::filesystem::path(Wide(target)).parent_path().wstring() + L"\\";
     ULARGE_INTEGER room{};
     if (!GetDiskFreeSpaceExW(folder.c_str(), &room, nullptr, nullptr)) {
         failBeforeWriting("Cannot tell the room on its disk (" + ErrorText(GetLastError()) + ")");
     }
-    const auto needed = static_cast<ULONGLONG>(size.QuadPart);
-    if (room.QuadPart < needed) {
-        failBeforeWriting("Not enough room on the disk to write it (" + std::to_string(needed) +
-                          " bytes needed, " + std::to_string(room.QuadPart) + " free)");
+    // Cutting the old content frees its clusters for the new one. Counted
+    // in whole clusters of the usual 4 KiB: the old content's room rounded
+    // down, the new one's up.
+    constexpr ULONGLONG kCluster = 4096;
+    const auto needed =
+        (static_cast<ULONGLONG>(size.QuadPart) + kCluster - 1) / kCluster * kCluster;
+    const ULONGLONG available =
+        room.QuadPart + static_cast<ULONGLONG>(oldSize.QuadPart) / kCluster * kCluster;
+    if (available < needed) {
+        CloseHandle(in);
+        CloseHandle(out);
+        throw NoRoomOnDiskError(target, "Not enough room on the disk to write it (" +
+                                            std::to_string(needed) + " bytes needed, " +
+                                            std::to_string(available) + " free)");
     }
     // The file pointer is at its start: this cuts it to nothing.
     if (!SetEndOfFile(out)) {

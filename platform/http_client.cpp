@@ -91,10 +91,24 @@ struct HttpClient::Impl {
         bool cancelled = false;
         bool bodyTooLong = false;
         bool requestSent = false;  // connected, the request on its way
+        // Sees the final answer before its body is written; may refuse it.
+        const std::function<bool(const HttpAnswer&)>* accept = nullptr;
+        bool answerChecked = false;
+        bool answerRefused = false;
+        HttpAnswer answer;
         long responseStatus = 0;   // of the response being received
         std::string statusLine;
         std::int64_t bytes = 0;
         Clock::time_point lastActivity;
+
+        // False when the caller's check turned the answer down.
+        bool checkAnswer() {
+            if (accept != nullptr && *accept && !answerChecked) {
+                answerChecked = true;
+                answerRefused = !(*accept)(answer);
+            }
+            return !answerRefused;
+        }
     } transfer;
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -112,6 +126,23 @@ struct HttpClient::Impl {
             t.statusLine = line;
             const std::size_t blank = line.find(' ');
             t.responseStatus = blank == std::string::npos ? 0 : std::atol(line.c_str() + blank + 1);
+            t.answer = HttpAnswer{t.responseStatus, {}};
+        } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
+            const auto trimmed = [](std::string text) {
+                const auto blank = [](char ch) {
+                    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+                };
+                while (!text.empty() && blank(text.back())) {
+                    text.pop_back();
+                }
+                std::size_t start = 0;
+                while (start < text.size() && blank(text[start])) {
+                    ++start;
+                }
+                return text.substr(start);
+            };
+            t.answer.headers.emplace_back(trimmed(line.substr(0, colon)),
+                                          trimmed(line.substr(colon + 1)));
         }
         return length;
     }
@@ -134,6 +165,9 @@ struct HttpClient::Impl {
         }
         if (t.responseStatus >= 300) {
             return length;  // the body of a redirect, never the body asked for
+        }
+        if (!t.checkAnswer()) {
+            return kAbortTransfer;
         }
         if (t.file != nullptr) {
             if (std::fwrite(data, 1, length, t.file) != length) {
@@ -299,7 +333,8 @@ struct HttpClient::Impl {
         return result;
     }
 
-    void perform(const std::string& url, std::string* body, std::FILE* file) {
+    void perform(const std::string& url, std::string* body, std::FILE* file,
+                 const std::function<bool(const HttpAnswer&)>* accept = nullptr) {
         if (busy) {
             throw HttpError("The HTTP client is already busy with a transfer");
         }
@@ -312,6 +347,7 @@ struct HttpClient::Impl {
         transfer = Transfer{};
         transfer.body = body;
         transfer.file = file;
+        transfer.accept = accept;
         transfer.lastActivity = Clock::now();
 
         RequestBuffers buffers(easy);
@@ -321,6 +357,9 @@ struct HttpClient::Impl {
         const char* errorText = buffers.errorText;
         if (transfer.cancelled) {
             throw HttpCancelled();
+        }
+        if (transfer.answerRefused) {
+            throw HttpAnswerRefused(static_cast<int>(transfer.responseStatus));
         }
 
         long status = 0;
@@ -365,6 +404,10 @@ struct HttpClient::Impl {
                 "HTTP error: " + line + (status < 300 ? " (no content)" : " (no page to follow)"),
                 static_cast<int>(status));
         }
+        // An answer without a body is checked all the same.
+        if (!transfer.checkAnswer()) {
+            throw HttpAnswerRefused(static_cast<int>(status));
+        }
     }
 };
 
@@ -394,6 +437,23 @@ void HttpClient::setHeader(const std::string& name, const std::string& value) {
         }
     }
     impl_->headers.emplace_back(name, value);
+}
+
+void HttpClient::removeHeader(const std::string& name) {
+    auto& headers = impl_->headers;
+    headers.erase(
+        std::remove_if(headers.begin(), headers.end(),
+                       [&](const auto& header) { return SameHeaderName(header.first, name); }),
+        headers.end());
+}
+
+std::string HttpAnswer::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (SameHeaderName(key, std::string(name))) {
+            return value;
+        }
+    }
+    return {};
 }
 
 void HttpClient::setMaxBodyBytes(std::int64_t bytes) {
@@ -465,6 +525,49 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
         throw FileError(path, "Cannot write file (" + std::generic_category().message(error) + ")");
+    }
+}
+
+}  // namespace quorvane::platform
+
+namespace quorvane::platform {
+
+void HttpClient::fetchToFile(const std::string& url, const std::string& path, FileMode mode,
+                             const std::function<bool(const HttpAnswer&)>& accept) {
+    if (impl_->busy) {
+        throw HttpError("The HTTP client is already busy with a transfer");
+    }
+    const std::filesystem::path osPath = ToOsPath(path);
+    std::FILE* file =
+        mode == FileMode::Create ? os::OpenForWriting(osPath) : os::OpenForAppending(osPath);
+    if (file == nullptr) {
+        throw FileError(
+            path, "Cannot open file for writing (" + std::generic_category().message(errno) + ")");
+    }
+    const auto failWrite = [&](int error) {
+        std::error_code ignored;
+        std::filesystem::remove(osPath, ignored);
+        throw FileError(path, "Cannot write file (" + std::generic_category().message(error) + ")");
+    };
+    try {
+        impl_->perform(url, nullptr, file, &accept);
+    } catch (...) {
+        // What came stays, for a later request of the rest; a file that
+        // could not take it all is no such part.
+        const bool flushed = std::fclose(file) == 0;
+        const int error = errno;
+        if (impl_->transfer.fileWriteFailed) {
+            failWrite(impl_->transfer.fileWriteErrno);
+        }
+        if (!flushed) {
+            failWrite(error);
+        }
+        throw;
+    }
+    const bool flushed = os::FlushToDisk(file);
+    const int error = errno;
+    if (std::fclose(file) != 0 || !flushed) {
+        failWrite(flushed ? errno : error);
     }
 }
 

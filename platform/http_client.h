@@ -8,6 +8,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // A blocking HTTP(S) GET client on libcurl. Cookies live in memory for the
 // client's life; redirects are followed. A failure (no connection, a read
@@ -33,6 +36,22 @@ public:
     HttpCancelled() : HttpError("The transfer was cancelled") {}
 };
 
+// The answer's own refusal: the check given to fetchToFile turned the
+// answer down before any of its body was written.
+class HttpAnswerRefused : public HttpError {
+public:
+    explicit HttpAnswerRefused(int status)
+        : HttpError("The answer was not the one asked for", status) {}
+};
+
+// The final answer of a request (after redirects): its status and headers.
+struct HttpAnswer {
+    long status = 0;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The value of the first header of that name (any case), empty when none.
+    std::string header(std::string_view name) const;
+};
+
 class HttpClient {
 public:
     HttpClient();
@@ -41,6 +60,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     void setHeader(const std::string& name, const std::string& value);
+    void removeHeader(const std::string& name);
     // No data for this long fails the request; 0 means no limit.
     void setReadTimeoutMs(long milliseconds);
     void setConnectTimeoutMs(long milliseconds);
@@ -66,6 +86,19 @@ public:
     // Streams the body into a file (code page 1251 path), created or truncated.
     // The file cannot be created or written: FileError, and no file is left.
     void getToFile(const std::string& url, const std::string& path);
+
+    enum class FileMode {
+        Create,  // made, or emptied when it is there
+        Append,  // the existing file, written on at its end
+    };
+    // Streams the body into path (code page 1251). Before the first byte is
+    // written, accept (when set) sees the final answer; false ends the
+    // transfer with HttpAnswerRefused, nothing written. What arrived before
+    // a network failure, a time-out or a cancel stays in the file, so the
+    // caller can ask for the rest later. A file that cannot be opened or
+    // written throws FileError; after a failed write the file is removed.
+    void fetchToFile(const std::string& url, const std::string& path, FileMode mode,
+                     const std::function<bool(const HttpAnswer&)>& accept = {});
 
 private:
     struct Impl;

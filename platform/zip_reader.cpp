@@ -60,31 +60,46 @@ std::string ZipReader::entryName(std::int64_t index) const {
     return name != nullptr ? std::string(name) : std::string();
 }
 
-void ZipReader::extractTo(std::int64_t index, const std::string& target) const {
-    const std::string name = entryName(index);
+namespace {
+
+// Feeds the entry's data to sink piece by piece; libzip checks the CRC once
+// the last byte has been read, so a damaged entry fails before sink has
+// seen its end.
+template <typename Sink>
+void ReadEntry(zip_t* archive, std::int64_t index, const std::string& name, Sink&& sink) {
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(
-        zip_fopen_index(impl_->archive, static_cast<zip_uint64_t>(index), 0));
+        zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!entry) {
         throw ZipEntryError("Cannot read the entry \"" + name +
-                            "\": " + LibzipText(zip_get_error(impl_->archive)));
+                            "\": " + LibzipText(zip_get_error(archive)));
     }
-
-    AtomicFileWriter out(target);
     std::vector<char> buffer(kBufferSize);
     for (;;) {
-        // libzip checks the CRC once the last byte has been read, so a
-        // damaged entry fails here, before anything replaces the target.
         const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (got < 0) {
             throw ZipEntryError("The entry \"" + name +
                                 "\" is damaged: " + LibzipText(zip_file_get_error(entry.get())));
         }
         if (got == 0) {
-            break;
+            return;
         }
-        out.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     }
+}
+
+}  // namespace
+
+void ZipReader::extractTo(std::int64_t index, const std::string& target) const {
+    const std::string name = entryName(index);
+    // A damaged entry throws before the commit: the writer then removes its
+    // temporary and target stays as it was.
+    AtomicFileWriter out(target);
+    ReadEntry(impl_->archive, index, name, [&](std::string_view data) { out.write(data); });
     out.commit();
+}
+
+void ZipReader::verify(std::int64_t index) const {
+    ReadEntry(impl_->archive, index, entryName(index), [](std::string_view) {});
 }
 
 }  // namespace quorvane::platform

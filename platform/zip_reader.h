@@ -41,6 +41,10 @@ public:
     // and the move replaces a link at target instead of writing through it.
     void extractTo(std::int64_t index, const std::string& target) const;
 
+    // Reads the whole entry, checking its CRC, and writes nothing; a
+    // damaged entry throws ZipEntryError.
+    void verify(std::int64_t index) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

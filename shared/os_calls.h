@@ -16,6 +16,9 @@ std::FILE* CreateNewFile(const std::filesystem::path& path);
 // A file opened for binary writing, made or emptied; nullptr (errno set) on
 // failure.
 std::FILE* OpenForWriting(const std::filesystem::path& path);
+// An existing file opened for binary writing at its end; nullptr (errno
+// set) when it is missing or cannot be opened. A link is never followed.
+std::FILE* OpenForAppending(const std::filesystem::path& path);
 // Flushes the stream and then the system's buffers to the disk.
 bool FlushToDisk(std::FILE* file);
 

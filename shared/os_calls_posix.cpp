@@ -1,5 +1,6 @@
 #include "shared/os_calls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,18 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
 
 std::FILE* OpenForWriting(const std::filesystem::path& path) {
     return std::fopen(path.c_str(), "wb");
+}
+
+std::FILE* OpenForAppending(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return file;
 }
 
 bool FlushToDisk(std::FILE* file) {

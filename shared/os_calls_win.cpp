@@ -27,6 +27,19 @@ std::FILE* OpenForWriting(const std::filesystem::path& path) {
     return _wfopen(path.c_str(), L"wb");
 }
 
+std::FILE* OpenForAppending(const std::filesystem::path& path) {
+    // No _O_CREAT: a missing file is an error, as on POSIX.
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "ab");
+    if (file == nullptr) {
+        _close(fd);
+    }
+    return file;
+}
+
 bool FlushToDisk(std::FILE* file) {
     return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
 }

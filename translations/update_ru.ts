@@ -31,6 +31,10 @@
         <source>The data file %1 is damaged: writing it stopped midway (%2). The downloaded update is kept. Make room on the disk or close the Quorvane modules, then press &quot;Continue  &gt;&gt;&quot; to write it again.</source>
         <translation>Файл данных %1 повреждён: запись прервалась на середине (%2). Загруженное обновление сохранено. Освободите место на диске или закройте модули Quorvane и нажмите «Продолжить  &gt;&gt;», чтобы записать его снова.</translation>
     </message>
+    <message>
+        <source>The disk is full: there is no room for the new data file in %1. The installed data is unchanged. Make room on that disk, then press &quot;Continue  &gt;&gt;&quot; again.</source>
+        <translation>Диск заполнен: в папке %1 нет места для нового файла данных. Установленные данные не изменены. Освободите место на этом диске и снова нажмите «Продолжить  &gt;&gt;».</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::update::TUpdateForm</name>
@@ -94,5 +98,18 @@
         <source>Can&apos;t connect to server</source>
         <translation>Не удается подключиться к серверу</translation>
     </message>
+    <message>
+        <source>The updater needs administrator rights: writing %1 was refused. Nothing was installed. Close it and start it again with &quot;Run as administrator&quot;.</source>
+        <translation>Программе обновления нужны права администратора: запись в %1 запрещена. Ничего не установлено. Закройте её и запустите снова командой «Запуск от имени администратора».</translation>
+    </message>
+    <message>
+        <source>These files of the update could not be written to %1 and were left out; the update goes on without them:
+
+%2</source>
+        <translation>Эти файлы обновления не удалось записать в %1, они пропущены; обновление продолжается без них:
+
+%2</translation>
+    </message>
 </context>
 </TS>
+

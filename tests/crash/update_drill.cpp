@@ -2,7 +2,7 @@
 // and the install, with the site offering two archives in turn. After every
 // kill the installed data file is whole (the one before, or the new one
 // entire), and "qorb.zip" is either missing or a whole archive the site
-// served, so a cut download is never unpacked.
+// served, so a cut download, continued or not, is never unpacked.
 #include "crash/drill.h"
 #include "support/servers.h"
 #include "support/test_support.h"
@@ -70,19 +70,21 @@ void UpdateDrill(const DrillOptions& options) {
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
     installed = {versions[1].data};
-    // A download may leave its partial file untouched until its deadline; an
-    // install clears every copy an earlier one left, however young.
-    StrayWatch workStrays(work, {"qorb.zip", "qorb.upd", "readme.txt"},
-                          {SavedFileKind("qorb.zip", ".part",
-                                         std::chrono::seconds(update::kDownloadDeadlineMs / 1000) +
-                                             kStaleTemporaryAge),
-                           SavedFileKind("qorb.upd"), SavedFileKind("readme.txt")});
+    // A download cut short keeps its part and record for the next run to
+    // continue or throw away; an install clears every copy an earlier one
+    // left, however young.
+    StrayWatch workStrays(
+        work, {"qorb.zip", "qorb.upd", "readme.txt", "qorb.zip.part", "qorb.zip.part.txt"},
+        {SavedFileKind("qorb.upd"), SavedFileKind("readme.txt"),
+         SavedFileKind("qorb.zip.part.txt")});
     StrayWatch systemStrays(system, {"morvatel.dll"},
                             {SavedFileKind("morvatel.dll", ".tmp", std::chrono::seconds(0))});
     int kills = 0;
     int finished = 0;
     for (int round = 0; kills < options.kills; ++round) {
-        const Version& offered = versions[static_cast<std::size_t>(round % 2)];
+        // Each archive is offered twice running, so a part a kill left is
+        // continued as often as it is thrown away.
+        const Version& offered = versions[static_cast<std::size_t>(round / 2 % 2)];
         test::WriteBytes(site / "qorb.zip.new", offered.archive);
         fs::rename(site / "qorb.zip.new", site / "qorb.zip");
 

@@ -26,6 +26,15 @@ Paths:
                             file PATH.status beside it holding CODE or
                             "CODE empty" answers with that status instead
                             (and the file as the body unless "empty")
+
+A file is sent with Content-Length, Last-Modified, an ETag made of its time
+and size, and Accept-Ranges; a request with "Range: bytes=FIRST-[LAST]" gets
+206 and that range (416 past the end), unless "If-Range" names another
+version, which gets the whole file. A file PATH.serve beside it changes that,
+with words separated by blanks: "no-ranges" (Range is ignored), "no-etag",
+"no-date" (no validator of that kind), "cut=N" (N bytes of the body are
+sent, then the connection is closed), "stall" (with cut=N: the connection
+is held open without sending more for a minute before it is closed).
 """
 
 import argparse
@@ -134,11 +143,62 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_body(200, str(self.headers).encode("latin-1"), "text/plain")
         elif self.answer_from_status_file(url.path):
             pass
+        elif os.path.isfile(self.local_path(url.path)):
+            self.serve_file(self.local_path(url.path))
         else:
             super().do_GET()
 
+    def local_path(self, path):
+        return os.path.join(self.server.root, urllib.parse.unquote(path).lstrip("/"))
+
+    def serve_file(self, local):
+        words = []
+        if os.path.isfile(local + ".serve"):
+            with open(local + ".serve") as f:
+                words = f.read().split()
+        with open(local, "rb") as f:
+            data = f.read()
+        info = os.stat(local)
+        etag = '"%x-%x"' % (info.st_mtime_ns, info.st_size)
+        date = self.date_time_string(int(info.st_mtime))
+        headers = [("Accept-Ranges", "none" if "no-ranges" in words else "bytes")]
+        if "no-etag" not in words:
+            headers.append(("ETag", etag))
+        if "no-date" not in words:
+            headers.append(("Last-Modified", date))
+
+        code, body = 200, data
+        wanted = self.headers.get("Range", "")
+        if_range = self.headers.get("If-Range")
+        same_version = if_range is None or if_range in (etag, date)
+        if wanted.startswith("bytes=") and "no-ranges" not in words and same_version:
+            first, _, last = wanted[len("bytes="):].partition("-")
+            first = int(first)
+            last = min(int(last), len(data) - 1) if last else len(data) - 1
+            if first >= len(data) or first > last:
+                self.send_body(416, b"", extra=[("Content-Range", f"bytes */{len(data)}")])
+                return
+            code, body = 206, data[first:last + 1]
+            headers.append(("Content-Range", f"bytes {first}-{last}/{len(data)}"))
+
+        cut = [int(w[len("cut="):]) for w in words if w.startswith("cut=")]
+        if not cut:
+            self.send_body(code, body, extra=headers)
+            return
+        self.send_response(code)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body[:cut[0]])
+        self.wfile.flush()
+        if "stall" in words:
+            time.sleep(60)
+        self.close_connection = True
+
     def answer_from_status_file(self, path):
-        local = os.path.join(self.server.root, urllib.parse.unquote(path).lstrip("/"))
+        local = self.local_path(path)
         if not os.path.isfile(local + ".status"):
             return False
         with open(local + ".status") as f:

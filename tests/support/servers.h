@@ -43,7 +43,9 @@ std::string ServerSidePath(const std::filesystem::path& path);
 
 // The Python test server (tests/servers/http_server.py; its header lists
 // the special paths: /bytes/N, /slow/N, /stall/N, /status/CODE, /redirect,
-// /cookie/set, /cookie/get, /headers), serving files from root().
+// /cookie/set, /cookie/get, /headers), serving files from root() with
+// ranges and validators (a PATH.serve file beside one cuts, stalls or
+// takes those away).
 class HttpTestServer {
 public:
     HttpTestServer();

@@ -3,6 +3,7 @@
 #include "support/small_disk.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
+#include "support/write_denied.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(CompletionTest, InPlaceTheRoomIsCheckedFirstAndACutWriteIsToldAsDamage) {
     test::SmallDisk disk(system_, 512 * 1024);
     if (disk.mounted()) {
         disk.fill();
-        EXPECT_THROW(InstallDataFile(paths), InstallCopyError);
+        EXPECT_THROW(InstallDataFile(paths), platform::NoRoomOnDiskError);
         EXPECT_EQ(ReadBytes(paths.target), old) << "without room nothing is cut";
         disk.makeRoom();
     }
@@ -140,6 +141,83 @@ TEST_F(CompletionTest, InPlaceTheRoomIsCheckedFirstAndACutWriteIsToldAsDamage) {
     EXPECT_EQ(ReadBytes(paths.source), data) << "kept for the next try";
     InstallDataFile(paths);
     EXPECT_EQ(ReadBytes(paths.target), data);
+}
+
+// A disk without room for a second copy beside the data file: where the old
+// file's own room makes up the difference, it is written in place; where
+// not, the disk is told as full, naming the file, and nothing is cut.
+TEST_F(CompletionTest, AFullDiskIsToldUnlessTheOldFilesRoomIsEnough) {
+    if (!test::SmallDisk::Supported()) {
+        GTEST_SKIP() << "no small disk on this system";
+    }
+    test::SmallDisk disk(system_, 1024 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "a full disk needs a small disk of its own (as root)";
+    }
+    const struct {
+        std::size_t oldSize;
+        bool installs;
+    } cases[] = {{100 * 1024, false}, {300 * 1024, true}, {0, false}};
+    const std::string data(200 * 1024, 'n');
+    WriteBytes(paths_.source, data);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oldSize);
+        const std::string old(c.oldSize, 'o');
+        fs::remove(paths_.target);
+        if (c.oldSize > 0) {
+            WriteBytes(paths_.target, old);
+        }
+        disk.fill();
+        if (c.installs) {
+            InstallDataFile(paths_);
+            EXPECT_EQ(ReadBytes(paths_.target), data);
+        } else {
+            try {
+                InstallDataFile(paths_);
+                ADD_FAILURE() << "installed on a full disk";
+            } catch (const platform::NoRoomOnDiskError& error) {
+                EXPECT_EQ(error.path(), paths_.target);
+            }
+            EXPECT_EQ(fs::exists(paths_.target), c.oldSize > 0);
+            if (c.oldSize > 0) {
+                EXPECT_EQ(ReadBytes(paths_.target), old) << "nothing is cut";
+            }
+        }
+        disk.makeRoom();
+        for (const auto& entry : fs::directory_iterator(system_)) {
+            EXPECT_EQ(entry.path().filename(), "morvatel.dll") << "left behind: " << entry.path();
+        }
+    }
+}
+
+// A system folder that refuses this user, with or without an old data
+// file in it: the missing rights are told, and nothing is written there.
+TEST_F(CompletionTest, ASystemFolderThatRefusesThisUserIsToldAsMissingRights) {
+    WriteBytes(paths_.source, "new data");
+    for (const bool oldFile : {true, false}) {
+        SCOPED_TRACE(oldFile);
+        fs::remove(paths_.target);
+        if (oldFile) {
+            WriteBytes(paths_.target, "old data");
+        }
+        test::WriteDenied denied(system_);
+        if (!denied.active()) {
+            GTEST_SKIP() << "this process cannot be refused a write";
+        }
+        try {
+            InstallDataFile(paths_);
+            ADD_FAILURE() << "installed into a folder that refuses this user";
+        } catch (const platform::AccessDeniedError& error) {
+            EXPECT_EQ(error.path(), paths_.target);
+        }
+        denied.release();
+        EXPECT_EQ(fs::exists(paths_.target), oldFile);
+        if (oldFile) {
+            EXPECT_EQ(ReadBytes(paths_.target), "old data");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(system_), fs::directory_iterator()),
+                  oldFile ? 1 : 0);
+    }
 }
 
 TEST_F(CompletionTest, TemporariesAnEarlierInstallLeftAreRemoved) {

@@ -34,7 +34,7 @@ protected:
         test::CurrentDirGuard cwd(work_);
         DownloadCallbacks callbacks;
         callbacks.archiveProgress = [this](std::int64_t bytes) { progress_.push_back(bytes); };
-        return DownloadUpdate(server_.url(""), work_.string(), callbacks);
+        return DownloadUpdate(server_.url(""), work_.string(), callbacks, limits_);
     }
 
     void expectNoTemporaryFiles() {
@@ -49,6 +49,7 @@ protected:
     fs::path work_ = suite_ / "update";
     test::HttpTestServer server_;
     std::vector<std::int64_t> progress_;
+    DownloadLimits limits_;
 };
 
 }  // namespace quorvane::update::test_download

@@ -2,8 +2,10 @@
 
 #include "platform/http_client.h"
 #include "shared/scrambler.h"
+#include "support/write_denied.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace quorvane::update {
 namespace {
@@ -94,6 +96,43 @@ TEST_F(DownloadTest, GoesThroughTheSuiteProxyWithItsCredentials) {
     // A port that is no number fails before any request.
     WriteBytes(suite_ / "proxy.def", "1\r\n0\r\n127.0.0.1\r\nport\r\n\r\n\r\n");
     EXPECT_ANY_THROW(download());
+}
+
+// The first write of an update goes to the updater's own folder: one that
+// refuses this user is told as missing rights, and nothing is written.
+TEST_F(DownloadTest, AWorkingFolderThatRefusesThisUserIsToldAsMissingRights) {
+    WriteBytes(server_.root() / "qorb.zip", "archive");
+    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    // Nothing left, an old archive, a part of an earlier try to continue.
+    const std::vector<std::vector<std::pair<std::string, std::string>>> leftovers = {
+        {},
+        {{"qorb.zip", "old archive"}},
+        {{"qorb.zip.part", "arch"},
+         {"qorb.zip.part.txt", "qorb.zip part\r\n" + server_.url("") + "\r\n\"v1\"\r\n7\r\n" +
+                                   std::to_string(now) + "\r\n"}},
+    };
+    for (const auto& files : leftovers) {
+        SCOPED_TRACE(files.size());
+        for (const auto& [name, content] : files) {
+            WriteBytes(work_ / name, content);
+        }
+        test::WriteDenied denied(work_);
+        if (!denied.active()) {
+            GTEST_SKIP() << "this process cannot be refused a write";
+        }
+        EXPECT_THROW(download(), platform::AccessDeniedError);
+        denied.release();
+        for (const auto& [name, content] : files) {
+            EXPECT_EQ(ReadBytes(work_ / name), content);
+            fs::remove(work_ / name);
+        }
+        EXPECT_TRUE(fs::is_empty(work_));
+    }
+    EXPECT_EQ(server_.requestLog().find("GET /qorb.zip"), std::string::npos)
+        << "nothing is asked of the site";
 }
 
 }  // namespace

@@ -119,6 +119,19 @@ TEST_F(FormsTest, MissingFilesLeaveTheWindowAsItWas) {
     EXPECT_TRUE(dialogs_.errors.isEmpty());
 }
 
+// A long file name without blanks in a message box: the box wraps it within
+// its width instead of cutting it.
+TEST(BreakableText, ALongNameWrapsWithinTheBoxAndReadsTheSame) {
+    test::TestApplication();
+    const QString name = QString(300, 'W') + ".txt in a folder";
+    const QString text = BreakableText(name);
+    EXPECT_EQ(QString(text).remove(QChar(0x200B)), name);
+    const QFontMetrics metrics(QApplication::font());
+    const QRect box(0, 0, 400, 100000);
+    EXPECT_GT(metrics.boundingRect(box, Qt::TextWordWrap, name).width(), 400);
+    EXPECT_LE(metrics.boundingRect(box, Qt::TextWordWrap, text).width(), 400);
+}
+
 TEST(FormsLanguage, TheListHeaderStaysRussianOnceFilled) {
     test::TestApplication();
     QTranslator russian;
@@ -262,7 +275,7 @@ TEST_F(FormsTest, ACutInPlaceWriteSaysTheDataFileIsDamagedAndContinueWritesItAga
         EXPECT_FALSE(env_.currentUpdate().has_value());
         EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
         EXPECT_EQ(dialogs_.errors.size(), 1);
-        const QString told = dialogs_.errors.join('\n');
+        const QString told = dialogs_.errors.join('\n').remove(QChar(0x200B));
         EXPECT_TRUE(told.contains("The data file ") && told.contains("morvatel.dll") &&
                     told.contains(" is damaged"))
             << told.toStdString();

@@ -1,6 +1,7 @@
 #include "update/core/unpack.h"
 
 #include "platform/zip_reader.h"
+#include "shared/line_list.h"
 #include "support/test_support.h"
 #include "zip_maker.h"
 
@@ -144,6 +145,34 @@ TEST_F(UnpackTest, UnpackUpdateDropsTheOldDataFileFirst) {
 
     EXPECT_FALSE(fs::exists(work_ / "qorb.upd"));
     EXPECT_EQ(ReadBytes(work_ / "other.txt"), "no data file in this one");
+}
+
+}  // namespace
+}  // namespace quorvane::update
+
+namespace quorvane::update {
+namespace {
+
+// An entry the folder cannot take (a name too long for it) is left out and
+// named; the rest, the data file among them, is unpacked. Without the data
+// file there is nothing to install, so its failure stops the unpack.
+TEST_F(UnpackTest, AnEntryThatCannotBeWrittenIsNamedAndTheRestUnpacked) {
+    const std::string longName = std::string(300, 'n') + ".txt";
+    MakeZip(
+        archive_,
+        {{"docs/" + longName, "too long"}, {"qorb.upd", "new data"}, {"readme.txt", "read me"}});
+    const UnpackResult result = UnpackArchive(archive_.string(), work_.string());
+
+    EXPECT_EQ(result.written, (std::vector<std::string>{"qorb.upd", "readme.txt"}));
+    ASSERT_EQ(result.unwritten.size(), 1u);
+    EXPECT_EQ(result.unwritten[0].name, longName);
+    EXPECT_FALSE(result.unwritten[0].reason.empty());
+    EXPECT_EQ(ReadBytes(work_ / "qorb.upd"), "new data");
+
+    // A folder in the data file's place: nothing can be written there.
+    fs::remove(work_ / "qorb.upd");
+    fs::create_directory(work_ / "qorb.upd");
+    EXPECT_THROW(UnpackArchive(archive_.string(), work_.string()), FileError);
 }
 
 }  // namespace

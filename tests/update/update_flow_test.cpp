@@ -1,6 +1,7 @@
 #include "gui_test_support.h"
 #include "support/servers.h"
 #include "support/small_disk.h"
+#include "support/write_denied.h"
 #include "update/core/download.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
@@ -245,9 +246,18 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         WhenVisible(copyForm, [&] {
             copyForm.dxButton2->click();
             if (inSystem) {
-                // The old data file stays whole and the user is asked to retry.
+                // The old data file stays whole, and the full disk is named
+                // rather than the modules blamed.
                 EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "old data");
-                EXPECT_EQ(dialogs_.messages.size(), 1);
+                EXPECT_TRUE(dialogs_.messages.isEmpty());
+                EXPECT_EQ(dialogs_.errors.size(), 1);
+                if (!dialogs_.errors.isEmpty()) {
+                    const QString error = dialogs_.errors.front().remove(QChar(0x200B));
+                    EXPECT_TRUE(error.startsWith("The disk is full"));
+                    EXPECT_TRUE(error.contains(QString::fromStdString(env_.system().string())))
+                        << error.toStdString();
+                }
+                dialogs_.errors.clear();
                 EXPECT_TRUE(copyForm.isVisible());
                 fix();
                 copyForm.dxButton2->click();
@@ -258,7 +268,7 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         if (!inSystem) {
             // The archive could not be saved: said as it is, not as a server fault.
             ASSERT_EQ(dialogs_.errors.size(), 1);
-            EXPECT_TRUE(dialogs_.errors.front().contains("qorb.zip"))
+            EXPECT_TRUE(QString(dialogs_.errors.front()).remove(QChar(0x200B)).contains("qorb.zip"))
                 << dialogs_.errors.front().toStdString();
             EXPECT_TRUE(dialogs_.messages.isEmpty());
             EXPECT_TRUE(form.isVisible());
@@ -280,7 +290,8 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
 
 TEST_F(UpdateFlowTest, CancelEndsATrickleDownloadAtOnceAndLeavesNoPartialFile) {
     // Ten kilobytes a second: the read time-out never fires, and the whole
-    // archive would take minutes.
+    // archive would take minutes. The site names no version of it, so the
+    // part cannot be continued later and is not kept.
     test::EnvGuard site("QUORVANE_UPDATE_SITE", server_.url("/slow/1000000"));
     WriteBytes(env_.work() / "qorb.zip.part1-1", "left by a download that died long ago");
     std::filesystem::last_write_time(
@@ -352,6 +363,142 @@ TEST_F(UpdateFlowTest, SiteFaultsEndInOneMessageAndLoseNothing) {
         EXPECT_EQ(ReadBytes(env_.shared() / "newupd.dat"),
                   "old\r\n\r\n\r\nusual#01.05.2026#data\r\n");
     }
+}
+
+// A connection cut at half: the part stays, and the next Update asks the
+// site for the rest only and installs the whole data file.
+TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
+    env_.createVendorKey();
+    std::string data(300000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i * 31 % 251);
+    }
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data, true}});
+    WriteBytes(server_.root() / "newupd.dat", "upd-2026-06\r\n");
+    const std::size_t half = std::filesystem::file_size(server_.root() / "qorb.zip") / 2;
+    WriteBytes(server_.root() / "qorb.zip.serve", "cut=" + std::to_string(half));
+    form_.dxButton2->click();
+
+    EXPECT_EQ(dialogs_.messages, QStringList{"Can't connect to server"});
+    EXPECT_EQ(std::filesystem::file_size(env_.work() / "qorb.zip.part"), half);
+
+    std::filesystem::remove(server_.root() / "qorb.zip.serve");
+    dialogs_.messages.clear();
+    form_.ProgressBar->setValue(0);
+    int firstGauge = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (firstGauge < 0 && form_.ProgressBar->value() > 0) {
+            firstGauge = form_.ProgressBar->value();
+        }
+    });
+    watch.start(1);
+    WhenVisible(copyForm_, [&] { copyForm_.dxButton2->click(); });
+    const std::size_t logSize = server_.requestLog().size();
+    form_.dxButton2->click();
+
+    EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
+    EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), data);
+    EXPECT_EQ(env_.currentUpdate(), "upd-2026-06");
+    EXPECT_GE(firstGauge, GaugePercent(static_cast<std::int64_t>(half)))
+        << "the gauge starts with the part";
+    const std::string log = server_.requestLog().substr(logSize);
+    EXPECT_NE(log.find("Range: bytes=" + std::to_string(half) + "-\n"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(env_.work() / "qorb.zip.part"));
+    EXPECT_FALSE(std::filesystem::exists(env_.work() / "qorb.zip.part.txt"));
+}
+
+TEST_F(UpdateFlowTest, CancelKeepsThePartForTheNextUpdate) {
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", std::string(300000, 'd'), true}});
+    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    // The site sends a part, then nothing more.
+    WriteBytes(server_.root() / "qorb.zip.serve", "cut=100000 stall");
+    auto* watch = new QTimer(&form_);
+    watch->setInterval(5);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        if (form_.ProgressBar->value() > 0 || !form_.isVisible()) {
+            watch->stop();
+            form_.dxButton1->click();
+        }
+    });
+    watch->start();
+    form_.dxButton2->click();
+
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    EXPECT_FALSE(form_.isVisible());
+    ASSERT_TRUE(std::filesystem::exists(env_.work() / "qorb.zip.part"));
+    EXPECT_GT(std::filesystem::file_size(env_.work() / "qorb.zip.part"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(env_.work() / "qorb.zip.part.txt"));
+}
+
+// Run without an administrator's rights, the updater meets refusals in its
+// own folder or the system folder: it says it needs those rights, installs
+// and records nothing, claims no success and leaves no file behind.
+TEST_F(UpdateFlowTest, WithoutAdministratorRightsItSaysSoAndInstallsNothing) {
+    env_.createVendorKey();
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
+    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    WriteBytes(env_.system() / "morvatel.dll", "old data");
+    for (const bool systemFolder : {false, true}) {
+        SCOPED_TRACE(systemFolder);
+        dialogs_.messages.clear();
+        dialogs_.errors.clear();
+        const std::filesystem::path folder = systemFolder ? env_.system() : env_.work();
+        TUpdateForm form(session_, dialogs_);
+        TCopyForm copyForm(session_, dialogs_, &form);
+        form.setCopyForm(&copyForm);
+        form.show();
+        test::WriteDenied denied(folder);
+        if (!denied.active()) {
+            GTEST_SKIP() << "this process cannot be refused a write";
+        }
+        // Watched by a timer of this round's own: the dialog may never show.
+        bool dialogShown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!dialogShown && copyForm.isVisible()) {
+                dialogShown = true;
+                copyForm.dxButton2->click();
+                EXPECT_TRUE(copyForm.isVisible());
+                copyForm.dxButton1->click();
+            }
+        });
+        watch.start(5);
+        form.dxButton2->click();
+        denied.release();
+
+        EXPECT_EQ(dialogShown, systemFolder);
+        EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+        ASSERT_EQ(dialogs_.errors.size(), 1);
+        const QString error = dialogs_.errors.front().remove(QChar(0x200B));
+        EXPECT_TRUE(error.startsWith("The updater needs administrator rights"))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromStdString(folder.string()))) << error.toStdString();
+        EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "old data");
+        EXPECT_EQ(env_.currentUpdate(), std::nullopt);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(env_.system()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// An archive entry the folder cannot take is named in a message that can
+// wrap, and the update goes on with the data file.
+TEST_F(UpdateFlowTest, AnEntryWithANameTooLongIsNamedAndTheUpdateGoesOn) {
+    env_.createVendorKey();
+    const std::string longName = std::string(300, 'L') + ".txt";
+    test::MakeZip(server_.root() / "qorb.zip",
+                  {{"docs/" + longName, "too long"}, {"qorb.upd", "new data"}});
+    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    WhenVisible(copyForm_, [&] { copyForm_.dxButton2->click(); });
+    form_.dxButton2->click();
+
+    ASSERT_EQ(dialogs_.messages.size(), 2) << dialogs_.messages.join('\n').toStdString();
+    const QString told = dialogs_.messages.front();
+    EXPECT_TRUE(QString(told).remove(QChar(0x200B)).contains(QString::fromStdString(longName)));
+    EXPECT_TRUE(told.contains(QChar(0x200B))) << "the name must be able to wrap";
+    EXPECT_EQ(dialogs_.messages.back(), "Database update has been successfully completed");
+    EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "new data");
 }
 
 }  // namespace

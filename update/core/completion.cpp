@@ -17,22 +17,47 @@ InstallPaths DefaultInstallPaths(const std::string& workingDir) {
             JoinPath(platform::SystemDir(), kInstalledDataName)};
 }
 
+namespace {
+
+// Writes the target in place: its old content is lost only if this write
+// fails midway all the same. beside is why no copy could go beside it.
+void InstallInPlace(const InstallPaths& paths, const FileError& beside, bool besideDenied) {
+    try {
+        platform::OverwriteFileInPlace(paths.source, paths.target);
+    } catch (const platform::PartlyWrittenError& error) {
+        throw DataFileDamagedError(paths.target, error.what());
+    } catch (const platform::AccessDeniedError&) {
+        throw;
+    } catch (const platform::NoRoomOnDiskError&) {
+        throw;
+    } catch (const std::exception& error) {
+        // No old file to write over: what stopped the copy beside is the
+        // cause to tell.
+        if (besideDenied) {
+            throw platform::AccessDeniedError(paths.target, beside.reason());
+        }
+        if (dynamic_cast<const platform::NoRoomOnDiskError*>(&beside) != nullptr) {
+            throw platform::NoRoomOnDiskError(paths.target, beside.reason());
+        }
+        throw InstallCopyError(error.what());
+    }
+}
+
+}  // namespace
+
 void InstallDataFile(const InstallPaths& paths) {
     // An install that ended between copy and rename left its temporary.
     platform::RemoveStaleTemporaries(paths.target);
     try {
         platform::CopyFileReplacing(paths.source, paths.target);
-    } catch (const platform::NoRoomBesideError&) {
-        // Where only the data file itself is writable, it is overwritten in
-        // place, once the disk is known to have room for it: its old content
-        // is lost only if this write fails midway all the same.
-        try {
-            platform::OverwriteFileInPlace(paths.source, paths.target);
-        } catch (const platform::PartlyWrittenError& error) {
-            throw DataFileDamagedError(paths.target, error.what());
-        } catch (const std::exception& error) {
-            throw InstallCopyError(error.what());
-        }
+    } catch (const platform::NoRoomBesideError& error) {
+        // Where only the data file itself is writable, it is written in place.
+        InstallInPlace(paths, error, error.accessDenied());
+    } catch (const platform::NoRoomOnDiskError& error) {
+        // The old file's own room may make up what the disk lacks.
+        InstallInPlace(paths, error, false);
+    } catch (const platform::AccessDeniedError&) {
+        throw;
     } catch (const std::exception& error) {
         throw InstallCopyError(error.what());
     }

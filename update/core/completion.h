@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_replace.h"
 #include "platform/registry.h"
 
 #include <stdexcept>
@@ -46,9 +47,12 @@ struct InstallPaths {
 InstallPaths DefaultInstallPaths(const std::string& workingDir);
 
 // Replaces the target in one step from a copy beside it; where no file can
-// be made beside it, overwrites it in place. Temporaries an earlier install
-// left behind are removed first. A failure that leaves the target whole
-// throws InstallCopyError; an in-place write cut short, DataFileDamagedError.
+// be made beside it, or the disk has no room for a second copy, overwrites
+// it in place. Temporaries an earlier install left behind are removed
+// first. With the target whole: a folder and file this user may not write
+// throw platform::AccessDeniedError, a disk without room for the new file
+// platform::NoRoomOnDiskError (both naming the target), any other failure
+// InstallCopyError; an in-place write cut short, DataFileDamagedError.
 void InstallDataFile(const InstallPaths& paths);
 
 // Writes CurrentUpdate into the existing HKEY_LOCAL_MACHINE vendor key; a

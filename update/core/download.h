@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_replace.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -16,12 +18,13 @@ inline constexpr std::int64_t kGaugeFullBytes = 430000;
 int GaugePercent(std::int64_t bytes);
 
 struct DownloadCallbacks {
-    // Bytes of the archive received so far; not called for the update list.
+    // Bytes of the archive received so far, the part kept from an earlier
+    // try included; not called for the update list.
     std::function<void(std::int64_t bytes)> archiveProgress;
     // The client's status texts (resolving, connecting, ...), both requests.
     std::function<void(const std::string& status)> status;
     // Set from another thread, it ends the running request at once
-    // (platform::HttpCancelled); the partial archive is removed.
+    // (platform::HttpCancelled); the part received so far is kept.
     const std::atomic<bool>* cancel = nullptr;
 };
 
@@ -36,12 +39,33 @@ struct DownloadLimits {
     long readTimeoutMs = 60000;  // with no data at all
 };
 
-// Deletes "qorb.zip" in workingDir, downloads siteUrl + "/qorb.zip" into a
-// temporary file there and renames it to "qorb.zip" once it is complete, then
-// fetches siteUrl + "/newupd.dat" and returns its body. The proxy comes from
-// the suite's proxy definition, read relative to the current directory.
-// Any failure throws; "qorb.zip" may already have been replaced when the
-// update list fails.
+// A download of the archive that broke off leaves its part in workingDir as
+// "qorb.zip.part", beside "qorb.zip.part.txt": CR LF lines holding a mark,
+// the site's base URL, the validator of the site's first answer (its
+// strong ETag, else its Last-Modified), the size it announced, and the
+// time of that answer in seconds since 1970 (UTC). Only an answer with a
+// validator and a size leaves a part; a part older than a day, from another
+// site, or without its record is thrown away.
+inline constexpr const char* kPartSuffix = ".part";
+inline constexpr const char* kPartRecordSuffix = ".part.txt";
+inline constexpr const char* kPartRecordMark = "qorb.zip part";
+inline constexpr std::int64_t kPartMaxAgeSeconds = 24 * 60 * 60;
+
+// The working folder refuses this user: the updater needs an
+// administrator's rights there.
+using platform::AccessDeniedError;
+
+// Deletes "qorb.zip" in workingDir and downloads siteUrl + "/qorb.zip" into
+// "qorb.zip.part" there: a part left by an earlier try is continued with a
+// range request (If-Range on its validator) and checked whole (the size the
+// site announced, and it must open as a zip whose every entry reads back
+// with its checksum) before it counts; a site that sends the whole file
+// instead, or a part that fails the check, starts afresh. Once complete the part is renamed to "qorb.zip", then
+// siteUrl + "/newupd.dat" is fetched and its body returned. The proxy comes
+// from the suite's proxy definition, read relative to the current
+// directory. Any failure throws; a broken-off or cancelled transfer keeps
+// its part; "qorb.zip" may already have been replaced when the update list
+// fails. A working folder that refuses this user throws AccessDeniedError.
 std::string DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
                            const DownloadCallbacks& callbacks, const DownloadLimits& limits = {});
 

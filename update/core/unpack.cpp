@@ -41,6 +41,11 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& de
             result.written.push_back(name);
         } catch (const platform::ZipEntryError&) {
             result.skipped.push_back(stored);
+        } catch (const FileError& error) {
+            if (name == kDataFileName) {
+                throw;
+            }
+            result.unwritten.push_back({name, error.reason()});
         }
     }
     return result;

@@ -13,15 +13,24 @@ namespace quorvane::update {
 // name with a colon (a drive, or a stream on Windows).
 std::string FlattenedEntryName(std::string_view storedName);
 
+// An entry that could not be written (a name too long for the folder, say).
+struct UnwrittenEntry {
+    std::string name;    // the name it was to be written under
+    std::string reason;  // why, without the path
+};
+
 struct UnpackResult {
     std::vector<std::string> written;  // in archive order; a later same name appears again
     std::vector<std::string> skipped;  // stored names: unsafe names and damaged entries
+    std::vector<UnwrittenEntry> unwritten;
 };
 
 // Extracts every entry of archivePath into destDir. Damaged entries are left
 // out; a file of the same name is replaced, and of two entries with the same
 // flattened name the later wins. An archive that cannot be opened throws
-// ZipError, a file that cannot be written FileError.
+// ZipError. An entry that cannot be written is listed in unwritten and the
+// rest go on, except the data file "qorb.upd", whose failure throws
+// FileError: without it there is nothing to install.
 UnpackResult UnpackArchive(const std::string& archivePath, const std::string& destDir);
 
 // Deletes the old data file, then unpacks the downloaded archive in

@@ -4,7 +4,9 @@
 #include "gui_common/text.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "shared/codepage1251.h"
 #include "update/core/completion.h"
+#include "update/gui/Updatefrm.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -60,7 +62,22 @@ void TCopyForm::dxButton2Click() {
             this, tr("The data file %1 is damaged: writing it stopped midway (%2). The "
                      "downloaded update is kept. Make room on the disk or close the Quorvane "
                      "modules, then press \"Continue  >>\" to write it again.")
-                      .arg(gui::ToQString(error.path()), gui::ToQString(error.what())));
+                      .arg(BreakableText(gui::ToQString(error.path())),
+                           BreakableText(gui::ToQString(error.what()))));
+        return;
+    } catch (const platform::AccessDeniedError& error) {
+        setBusy(false);
+        dialogs_.showError(this, AdministratorRightsText(error.path()));
+        return;
+    } catch (const platform::NoRoomOnDiskError& error) {
+        // Closing the modules would not help: the disk must get room first.
+        setBusy(false);
+        const std::string folder = FromOsPath(ToOsPath(error.path()).parent_path());
+        dialogs_.showError(this,
+                           tr("The disk is full: there is no room for the new data file in %1. The "
+                              "installed data is unchanged. Make room on that disk, then press "
+                              "\"Continue  >>\" again.")
+                               .arg(BreakableText(gui::ToQString(folder))));
         return;
     } catch (const std::exception&) {
     }

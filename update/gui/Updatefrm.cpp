@@ -1,7 +1,9 @@
 #include "update/gui/Updatefrm.h"
 
 #include "gui_common/blocking_call.h"
+#include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
+#include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
 #include "shared/line_list.h"
@@ -11,7 +13,6 @@
 #include "update/core/update_list.h"
 #include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
-#include "gui_common/html_cell_delegate.h"
 
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -82,6 +83,32 @@ QFont FittingGridFont(QFont font, int columnWidth, int rowHeight) {
 }
 
 }  // namespace
+
+QString BreakableText(const QString& text) {
+    // A message box wraps only where a line may break; a long name without
+    // one would run past the screen's edge and be cut.
+    constexpr int kLongestRun = 24;
+    const QChar zeroWidthSpace(0x200B);
+    QString result;
+    int run = 0;
+    for (const QChar ch : text) {
+        if (run == kLongestRun) {
+            result += zeroWidthSpace;
+            run = 0;
+        }
+        result += ch;
+        run = ch.isSpace() ? 0 : run + 1;
+    }
+    return result;
+}
+
+QString AdministratorRightsText(const std::string& path) {
+    return TUpdateForm::tr(
+               "The updater needs administrator rights: writing %1 was refused. "
+               "Nothing was installed. Close it and start it again with \"Run as "
+               "administrator\".")
+        .arg(BreakableText(gui::ToQString(path)));
+}
 
 TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -245,9 +272,12 @@ bool TUpdateForm::fetchUpdate() {
         return true;
     } catch (const platform::HttpCancelled&) {
         return false;  // the user asked for it: nothing to tell
+    } catch (const platform::AccessDeniedError& error) {
+        dialogs_.showError(this, AdministratorRightsText(error.path()));
+        return false;
     } catch (const FileError& error) {
         // A full disk or a read-only folder is no fault of the server.
-        dialogs_.showError(this, gui::ToQString(error.what()));
+        dialogs_.showError(this, BreakableText(gui::ToQString(error.what())));
         return false;
     } catch (...) {
         dialogs_.showMessage(this, tr("Can't connect to server"));
@@ -256,14 +286,30 @@ bool TUpdateForm::fetchUpdate() {
 }
 
 bool TUpdateForm::unpackUpdate() {
+    UnpackResult result;
+    const std::string workingDir = platform::CurrentDir();
     try {
-        const std::string workingDir = platform::CurrentDir();
-        gui::RunBlocking([&](gui::BlockingCall&) { UnpackUpdate(workingDir); });
-        return true;
+        gui::RunBlocking([&](gui::BlockingCall&) { result = UnpackUpdate(workingDir); });
+    } catch (const platform::AccessDeniedError& error) {
+        dialogs_.showError(this, AdministratorRightsText(error.path()));
+        return false;
     } catch (const std::exception& error) {
-        dialogs_.showError(this, gui::ToQString(error.what()));
+        dialogs_.showError(this, BreakableText(gui::ToQString(error.what())));
         return false;
     }
+    if (!result.unwritten.empty()) {
+        // The data file is there; what the others lack is told by name.
+        QStringList lines;
+        for (const UnwrittenEntry& entry : result.unwritten) {
+            lines << BreakableText(gui::ToQString(entry.name) + " (" +
+                                   gui::ToQString(entry.reason) + ")");
+        }
+        dialogs_.showMessage(
+            this, tr("These files of the update could not be written to %1 and were left out; "
+                     "the update goes on without them:\n\n%2")
+                      .arg(BreakableText(gui::ToQString(workingDir)), lines.join('\n')));
+    }
+    return true;
 }
 
 void TUpdateForm::httpWork(std::int64_t workCount) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 class QLabel;
 class QProgressBar;
@@ -20,6 +21,12 @@ class QTableWidget;
 namespace quorvane::update {
 
 class TCopyForm;
+
+// The text with a place to break every few characters where it has none
+// (a long file name), so a message box can wrap it.
+QString BreakableText(const QString& text);
+// Why nothing could be installed when Windows refused this user path.
+QString AdministratorRightsText(const std::string& path);
 
 class TUpdateForm : public QWidget {
     Q_OBJECT
