@@ -26,9 +26,8 @@ TEST(ProgramFileRunning, TellsAProgramByTheFileItRunsFrom) {
     fs::copy_file("/bin/sh", other);
 
     EXPECT_EQ(ProgramFileRunning(program.string()), false);
-    const StartResult started =
-        SystemProgramStarter()->start(ProgramStart{
-            program.string(), {"-c", "while [ ! -e stop ]; do sleep 0.05; done"}, dir.str()});
+    const StartResult started = SystemProgramStarter()->start(ProgramStart{
+        program.string(), {"-c", "while [ ! -e stop ]; do sleep 0.05; done"}, dir.str()});
     ASSERT_TRUE(started.process);
     EXPECT_EQ(ProgramFileRunning(program.string()), true);
     EXPECT_EQ(ProgramFileRunning((dir / "link" / "vostrel").string()), true) << "by another path";

@@ -51,17 +51,17 @@ private:
 // stands for the signal it less 128, as a POSIX child's does.
 class FakeProcess : public platform::StartedProcess {
 public:
-    explicit FakeProcess(std::shared_ptr<std::optional<std::uint32_t>> end, bool signals)
-        : end_(std::move(end)), signals_(signals) {}
+    explicit FakeProcess(std::shared_ptr<std::optional<std::uint32_t>> end, bool bySignal)
+        : end_(std::move(end)), bySignal_(bySignal) {}
     std::optional<std::uint32_t> exitCode() override { return *end_; }
     int endingSignal() override {
-        return signals_ && *end_ && **end_ > 128 && **end_ < 256 ? static_cast<int>(**end_ - 128)
-                                                                 : 0;
+        return bySignal_ && *end_ && **end_ > 128 && **end_ < 256 ? static_cast<int>(**end_ - 128)
+                                                                  : 0;
     }
 
 private:
     std::shared_ptr<std::optional<std::uint32_t>> end_;
-    bool signals_;
+    bool bySignal_;
 };
 
 class RecordingStarter : public platform::ProgramStarter {
@@ -69,9 +69,9 @@ public:
     platform::StartResult start(const platform::ProgramStart& request) override {
         starts.push_back(request);
         ends.push_back(std::make_shared<std::optional<std::uint32_t>>());
-        return {true, std::make_unique<FakeProcess>(ends.back(), signals)};
+        return {true, std::make_unique<FakeProcess>(ends.back(), bySignal)};
     }
-    bool signals = false;  // high exit codes are signals, as on POSIX
+    bool bySignal = false;  // high exit codes are signals, as on POSIX
     std::vector<platform::ProgramStart> starts;
     // The exit code of each start's process, set by the test when it ends.
     std::vector<std::shared_ptr<std::optional<std::uint32_t>>> ends;

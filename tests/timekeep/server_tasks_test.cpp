@@ -208,9 +208,10 @@ TEST_F(ServerTasksTest, AModuleThatEndsWithoutFinishingIsStartedAgainAtMostThree
     EXPECT_EQ(poll().startedRow, -1);
     EXPECT_EQ(starter.starts.size(), 4u);
     ASSERT_FALSE(log.lines().empty());
-    EXPECT_TRUE(log.lines()[0].ends_with(" C:\\P\\a.vsq: given up: vostrel ended without "
-                                         "finishing 4 times in a row and is not started again "
-                                         "for it"))
+    EXPECT_TRUE(
+        log.lines()[0].ends_with(" C:\\P\\a.vsq: given up: vostrel ended without "
+                                 "finishing 4 times in a row and is not started again "
+                                 "for it"))
         << log.lines()[0];
 
     // Started with its flag free (by hand, or once it ran another project),

@@ -271,7 +271,7 @@ TEST_F(ModuleEndTest, AModuleThatEndedWithItsFlagBusyIsToldOnceAndStaysBusy) {
 }
 
 TEST_F(ModuleEndTest, AModuleKilledByASignalIsToldSo) {
-    starter.signals = true;
+    starter.bySignal = true;
     startFirstAndEndIt(128 + 9);
     nextTick(false);
     nextTick(false);
@@ -305,8 +305,8 @@ TEST_F(ModuleEndTest, AModuleLeftBusyWithNothingRunningIsToldOnceMarkedAndFreedW
 }
 
 TEST_F(ModuleEndTest, AModuleStartedByHandStaysBusyWhileItRuns) {
-    const std::string program =
-        suiteDir() + "vostrel" + platform::kPathSeparator + "vostrel" + std::string(kExecutableSuffix);
+    const std::string program = suiteDir() + "vostrel" + platform::kPathSeparator + "vostrel" +
+                                std::string(kExecutableSuffix);
     registry.set("RankDone", "0");
     runningPrograms = std::set<std::string>{program};
     EXPECT_EQ(nextTick(true).startedRow, -1);

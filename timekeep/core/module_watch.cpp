@@ -15,8 +15,8 @@ std::size_t IndexOf(const ModuleEntry& module) {
 // one left busy: only a flag that is there and reads 0 counts.
 bool FlagLeftBusy(platform::Registry& registry, const ModuleEntry& module) {
     try {
-        const auto value =
-            registry.readString(platform::Hive::CurrentUser, kSuiteKey, std::string(module.doneFlag));
+        const auto value = registry.readString(platform::Hive::CurrentUser, kSuiteKey,
+                                               std::string(module.doneFlag));
         return value && ParseWholeNumber(*value).value_or(0) == 0;
     } catch (const platform::RegistryError&) {
         return false;
@@ -152,8 +152,8 @@ void ModuleWatch::checkLeftBusy(platform::Registry& registry, SchedulerLog& log,
         }
         std::string project = LastProjectOf(module, rules, log);
         const std::string subject = project.empty() ? ProgramOf(module, suiteDir) : project;
-        entry = Entry{std::string(module.name), std::move(project), nullptr,
-                      State::EndedUnfinished};
+        entry =
+            Entry{std::string(module.name), std::move(project), nullptr, State::EndedUnfinished};
         log.add(now, subject,
                 ": " + entry->moduleName +
                     " ended without finishing (its done flag reads busy and it is not running)");

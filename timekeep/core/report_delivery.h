@@ -76,9 +76,8 @@ struct ReportFile {
 // The first "*.html" file of the folders in name order, or none. Each
 // report is offered to skip first, which passes over those it returns true
 // for.
-std::optional<ReportFile> FirstReport(
-    const std::vector<std::string>& folders,
-    const std::function<bool(const ReportFile&)>& skip = {});
+std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders,
+                                      const std::function<bool(const ReportFile&)>& skip = {});
 
 // The modules leave their reports in the reports folder, which a new
 // scheduler folder does not have yet.
