@@ -26,6 +26,9 @@ public:
     // POSIX a program ended by a signal reads as 128 + the signal, as in a
     // shell.
     virtual std::optional<std::uint32_t> exitCode() = 0;
+    // Once it has ended: the signal that ended it (POSIX), 0 when it exited
+    // by itself. Windows has no signals.
+    virtual int endingSignal() { return 0; }
 };
 
 struct StartResult {

@@ -61,6 +61,7 @@ private:
 struct Child {
     pid_t pid = 0;
     std::optional<std::uint32_t> exitCode;
+    int signal = 0;
 };
 
 class Children {
@@ -89,6 +90,11 @@ public:
         return child.exitCode;
     }
 
+    int signalOf(const Child& child) {
+        const std::lock_guard lock(mutex_);
+        return child.signal;
+    }
+
 private:
     void reapLocked() {
         std::erase_if(running_, [](const std::shared_ptr<Child>& child) {
@@ -103,7 +109,8 @@ private:
             } else if (WIFEXITED(status)) {
                 child->exitCode = static_cast<std::uint32_t>(WEXITSTATUS(status));
             } else if (WIFSIGNALED(status)) {
-                child->exitCode = 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+                child->signal = WTERMSIG(status);
+                child->exitCode = 128u + static_cast<std::uint32_t>(child->signal);
             } else {
                 return false;  // stopped or continued: still there
             }
@@ -121,6 +128,7 @@ public:
     std::optional<std::uint32_t> exitCode() override {
         return Children::Instance().exitCodeOf(*child_);
     }
+    int endingSignal() override { return Children::Instance().signalOf(*child_); }
 
 private:
     std::shared_ptr<Child> child_;

@@ -61,15 +61,19 @@ std::optional<std::uint32_t> WaitForEnd(StartedProcess& process) {
 TEST(ProgramStart, AStartedProgramIsAskedNeverWaitedForAndReapedOnceEnded) {
     test::TempDir dir;
     const auto starter = SystemProgramStarter();
-    const std::pair<std::string, std::uint32_t> endings[] = {
-        {"exit 0", 0}, {"exit 3", 3}, {"kill -9 $$", 128 + 9}};
-    for (const auto& [script, code] : endings) {
+    const struct {
+        std::string script;
+        std::uint32_t code;
+        int signal;
+    } endings[] = {{"exit 0", 0, 0}, {"exit 137", 137, 0}, {"kill -9 $$", 128 + 9, 9}};
+    for (const auto& [script, code, signal] : endings) {
         const StartResult started =
             starter->start(ProgramStart{"/bin/sh", {"-c", script}, dir.str()});
         ASSERT_TRUE(started);
         ASSERT_TRUE(started.process);
         EXPECT_EQ(WaitForEnd(*started.process), code) << script;
         EXPECT_EQ(started.process->exitCode(), code) << "asked again";
+        EXPECT_EQ(started.process->endingSignal(), signal) << script;
     }
 
     const StartResult running = starter->start(ProgramStart{

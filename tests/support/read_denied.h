@@ -30,4 +30,25 @@ private:
     unsigned previousMode_ = 0644;
 };
 
+// A folder whose files this program may not remove, as a standard user meets
+// the files an elevated program left: the folder is made read-only and, as
+// root, this thread lays down the capability that overrides it. active() is
+// false where that cannot be staged (Windows here).
+class RemoveDenied {
+public:
+    explicit RemoveDenied(std::filesystem::path folder);
+    ~RemoveDenied();
+    RemoveDenied(const RemoveDenied&) = delete;
+    RemoveDenied& operator=(const RemoveDenied&) = delete;
+
+    bool active() const { return active_; }
+    void release();
+
+private:
+    std::filesystem::path folder_;
+    bool active_ = false;
+    bool capabilitiesDropped_ = false;
+    unsigned previousMode_ = 0755;
+};
+
 }  // namespace quorvane::test

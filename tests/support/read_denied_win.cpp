@@ -9,4 +9,10 @@ ReadDenied::~ReadDenied() = default;
 
 void ReadDenied::release() {}
 
+RemoveDenied::RemoveDenied(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+RemoveDenied::~RemoveDenied() = default;
+
+void RemoveDenied::release() {}
+
 }  // namespace quorvane::test

@@ -189,21 +189,30 @@ TEST_F(ModuleEndEndToEnd, OnTheModuleIsStartedAgainAtTheNextDueTick) {
     tick(true);
 }
 
-TEST_F(ModuleEndEndToEnd, AModuleStartedByHandIsJudgedByItsFlagAlone) {
-    // Started by hand, it ends without finishing: the scheduler has no
-    // process to ask.
+// Started by hand, the scheduler has no process of its own to follow: while
+// the module runs from its program file it stays busy; once it has ended
+// without finishing, its flag left busy, the processes tell it.
+TEST_F(ModuleEndEndToEnd, AModuleStartedByHandIsBusyWhileItRunsAndToldOnceItHasEnded) {
+    const EnvGuard longer("QUORVANE_FAKE_MODULE_SECONDS", "3");
     const fs::path moduleDir = temp / "suite" / "vostrel";
     ASSERT_TRUE(starter->start({FromOsPath(moduleDir / ModuleTable()[0].executable()),
                                 {"-C:\\Sites\\by hand.vsq", "-no", "-no"},
                                 FromOsPath(moduleDir)}));
+    waitUntilStarted(1);
+    EXPECT_EQ(tick(true).startedRow, -1) << "it runs";
+    EXPECT_EQ(endedLines(), 0u);
     for (int i = 0; i < 600 && journalLines("ended unfinished") == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_EQ(journalLines("ended unfinished"), 1u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(tick(true).startedRow, -1);
+    // The process may take a moment to go once it has said so.
+    int started = -1;
+    for (int i = 0; i < 100 && started < 0; ++i) {
+        started = tick(true).startedRow;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(endedLines(), 0u);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(endedLines(), 1u);
 }
 
 }  // namespace

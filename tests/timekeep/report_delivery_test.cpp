@@ -3,6 +3,7 @@
 #include "platform/testing/mail_roots.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "support/read_denied.h"
 #include "support/servers.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
@@ -271,6 +272,52 @@ TEST_F(ReportDeliveryTest, ReportsTheModulesLeftInTheStoreAreDeliveredFromThere)
     test::WriteBytes(store / "reports" / "c.vsq.html", "stored c");
     EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
     EXPECT_EQ(test::ReadBytes(store / "reports" / "undelivered" / "c.vsq.html"), "stored c");
+}
+
+// A report this user may not remove (one a module left while running
+// elevated) is dealt with once, told once, and passed over from then on; a
+// new report of the same name is a new report.
+TEST_F(ReportDeliveryTest, AReportThatCannotBeRemovedIsDealtWithAndToldOnce) {
+    settings.setChecked(Box::Directory, true);
+    const fs::path copy = dir / "copies" / "13.12.2026-a.vsq.html";
+    const struct {
+        const char* name;
+        bool copies;
+        DeliveryOutcome outcome;
+        const char* told;
+    } cases[] = {
+        {"delivered", true, DeliveryOutcome::Delivered, " delivered; could not be removed: "},
+        {"neither delivered nor moved", false, DeliveryOutcome::SetAside,
+         "; could not be removed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.setLines({});
+        settings.reportDir = c.copies ? (dir / "copies").string() : "";
+        writeReport("a.vsq.html", std::string("first ") + c.name);
+        auto denied = std::make_unique<test::RemoveDenied>(dir / "reports");
+        if (!denied->active()) {
+            GTEST_SKIP() << "a refused removal cannot be staged here";
+        }
+        EXPECT_EQ(deliver(), c.outcome);
+        EXPECT_TRUE(reportWaits("a.vsq.html"));
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_NE(log.lines()[0].find(c.told), std::string::npos) << log.lines()[0];
+        const std::size_t told = log.lines().size();
+        fs::remove(copy);
+        EXPECT_EQ(deliver(), DeliveryOutcome::NoReport);
+        EXPECT_EQ(deliver(), DeliveryOutcome::NoReport);
+        EXPECT_FALSE(fs::exists(copy)) << "never delivered again";
+        EXPECT_EQ(log.lines().size(), told) << "told once";
+
+        denied.reset();
+        writeReport("a.vsq.html", "a new one");
+        settings.reportDir = (dir / "copies").string();
+        EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+        EXPECT_EQ(test::ReadBytes(copy), "a new one");
+        EXPECT_FALSE(reportWaits("a.vsq.html"));
+        fs::remove(copy);
+    }
 }
 
 TEST_F(ReportDeliveryTest, AFailedPop3LogInStillSendsButIsNotOk) {

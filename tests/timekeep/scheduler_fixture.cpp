@@ -110,7 +110,7 @@ TickResult SchedulerFixture::tick(const TickSettings& settings) {
         starter,       [this](const LocalDateTime& moment) {
                             deliveries.push_back(moment); },
         "C:\\Projects"};
-    env.watch = &watch;
+    env.watch = watchModules ? &watch : nullptr;
     return RunMinuteTick(env, settings);
 }
 

@@ -47,15 +47,21 @@ private:
     std::set<std::string> nonString_;
 };
 
-// A started program that ends when the test says so.
+// A started program that ends when the test says so; an exit code above 128
+// stands for the signal it less 128, as a POSIX child's does.
 class FakeProcess : public platform::StartedProcess {
 public:
-    explicit FakeProcess(std::shared_ptr<std::optional<std::uint32_t>> end)
-        : end_(std::move(end)) {}
+    explicit FakeProcess(std::shared_ptr<std::optional<std::uint32_t>> end, bool bySignal)
+        : end_(std::move(end)), bySignal_(bySignal) {}
     std::optional<std::uint32_t> exitCode() override { return *end_; }
+    int endingSignal() override {
+        return bySignal_ && *end_ && **end_ > 128 && **end_ < 256 ? static_cast<int>(**end_ - 128)
+                                                                  : 0;
+    }
 
 private:
     std::shared_ptr<std::optional<std::uint32_t>> end_;
+    bool bySignal_;
 };
 
 class RecordingStarter : public platform::ProgramStarter {
@@ -63,8 +69,9 @@ public:
     platform::StartResult start(const platform::ProgramStart& request) override {
         starts.push_back(request);
         ends.push_back(std::make_shared<std::optional<std::uint32_t>>());
-        return {true, std::make_unique<FakeProcess>(ends.back())};
+        return {true, std::make_unique<FakeProcess>(ends.back(), bySignal)};
     }
+    bool bySignal = false;  // high exit codes are signals, as on POSIX
     std::vector<platform::ProgramStart> starts;
     // The exit code of each start's process, set by the test when it ends.
     std::vector<std::shared_ptr<std::optional<std::uint32_t>>> ends;
@@ -112,7 +119,14 @@ protected:
     SchedulerLog log;
     FakeRegistry registry;
     RecordingStarter starter;
-    ModuleWatch watch;
+    // The program files that processes run from, as the system would tell;
+    // by default every module runs (as one started by hand would), so a busy
+    // flag means busy.
+    std::optional<std::set<std::string>> runningPrograms;
+    bool watchModules = true;  // the ticks look after the modules
+    ModuleWatch watch{[this](const std::string& program) -> std::optional<bool> {
+        return !runningPrograms || runningPrograms->count(program) > 0;
+    }};
     FixedClock clock;
     std::vector<LocalDateTime> deliveries;
 };

@@ -46,7 +46,8 @@ protected:
                             "127.0.0.1:" + std::to_string(service.port()),
                             ConnectOrderService,
                             [] {},
-                            [this] { return tickArmed; }};
+                            [this] { return tickArmed; },
+                            &watch};
         return RunServerPoll(env);
     }
 
@@ -181,6 +182,45 @@ TEST_F(ServerTasksTest, FetchStartsTheRankingModuleOncePerPoll) {
 
     EXPECT_EQ(poll().startedRow, 1) << "offered again while its line is listed";
     EXPECT_EQ(starter.starts.size(), 2u);
+}
+
+// A module that always dies on a task is not fetched again all night: it is
+// started again three times in a row for it, then left, which is told once.
+TEST_F(ServerTasksTest, AModuleThatEndsWithoutFinishingIsStartedAgainAtMostThreeTimes) {
+    writeTasks({"1#C:\\P\\a.vsq"});
+    answer("1", "Y");
+    settings.setChecked(Box::Get, true);
+    settings.runOptions.restartEndedModules = true;
+    runningPrograms.emplace();
+    auto dies = [&] {
+        registry.set("RankDone", "0");
+        *starter.ends.back() = 3;
+        watch.check(registry, log, clock.moment);
+        watch.check(registry, log, clock.moment);
+    };
+    ASSERT_EQ(poll().startedRow, 1);
+    for (int again = 1; again <= 3; ++again) {
+        dies();
+        EXPECT_EQ(poll().startedRow, 1) << "start again " << again;
+    }
+    dies();
+    EXPECT_EQ(poll().startedRow, -1);
+    EXPECT_EQ(poll().startedRow, -1);
+    EXPECT_EQ(starter.starts.size(), 4u);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_TRUE(
+        log.lines()[0].ends_with(" C:\\P\\a.vsq: given up: vostrel ended without "
+                                 "finishing 4 times in a row and is not started again "
+                                 "for it"))
+        << log.lines()[0];
+
+    // Started with its flag free (by hand, or once it ran another project),
+    // the count begins again.
+    registry.set("RankDone", "1");
+    watch.check(registry, log, clock.moment);
+    EXPECT_EQ(poll().startedRow, 1);
+    dies();
+    EXPECT_EQ(poll().startedRow, 1);
 }
 
 TEST_F(ServerTasksTest, AFailedRequestEndsThePollThere) {

@@ -84,6 +84,7 @@ TEST_F(TickTest, DoneFlagIsReadOnlyAfterTheDayTest) {
     weekly.dayOfWeek = "Monday";
     addRule(weekly);
     clock.moment = At(2026, 12, 13);  // a Sunday
+    watchModules = false;             // the watch looks at every flag on its own
     tick();
     EXPECT_EQ(std::count(registry.reads.begin(), registry.reads.end(), "RankDone"), 0);
 }

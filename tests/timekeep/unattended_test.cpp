@@ -3,6 +3,8 @@
 // finishing is noticed, told once, and counts as free when asked for.
 #include "scheduler_fixture.h"
 
+#include "platform/folders.h"
+
 #include "timekeep/core/rule_status.h"
 
 #include <algorithm>
@@ -115,8 +117,9 @@ TEST_F(MissedRunTest, EachKindCatchesUpOnlyItsMostRecentMissedDay) {
         EXPECT_EQ(log.lines()[0], log.stamp(c.now) + " C:\\Sites\\a.vsq started");
         EXPECT_EQ(log.lines()[1], log.stamp(c.now) + " C:\\Sites\\a.vsq: catching up the run due " +
                                       log.stamp(due));
-        EXPECT_EQ(rules.text(col::kLastStart, row), std::to_string(c.now.date.day));
-        EXPECT_EQ(rules.lastStartDate(row), c.now.date);
+        EXPECT_EQ(rules.text(col::kLastStart, row), std::to_string(c.missed->day))
+            << "recorded for the day it stands for";
+        EXPECT_EQ(rules.lastStartDate(row), c.missed);
         EXPECT_EQ(tick(CatchingUp()).startedRow, -1) << "once";
     }
 }
@@ -144,7 +147,51 @@ TEST_F(MissedRunTest, MissedRunsWaitForTodaysRulesTheirModuleAndThePause) {
     EXPECT_EQ(tick(CatchingUp()).startedRow, rank);
     EXPECT_EQ(tick(CatchingUp()).startedRow, -1);
     clock.moment = At(2026, 12, 14, 10, 0);
-    EXPECT_EQ(tick(CatchingUp()).startedRow, -1) << "the run caught up today counts for today";
+    EXPECT_EQ(tick(CatchingUp()).startedRow, rank) << "today's own run still comes at its time";
+    EXPECT_EQ(tick(CatchingUp()).startedRow, links);
+    EXPECT_EQ(tick(CatchingUp()).startedRow, -1);
+}
+
+// A caught-up run stands for the day it missed: the rule still runs at its
+// own time on its own day. Once that time has passed too, one start covers
+// both.
+TEST_F(MissedRunTest, ACaughtUpRunLeavesTheDaysOwnRunInPlace) {
+    struct Case {
+        const char* name;
+        RuleKind kind;
+        const char* hour;
+        LocalDate last;
+        LocalDateTime catchUp;
+        LocalDateTime ownTime;  // none: the catch-up was today's start as well
+        bool todaysRunComes;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"daily 10:00 missed yesterday, caught up at 09:51", RuleKind::Daily, "10",
+         {2026, 12, 12}, At(2026, 12, 14, 9, 51), At(2026, 12, 14, 10, 0), true},
+        {"weekly Monday 22:00 caught up on Monday morning", RuleKind::Weekly, "22",
+         {2026, 11, 30}, At(2026, 12, 14, 8, 0), At(2026, 12, 14, 22, 0), true},
+        {"daily 10:00, the computer came on at 11:00", RuleKind::Daily, "10",
+         {2026, 12, 12}, At(2026, 12, 14, 11, 0), At(2026, 12, 14, 23, 59), false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rules = RulesTable();
+        RuleCells cells = LastStarted("a.vsq", c.kind, c.last);
+        cells.hour = c.hour;
+        const int row = addRule(cells);
+        clock.moment = c.catchUp;
+        ASSERT_EQ(tick(CatchingUp()).startedRow, row);
+        EXPECT_EQ(tick(CatchingUp()).startedRow, -1);
+        clock.moment = c.ownTime;
+        clock.moment.minute -= 1;
+        EXPECT_EQ(tick(CatchingUp()).startedRow, -1) << "not before its time";
+        clock.moment = c.ownTime;
+        EXPECT_EQ(tick(CatchingUp()).startedRow, c.todaysRunComes ? row : -1);
+        EXPECT_EQ(rules.lastStartDate(row), c.ownTime.date);
+        EXPECT_EQ(tick(CatchingUp()).startedRow, -1) << "once";
+    }
 }
 
 TEST_F(MissedRunTest, StatusShowsAMissedRunWaitingAndThenScanned) {
@@ -172,6 +219,7 @@ protected:
             addRule(LastStarted(project, RuleKind::Daily, {2026, 12, 13}));
         }
         clock.moment = At(2026, 12, 14, 10, 0);
+        runningPrograms.emplace();  // only the processes the test starts run
     }
     // The minute goes on with every tick, within the day.
     TickResult nextTick(bool restartEnded) {
@@ -220,6 +268,60 @@ TEST_F(ModuleEndTest, AModuleThatEndedWithItsFlagBusyIsToldOnceAndStaysBusy) {
     registry.set("RankDone", "1");
     EXPECT_EQ(nextTick(false).startedRow, 2);
     EXPECT_TRUE(watch.endedProjects().empty());
+}
+
+TEST_F(ModuleEndTest, AModuleKilledByASignalIsToldSo) {
+    starter.bySignal = true;
+    startFirstAndEndIt(128 + 9);
+    nextTick(false);
+    nextTick(false);
+    ASSERT_EQ(endedLines(), 1u);
+    EXPECT_TRUE(log.lines()[0].ends_with(
+        " C:\\Sites\\first.vsq: vostrel ended without finishing (killed by signal 9)"))
+        << log.lines()[0];
+}
+
+// After a restart of the computer (or of the scheduler) no process of ours is
+// left to follow: a flag left busy is told by the module's processes.
+TEST_F(ModuleEndTest, AModuleLeftBusyWithNothingRunningIsToldOnceMarkedAndFreedWhenAsked) {
+    log.setLines({log.stamp(At(2026, 12, 13, 10, 5)) + " C:\\Sites\\second.vsq started",
+                  log.stamp(At(2026, 12, 13, 10, 0)) + " C:\\Sites\\first.vsq started"});
+    registry.set("RankDone", "0");
+    watch.checkLeftBusy(registry, log, clock.moment, rules, suiteDir());  // as at start
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], log.stamp(clock.moment) +
+                                  " C:\\Sites\\second.vsq: vostrel ended without finishing (its "
+                                  "done flag reads busy and it is not running)")
+        << "against the project it was last started for";
+
+    EXPECT_EQ(nextTick(false).startedRow, -1) << "busy unless asked";
+    EXPECT_EQ(log.lines().size(), 3u) << "told once";
+    UpdateRuleStatus(rules, KindNames::Load(files.types()), clock.moment, false,
+                     StatusExtras{false, watch.endedProjects()});
+    EXPECT_EQ(rules.colour(col::kStatus, 2), kEndedColour);
+    EXPECT_NE(TrayHint(rules).find("Ended without finishing:\nsecond.vsq\n"), std::string::npos);
+
+    EXPECT_EQ(nextTick(true).startedRow, 1);
+}
+
+TEST_F(ModuleEndTest, AModuleStartedByHandStaysBusyWhileItRuns) {
+    const std::string program = suiteDir() + "vostrel" + platform::kPathSeparator + "vostrel" +
+                                std::string(kExecutableSuffix);
+    registry.set("RankDone", "0");
+    runningPrograms = std::set<std::string>{program};
+    EXPECT_EQ(nextTick(true).startedRow, -1);
+    EXPECT_EQ(nextTick(true).startedRow, -1);
+    EXPECT_TRUE(log.lines().empty());
+
+    runningPrograms->clear();  // it crashed
+    EXPECT_EQ(nextTick(true).startedRow, 1);
+    EXPECT_EQ(Count(log.lines(), "vostrel ended without finishing"), 1u);
+
+    // A flag the module never wrote is no module left busy.
+    registry.deleteValue(platform::Hive::CurrentUser, kSuiteKey, "RankDone");
+    watch = ModuleWatch([](const std::string&) { return std::optional<bool>(false); });
+    EXPECT_EQ(nextTick(true).startedRow, -1);
+    EXPECT_EQ(Count(log.lines(), "vostrel ended without finishing"), 1u);
 }
 
 TEST_F(ModuleEndTest, WhenAskedForTheModuleIsStartedAgainAtTheTickThatTellsIt) {

@@ -30,19 +30,20 @@ void Guarded(std::vector<std::string>& errors, Step step) {
 // first passes its day test, and once per tick: with a long table of due
 // rules waiting for a busy module, reading it for every rule would cost a
 // registry read each. A module that ended without finishing counts as free
-// when the user allows it; its flag stays as it is.
+// when the user allows it, for a project it has not been given up for; its
+// flag stays as it is.
 class DoneFlags {
 public:
     DoneFlags(platform::Registry& registry, const ModuleWatch* endedCountFree)
         : registry_(registry), endedCountFree_(endedCountFree) {}
-    bool free(const ModuleEntry& module) {
+    bool free(const ModuleEntry& module, const std::string& project) {
         const std::size_t index = static_cast<std::size_t>(&module - ModuleTable().data());
         if (!read_[index]) {
-            free_[index] = ReadSuiteInteger(registry_, std::string(module.doneFlag)) != 0 ||
-                           (endedCountFree_ != nullptr && endedCountFree_->endedUnfinished(module));
+            free_[index] = ReadSuiteInteger(registry_, std::string(module.doneFlag)) != 0;
             read_[index] = true;
         }
-        return free_[index];
+        return free_[index] ||
+               (endedCountFree_ != nullptr && endedCountFree_->mayStartAgain(module, project));
     }
 
 private:
@@ -55,18 +56,20 @@ private:
 bool Due(const CurrentRule& rule, const LocalDateTime& now, const TickSettings& settings,
          DoneFlags& flags, const ModuleEntry& module) {
     if (rule.kind == RuleKind::OnDemand) {
-        return OnDemandPending(rule, settings.onDemandRequested) && flags.free(module);
+        return OnDemandPending(rule, settings.onDemandRequested) && flags.free(module, rule.path);
     }
     const bool dayTest =
         LastStartReadable(rule) && !StartedToday(rule, now.date) && DueOnDay(rule, now);
-    return dayTest && flags.free(module) && StartTimeReached(rule, now);
+    return dayTest && flags.free(module, rule.path) && StartTimeReached(rule, now);
 }
 
+// The start is recorded for the day it stands for: today, or the missed day
+// it catches up, so that a caught-up run never takes today's own run.
 void StartRule(TickEnvironment& env, int row, const CurrentRule& rule, const ModuleEntry& module,
-               const LocalDateTime& now, const TickSettings& settings) {
+               const LocalDateTime& now, const LocalDate& standsFor, const TickSettings& settings) {
     env.log.add(now, rule.path, " started");
-    env.rules.setText(col::kLastStart, row, std::to_string(now.date.day));
-    env.rules.setLastStartDate(row, now.date);
+    env.rules.setText(col::kLastStart, row, std::to_string(standsFor.day));
+    env.rules.setLastStartDate(row, standsFor);
 
     const std::string moduleDir = SuiteDirOf(env.programDir) + module.directory();
     const bool reports = settings.emailReports || settings.saveReportsToDirectory;
@@ -122,7 +125,7 @@ int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSetti
     if (row < 0 && settings.catchUpMissedRuns) {
         row = FirstRule(env, kinds, [&](const CurrentRule& rule, const ModuleEntry& module) {
             missed = MissedRunDay(rule, now.date);
-            return missed && flags.free(module);
+            return missed && flags.free(module, rule.path);
         });
     }
     if (row < 0) {
@@ -132,7 +135,8 @@ int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSetti
     if (missed) {
         CatchUp(env, rule, *missed, now);
     }
-    StartRule(env, row, rule, *ModuleForProject(env.rules.text(col::kProject, row)), now, settings);
+    StartRule(env, row, rule, *ModuleForProject(env.rules.text(col::kProject, row)), now,
+              missed.value_or(now.date), settings);
     return row;
 }
 
@@ -159,7 +163,11 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     result.moment = now;
 
     if (env.watch != nullptr) {
-        Guarded(result.errors, [&] { env.watch->check(env.registry, env.log, now); });
+        Guarded(result.errors, [&] {
+            env.watch->check(env.registry, env.log, now);
+            env.watch->checkLeftBusy(env.registry, env.log, now, env.rules,
+                                     SuiteDirOf(env.programDir));
+        });
     }
     Guarded(result.errors, [&] {
         env.registry.createKey(Hive::CurrentUser, kSuiteKey);

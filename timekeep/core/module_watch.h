@@ -4,12 +4,16 @@
 #include "platform/registry.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/module_table.h"
+#include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_log.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,16 @@ namespace quorvane::timekeep {
 // written here, and nothing here waits for or stops a module.
 class ModuleWatch {
 public:
+    // Whether a process runs from a program file; nullopt: cannot tell.
+    using ProgramQuery = std::function<std::optional<bool>(const std::string& program)>;
+
+    // Starts of one project that end without finishing, one after another,
+    // after which the module is not started again for it.
+    static constexpr int kStartsAgain = 3;
+
+    ModuleWatch();  // asks the system
+    explicit ModuleWatch(ProgramQuery running) : running_(std::move(running)) {}
+
     // A start by the scheduler. Without a process (the system gave none, or
     // the start failed) the module is judged by its flag alone, as one
     // started by hand is.
@@ -36,7 +50,20 @@ public:
     // forgotten.
     void check(platform::Registry& registry, SchedulerLog& log, const LocalDateTime& now);
 
+    // At start and once a tick, after check(). A module left busy by a crash
+    // or a restart of the computer, with no process of ours to follow: its
+    // flag is there and reads busy while nothing runs from its program file
+    // in the suite folder. It is told and marked as one that ended without
+    // finishing, against the project it was last started for (by the log,
+    // else by the rules' last starts). A module that runs again, started by
+    // hand, is judged by its flag once more.
+    void checkLeftBusy(platform::Registry& registry, SchedulerLog& log, const LocalDateTime& now,
+                       const RulesTable& rules, const std::string& suiteDir);
+
     bool endedUnfinished(const ModuleEntry& module) const;
+    // Ended without finishing and not given up for this project: its starts
+    // for it have not ended so kStartsAgain + 1 times in a row.
+    bool mayStartAgain(const ModuleEntry& module, const std::string& project) const;
     // The Path cells of the projects whose module ended without finishing.
     std::vector<std::string> endedProjects() const;
 
@@ -48,13 +75,20 @@ private:
         std::unique_ptr<platform::StartedProcess> process;
         State state = State::Running;
         std::uint32_t exitCode = 0;
+        int signal = 0;
     };
 
+    void endedWithoutFinishing(Entry& entry, SchedulerLog& log, const LocalDateTime& now);
+
+    ProgramQuery running_;
     std::array<std::optional<Entry>, 4> entries_;
+    // Per project: its starts that ended without finishing, one after another.
+    std::map<std::string, int> unfinishedInARow_;
 };
 
 // The log's event for such a module: ": vostrel ended without finishing
-// (exit code 3221225477)".
-std::string EndedWithoutFinishingEvent(const std::string& moduleName, std::uint32_t exitCode);
+// (exit code 3221225477)", or "(killed by signal 9)" for a POSIX signal.
+std::string EndedWithoutFinishingEvent(const std::string& moduleName, std::uint32_t exitCode,
+                                       int signal = 0);
 
 }  // namespace quorvane::timekeep

@@ -5,6 +5,7 @@
 #include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_search.h"
+#include "timekeep/core/delivered_reports.h"
 #include "timekeep/core/recipients.h"
 
 #include <algorithm>
@@ -62,8 +63,10 @@ std::string ReportName(std::string fileName) {
 
 class Delivery {
 public:
-    Delivery(DeliveryEnvironment& env, const LocalDateTime& moment, const ReportFile& report)
+    Delivery(DeliveryEnvironment& env, const LocalDateTime& moment, const ReportFile& report,
+             DeliveredReports& kept)
         : env_(env),
+          kept_(kept),
           moment_(moment),
           fileName_(report.name),
           reportName_(ReportName(fileName_)),
@@ -201,9 +204,22 @@ private:
     }
 
     DeliveryOutcome remove() {
-        std::error_code ignored;
-        fs::remove(ToOsPath(path_), ignored);
+        std::error_code error;
+        fs::remove(ToOsPath(path_), error);
+        if (error) {
+            keep(" delivered; could not be removed: " + error.message());
+        }
         return DeliveryOutcome::Delivered;
+    }
+
+    // A report that stays where it lay is remembered, so that the next tick
+    // neither sends it again nor logs it again.
+    void keep(const std::string& event) {
+        logLine(event);
+        if (auto stamp = StampOf(path_)) {
+            kept_.add(std::move(*stamp));
+            kept_.save(env_.files.forSaving().deliveredReports());
+        }
     }
 
     // Kept beside the folder the report lay in, so the move stays a rename.
@@ -225,13 +241,19 @@ private:
         fs::rename(source, target, error);
         if (error) {
             // Never tried twice, even when it cannot be kept.
-            logLine(" cannot be kept for later: " + error.message());
+            const std::string notKept = " cannot be kept for later: " + error.message();
             fs::remove(source, error);
+            if (error) {
+                keep(notKept + "; could not be removed: " + error.message());
+            } else {
+                logLine(notKept);
+            }
         }
         return DeliveryOutcome::SetAside;
     }
 
     DeliveryEnvironment& env_;
+    DeliveredReports& kept_;
     const LocalDateTime& moment_;
     std::string fileName_;
     std::string reportName_;
@@ -261,18 +283,22 @@ std::string DefaultShortDate(const LocalDate& date) {
     return text;
 }
 
-std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders) {
+std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders,
+                                      const std::function<bool(const ReportFile&)>& skip) {
     std::optional<ReportFile> first;
     for (const std::string& folder : folders) {
         std::error_code error;
         for (fs::directory_iterator it(ToOsPath(folder), error), end; !error && it != end;
              it.increment(error)) {
-            std::string name = FromOsPath(it->path().filename());
+            ReportFile report{folder, FromOsPath(it->path().filename())};
+            if (!it->is_regular_file(error) || !EndsWithHtml(report.name) ||
+                (skip && skip(report))) {
+                continue;
+            }
             // The first folder's report wins a tie: it is the copy the
             // modules see.
-            if (it->is_regular_file(error) && EndsWithHtml(name) &&
-                (!first || name < first->name)) {
-                first = ReportFile{folder, std::move(name)};
+            if (!first || report.name < first->name) {
+                first = std::move(report);
             }
         }
     }
@@ -297,11 +323,25 @@ std::string FileNameSafe(std::string text) {
 }
 
 DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& moment) {
-    const std::optional<ReportFile> report = FirstReport(env.files.reportFolders());
+    DeliveredReports kept = DeliveredReports::Load(env.files.deliveredReports());
+    std::vector<ReportStamp> stillThere;
+    const std::optional<ReportFile> report =
+        FirstReport(env.files.reportFolders(), [&](const ReportFile& found) {
+            const auto stamp = StampOf(Joined(found.folder, found.name));
+            if (stamp && kept.holds(*stamp)) {
+                stillThere.push_back(*stamp);
+                return true;
+            }
+            return false;
+        });
+    kept.keepOnly(stillThere);
+    if (kept.changed()) {
+        kept.save(env.files.forSaving().deliveredReports());
+    }
     if (!report) {
         return DeliveryOutcome::NoReport;
     }
-    return Delivery(env, moment, *report).run();
+    return Delivery(env, moment, *report, kept).run();
 }
 
 }  // namespace quorvane::timekeep

@@ -15,7 +15,8 @@
 // folder: one report per minute tick is copied to the report folder and/or
 // mailed to its project's and the common recipients, then deleted. A report
 // that could not be delivered is moved into reports/undelivered instead of
-// being destroyed, and is never tried twice.
+// being destroyed, and is never tried twice; one that stays where it lay,
+// because this user may not remove it, is remembered and passed over.
 namespace quorvane::timekeep {
 
 // The mail exchange. The windows run it off their thread, so they can keep
@@ -72,8 +73,11 @@ struct ReportFile {
     std::string name;
 };
 
-// The first "*.html" file of the folders in name order, or none.
-std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders);
+// The first "*.html" file of the folders in name order, or none. Each
+// report is offered to skip first, which passes over those it returns true
+// for.
+std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders,
+                                      const std::function<bool(const ReportFile&)>& skip = {});
 
 // The modules leave their reports in the reports folder, which a new
 // scheduler folder does not have yet.

@@ -49,10 +49,15 @@ std::optional<RuleStatus> StatusOf(const CurrentRule& rule, bool enabled,
         if (!extras.catchUpMissedRuns) {
             return RuleStatus::Idle;
         }
-        if (StartedToday(rule, today.date)) {
-            return RuleStatus::Scanned;
+        // On a day it is not due, a rule shows its most recent due run: a
+        // caught-up run is recorded for the day it missed, not for today.
+        if (MissedRunDay(rule, today.date)) {
+            return RuleStatus::Waiting;
         }
-        return MissedRunDay(rule, today.date) ? RuleStatus::Waiting : RuleStatus::Idle;
+        const auto lastDue = LastDueDayBefore(rule, today.date);
+        return lastDue && rule.lastStartDate && *rule.lastStartDate == *lastDue
+                   ? RuleStatus::Scanned
+                   : RuleStatus::Idle;
     }
     return StartedToday(rule, today.date) ? RuleStatus::Scanned : RuleStatus::Waiting;
 }

@@ -24,8 +24,8 @@ Rgb StatusColour(RuleStatus status);
 
 // What the options for unattended runs add to the display.
 struct StatusExtras {
-    // A missed run waits like a rule due today, and a rule started today is
-    // scanned even on a day it is not due (it caught up a missed run).
+    // On a day a rule is not due, its most recent due run counts: waiting
+    // while it was missed, scanned once run (on its day or caught up).
     bool catchUpMissedRuns = false;
     // The Path cells of the projects whose module ended without finishing.
     std::vector<std::string> endedProjects;

@@ -71,6 +71,8 @@ struct SchedulerFiles {
     std::string runOptions() const { return path(filename::kRunOptions); }
     std::string recipients() const { return path(filename::kRecipients); }
     std::string reports() const { return path("reports"); }
+    // The reports delivered that could not be removed (DeliveredReports).
+    std::string deliveredReports() const { return path("delivered.txt"); }
 
 private:
     platform::FolderView view() const { return {dir, store, takesNewFiles}; }

@@ -161,16 +161,15 @@ int FetchOneCompleted(PollEnvironment& env) {
     const ModuleEntry& ranking = *ModuleForProject(".vsq");
     RulesTable& grid = env.grid;
     // As in the minute tick, a module that ended without finishing counts as
-    // free when the user allows it.
-    const bool endedCountsFree = settings.runOptions.restartEndedModules && env.watch != nullptr &&
-                                 env.watch->endedUnfinished(ranking);
+    // free when the user allows it, for a task it has not been given up for.
+    const bool restartEnded = settings.runOptions.restartEndedModules && env.watch != nullptr;
     for (int row = 1; row < grid.rowCount(); ++row) {
+        const std::string& path = grid.text(taskcol::kPath, row);
         if (!IsCompleted(grid, row) ||
             (ReadSuiteInteger(env.registry, std::string(ranking.doneFlag)) == 0 &&
-             !endedCountsFree)) {
+             !(restartEnded && env.watch->mayStartAgain(ranking, path)))) {
             continue;
         }
-        const std::string& path = grid.text(taskcol::kPath, row);
         const std::string moduleDir = SuiteDirOf(env.programDir) + ranking.directory();
         try {
             platform::StartResult started =

@@ -356,6 +356,14 @@ void TMainForm::FormShow() {
     if (recipientsUnreadable_) {
         showUnreadable(*recipientsUnreadable_);
     }
+    // A module left busy by a crash or a restart of the computer is told now
+    // rather than found out by rules that never start.
+    try {
+        moduleWatch_.checkLeftBusy(*env_.registry, log_, env_.clock->now(), rules_,
+                                   SuiteDirOf(env_.programDir));
+    } catch (const std::exception& error) {
+        problems.push_back(ErrorText(error));
+    }
     LogMemo->setPlainText(MemoText(log_.lines()));
     logEdited_ = false;
     openDialogDir_ = suiteDir();

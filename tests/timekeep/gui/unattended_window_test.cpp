@@ -76,5 +76,24 @@ TEST_F(UnattendedWindowTest, AModuleThatEndedWithoutFinishingIsMarkedInTheGridAn
               "first.vsq\n");
 }
 
+// After a restart of the computer no module process is left, yet the flag
+// still reads busy: the window tells it at start, against the project last
+// started, and marks that project.
+TEST_F(UnattendedWindowTest, AModuleLeftBusyIsToldAndMarkedAtStart) {
+    Rule first("first.vsq");
+    first.lastStarted("13").lastStartDate = LocalDate{2026, 12, 13};
+    addRule(first);
+    addRule(Rule("second.vsq").lastStarted("12"));
+    registry.set("RankDone", "0");
+    clock.moment = At(2026, 12, 14, 10, 0);
+    TMainForm& window = open();
+    EXPECT_TRUE(window.LogMemo->toPlainText().startsWith(
+        gui::ToQString(window.log().stamp(clock.moment)) +
+        " C:\\Sites\\first.vsq: vostrel ended without finishing (its done flag reads busy "
+        "and it is not running)"))
+        << window.LogMemo->toPlainText().toStdString();
+    EXPECT_EQ(window.rules().colour(col::kStatus, 1), kEndedColour);
+}
+
 }  // namespace
 }  // namespace quorvane::timekeep::test
