@@ -13,9 +13,10 @@
 // For timing whole processes from outside (/usr/bin/time, or any tool that
 // compares two commands), one step per process:
 //   dustbane_sweep_bench tree|preview|sweep|find FOLDER [files=100000]
-// makes a fresh tree in FOLDER and then, except for "tree", previews it,
-// sweeps it or runs find on it. The difference from "tree" is the step's own
-// cost.
+// makes a fresh tree in FOLDER and then previews it, sweeps it or runs find
+// on it, and removes what is left. "tree" only makes the tree, each time in
+// a folder of its own that it leaves (remove FOLDER afterwards), so its
+// figure is the making alone: the difference from it is the step's own cost.
 
 #include <QApplication>
 #include <QLabel>
@@ -203,17 +204,24 @@ SweepFigures TimeFind(const fs::path& suite) {
 }
 
 // One step in a process of its own, for timing from outside.
-int RunStep(const std::string& step, const fs::path& suite, int files) {
+int RunStep(const std::string& step, const fs::path& folder, int files) {
+    if (step != "tree" && step != "preview" && step != "sweep" && step != "find") {
+        std::fprintf(stderr, "unknown step %s\n", step.c_str());
+        return 2;
+    }
+    const fs::path suite = step == "tree"
+                               ? folder / ("quorvane-dustbane-tree-" + std::to_string(::getpid()))
+                               : folder / "quorvane-dustbane-step";
     MakeTree(suite, files);
+    if (step == "tree") {
+        return 0;
+    }
     if (step == "preview" || step == "sweep") {
         const SweepFigures figures = TimeClick(suite, step == "preview");
         std::printf("%s: %.3f s, %s files, longest event-loop gap %.1f ms\n", step.c_str(),
                     figures.seconds, figures.files.toUtf8().constData(), figures.longestGapMs);
-    } else if (step == "find") {
+    } else {
         std::printf("find: %.3f s\n", TimeFind(suite).seconds);
-    } else if (step != "tree") {
-        std::fprintf(stderr, "unknown step %s\n", step.c_str());
-        return 2;
     }
     fs::current_path(suite.parent_path());
     fs::remove_all(suite);
@@ -231,8 +239,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc > 2 && !std::isdigit(static_cast<unsigned char>(argv[1][0]))) {
-        return RunStep(argv[1], fs::path(argv[2]) / "quorvane-dustbane-step",
-                       argc > 3 ? std::atoi(argv[3]) : 100000);
+        return RunStep(argv[1], argv[2], argc > 3 ? std::atoi(argv[3]) : 100000);
     }
     const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;

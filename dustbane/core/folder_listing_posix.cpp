@@ -186,9 +186,10 @@ EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
 
 namespace {
 
-std::string NameIn(const OsPath& path) {
+// The entry's name, pointing into its full name: no copy per entry.
+const char* NameIn(const OsPath& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
 }
 
 }  // namespace
@@ -199,7 +200,7 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
         return reach == Reach::Gone;
     }
     const int fd = static_cast<int>(open_.back().second);
-    return ::unlinkat(fd, NameIn(path).c_str(), 0) == 0 || IsGone(errno);
+    return ::unlinkat(fd, NameIn(path), 0) == 0 || IsGone(errno);
 }
 
 bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
@@ -208,21 +209,21 @@ bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::siz
         return reach == Reach::Gone;
     }
     const int fd = static_cast<int>(open_.back().second);
-    const std::string name = NameIn(path);
+    const char* const name = NameIn(path);
     struct stat info {};
-    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return IsGone(errno);
     }
     if (walked == WalkedFolder::kNone) {
         // Listed as a link: removed as one, never as what it points at.
-        return S_ISLNK(info.st_mode) && (::unlinkat(fd, name.c_str(), 0) == 0 || IsGone(errno));
+        return S_ISLNK(info.st_mode) && (::unlinkat(fd, name, 0) == 0 || IsGone(errno));
     }
     // Listed as a folder: removed only while still that folder (and empty).
     const std::optional<FolderId>& id = folders_[walked].id;
     if (!S_ISDIR(info.st_mode) || (id && !(IdOf(info) == *id))) {
         return false;
     }
-    return ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 || IsGone(errno);
+    return ::unlinkat(fd, name, AT_REMOVEDIR) == 0 || IsGone(errno);
 }
 
 }  // namespace quorvane::dustbane

@@ -26,7 +26,7 @@ std::string ListText(const std::vector<OsPath>& paths) {
     std::string text;
     text.reserve(size);
     for (const OsPath& path : paths) {
-        text += OsPathText(path);
+        AppendOsPathText(text, path);
         text += "\r\n";
     }
     return text;
