@@ -212,6 +212,12 @@ int RunStep(const std::string& step, const fs::path& folder, int files) {
     const fs::path suite = step == "tree"
                                ? folder / ("quorvane-dustbane-tree-" + std::to_string(::getpid()))
                                : folder / "quorvane-dustbane-step";
+    // Every step shows the window first, so all of them share the program's
+    // start-up (the window system, fonts) and differ only in their step.
+    PrintedDialogs dialogs;
+    quorvane::dustbane::TMainForm startUp(dialogs);
+    startUp.show();
+    QCoreApplication::processEvents();
     MakeTree(suite, files);
     if (step == "tree") {
         return 0;

@@ -110,8 +110,7 @@ FolderListing ListMatching(const HeldFolder& parent, const OsPath& name, const O
     struct stat info {};
     // The listing reads through a descriptor of its own, so the folder stays
     // held once the listing is closed.
-    const int listed =
-        ::fstat(opened, &info) == 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : -1;
+    const int listed = ::fstat(opened, &info) == 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : -1;
     DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (dir == nullptr) {
         if (listed >= 0) {

@@ -113,9 +113,8 @@ SweepPreview Sweep::TakePreview() {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return fileSizes_[a] > fileSizes_[b];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return fileSizes_[a] > fileSizes_[b]; });
     preview.files.reserve(order.size());
     for (const std::size_t i : order) {
         preview.files.push_back({std::move(fileList_[i]), fileSizes_[i]});

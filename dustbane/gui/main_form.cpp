@@ -4,10 +4,10 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
 #include <atomic>
@@ -205,14 +205,22 @@ void TMainForm::RunSweep(Task task) {
                       refreshInterval_);
         sweep_ = &*sweep;
         SweepResult result = SweepResult::Stopped;
-        RunAside([&] { result = task == Task::Sweep ? sweep->Run() : sweep->Preview(); });
+        std::shared_ptr<const SweepPreview> preview;
+        RunAside([&] {
+            if (task == Task::Sweep) {
+                result = sweep->Run();
+            } else if ((result = sweep->Preview()) == SweepResult::Finished) {
+                // Sorting a large list is no work for the window's thread.
+                preview = std::make_shared<const SweepPreview>(sweep->TakePreview());
+            }
+        });
         sweep_ = nullptr;
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).
         if (result == SweepResult::Finished) {
             SetRunning(false);
             ShowLeftovers(*sweep);
-            if (task == Task::Preview) {
-                ShowPreview(std::make_shared<const SweepPreview>(sweep->TakePreview()));
+            if (preview) {
+                ShowPreview(std::move(preview));
             }
         }
     } catch (const ListNotSavedError& error) {
@@ -223,11 +231,11 @@ void TMainForm::RunSweep(Task task) {
             SetRunning(false);
         }
         ShowLeftovers(*sweep);
-        dialogs_.showError(this, tr("The sweep has finished, but its list %1 could not be "
-                                    "written: %2\n%3")
-                                     .arg(gui::ToQString(error.list()),
-                                          gui::ToQString(error.reason()),
-                                          gui::ToQString(error.path())));
+        dialogs_.showError(this,
+                           tr("The sweep has finished, but its list %1 could not be "
+                              "written: %2\n%3")
+                               .arg(gui::ToQString(error.list()), gui::ToQString(error.reason()),
+                                    gui::ToQString(error.path())));
     } catch (const std::exception& error) {
         // Nothing more can happen in this sweep: back to idle, so the user
         // can try again, and say why.
@@ -235,13 +243,17 @@ void TMainForm::RunSweep(Task task) {
         if (!closePending_) {
             SetRunning(false);
         }
+        if (sweep) {
+            ShowLeftovers(*sweep);  // whatever it got to, told as for any sweep
+        }
         dialogs_.showError(this, gui::ToQString(error.what()));
     }
 }
 
-// The counters show what was found; what a finished sweep could not remove
-// or read stands beside them, without a box to close: a folder that never
-// empties (a module's folder holding the user's own files) is no alarm.
+// The counters show what was found; what a sweep could not remove or read
+// stands beside them, without a box to close: a folder that never empties (a
+// module's folder holding the user's own files) is no alarm. A sweep that
+// ended in an error says so too, as the box beside it says nothing of them.
 void TMainForm::ShowLeftovers(const Sweep& sweep) {
     const auto show = [](QLabel* label, QLabel* count, std::uint64_t value) {
         count->setText(QString::number(value));

@@ -22,8 +22,8 @@
 namespace fs = std::filesystem;
 using quorvane::dustbane::TMainForm;
 using quorvane::test::CurrentDirGuard;
-using quorvane::test::ReadDenied;
 using quorvane::test::ReadBytes;
+using quorvane::test::ReadDenied;
 using quorvane::test::SmallDisk;
 using quorvane::test::SuiteFixture;
 using quorvane::test::WriteBytes;
@@ -332,8 +332,9 @@ private slots:
         own.release();
 
         QCOMPARE(dialogs.errors.size(), 1);
-        QVERIFY2(dialogs.errors.front().contains(QStringLiteral("list dir.txt could not be written")),
-                 qPrintable(dialogs.errors.front()));
+        QVERIFY2(
+            dialogs.errors.front().contains(QStringLiteral("list dir.txt could not be written")),
+            qPrintable(dialogs.errors.front()));
         QVERIFY(!fs::exists(gone));
         QCOMPARE(form.FilesLb->text(), QStringLiteral("3"));
         QVERIFY(!form.LeftLb->isHidden());

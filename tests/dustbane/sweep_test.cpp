@@ -207,9 +207,12 @@ TEST_F(SweepTest, APreviewListsWhatTheSweepThenDeletes) {
         files.emplace_back(fs::path(file.path).lexically_relative(s).string(), file.size);
     }
     const std::vector<std::pair<std::string, std::uint64_t>> largestFirst = {
-        {"pandrik/b.lst", 5000},          {"quandrel/temp/e.tmp", 2000},
-        {"pandrik/a.sg", 300},            {"pandrik/competit/d.txt", 300},
-        {"pandrik/competit/sub/c.txt", 40}, {"pandrik/link.lst", 0},
+        {"pandrik/b.lst", 5000},
+        {"quandrel/temp/e.tmp", 2000},
+        {"pandrik/a.sg", 300},
+        {"pandrik/competit/d.txt", 300},
+        {"pandrik/competit/sub/c.txt", 40},
+        {"pandrik/link.lst", 0},
         {"quandrel/temp/empty.tmp", 0},
     };
     EXPECT_EQ(files, largestFirst);
