@@ -108,16 +108,16 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
         label->hide();
     }
 
+    // Four buttons in the window's width: the blanks around Start and Stop
+    // may run under the edges, the words and pictures stay whole.
     StartBtn = MakeButton(this, tr("  Start   "), style()->standardIcon(QStyle::SP_MediaPlay),
-                          QRect(8, 124, 68, 31));
-    PreviewBtn =
-        MakeButton(this, tr("Preview"), style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                   QRect(80, 124, 68, 31));
+                          QRect(8, 124, 70, 31));
+    PreviewBtn = MakeButton(this, tr("Preview"), QIcon(), QRect(80, 124, 80, 31));
     PreviewBtn->setToolTip(
         tr("Find what Start would delete, and list it, largest first; nothing is deleted"));
     StopBtn = MakeButton(this, tr(" Stop     "), style()->standardIcon(QStyle::SP_MediaStop),
-                         QRect(152, 124, 68, 31));
-    CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(224, 124, 72, 31));
+                         QRect(162, 124, 70, 31));
+    CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(234, 124, 62, 31));
     StopBtn->setEnabled(false);
 
     filesModel_ = new PreviewFilesModel(this);
