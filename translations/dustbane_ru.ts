@@ -47,5 +47,49 @@
         <source>Folders that could not be read (no access, or a path too long); what they hold was neither counted nor deleted</source>
         <translation>Папки, которые не удалось прочитать (нет доступа или слишком длинный путь); их содержимое не подсчитано и не удалено</translation>
     </message>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Find what Start would delete, and list it, largest first; nothing is deleted</source>
+        <translation>Найти то, что удалит «Старт», и показать списком, самые большие первыми; ничего не удаляется</translation>
+    </message>
+    <message>
+        <source>The sweep has finished, but its list %1 could not be written: %2
+%3</source>
+        <translation>Очистка завершена, но её список %1 записать не удалось: %2
+%3</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::dustbane::PreviewFilesModel</name>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::dustbane::FolderSharesModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Файлов</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Доля</translation>
+    </message>
 </context>
 </TS>

@@ -1,18 +1,29 @@
-// Times the cleaner's sweep, from a click on Start until the window is idle,
-// against `find <mask folders> -mindepth 1 -delete` on an identical tree, and
-// records the longest time the window's event loop was held (the largest gap
-// between ticks of a 10 ms timer during the sweep).
+// Times the cleaner's preview and sweep, each from a click until the window
+// is idle, against `find <mask folders> -mindepth 1 -delete` on an identical
+// tree, and records the longest time the window's event loop was held (the
+// largest gap between ticks of a 10 ms timer). Beside the wall times it gives
+// the processor time each took (the process's own for the preview and the
+// sweep, find's for find), which a busy machine disturbs far less.
 //
 // Usage: dustbane_sweep_bench [files=100000] [rounds=3] [folder]
 // The trees go to a folder "quorvane-dustbane-bench" made in the given folder
 // (default: the temporary folder; a tmpfs such as /dev/shm takes the disk
 // out of the figures) and removed again at the end.
+//
+// For timing whole processes from outside (/usr/bin/time, or any tool that
+// compares two commands), one step per process:
+//   dustbane_sweep_bench tree|preview|sweep|find FOLDER [files=100000]
+// makes a fresh tree in FOLDER and then previews it, sweeps it or runs find
+// on it, and removes what is left. "tree" only makes the tree, each time in
+// a folder of its own that it leaves (remove FOLDER afterwards), so its
+// figure is the making alone: the difference from it is the step's own cost.
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "dustbane/core/masks.h"
@@ -137,14 +149,24 @@ double IdleGapMs(int milliseconds) {
     return gaps.LongestMs();
 }
 
+// User and system seconds so far, of this process or of its ended children.
+double CpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct SweepFigures {
     double seconds = 0;
+    double cpuSeconds = 0;
     double longestGapMs = 0;
     double longestGapAt = 0;
     QString files;
 };
 
-SweepFigures TimeSweep(const fs::path& suite) {
+// A click on Preview or Start; returns when the window is idle again.
+SweepFigures TimeClick(const fs::path& suite, bool preview) {
     fs::current_path(suite / "dustbane");
     PrintedDialogs dialogs;
     quorvane::dustbane::TMainForm form(dialogs);
@@ -153,25 +175,63 @@ SweepFigures TimeSweep(const fs::path& suite) {
 
     TickGaps gaps;
     gaps.Start();
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     const Clock::time_point start = Clock::now();
-    form.StartBtn->click();  // returns when the sweep has, with the window idle
+    (preview ? form.PreviewBtn : form.StartBtn)->click();
     const Clock::time_point end = Clock::now();
+    const double cpuEnd = CpuSeconds(RUSAGE_SELF);
     gaps.Stop();
-    return {Seconds(end - start), gaps.LongestMs(), gaps.LongestEndedAt(), form.FilesLb->text()};
+    return {Seconds(end - start), cpuEnd - cpu, gaps.LongestMs(), gaps.LongestEndedAt(),
+            form.FilesLb->text()};
 }
 
-double TimeFind(const fs::path& suite) {
+SweepFigures TimeFind(const fs::path& suite) {
     std::string command = "find";
     for (const fs::path& folder : MaskFolders(suite)) {
         command += " '" + folder.string() + "'";
     }
     command += " -mindepth 1 -delete";
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     const Clock::time_point start = Clock::now();
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "find failed\n");
         std::exit(1);
     }
-    return Seconds(Clock::now() - start);
+    SweepFigures figures;
+    figures.seconds = Seconds(Clock::now() - start);
+    figures.cpuSeconds = CpuSeconds(RUSAGE_CHILDREN) - cpu;
+    return figures;
+}
+
+// One step in a process of its own, for timing from outside.
+int RunStep(const std::string& step, const fs::path& folder, int files) {
+    if (step != "tree" && step != "preview" && step != "sweep" && step != "find") {
+        std::fprintf(stderr, "unknown step %s\n", step.c_str());
+        return 2;
+    }
+    const fs::path suite = step == "tree"
+                               ? folder / ("quorvane-dustbane-tree-" + std::to_string(::getpid()))
+                               : folder / "quorvane-dustbane-step";
+    // Every step shows the window first, so all of them share the program's
+    // start-up (the window system, fonts) and differ only in their step.
+    PrintedDialogs dialogs;
+    quorvane::dustbane::TMainForm startUp(dialogs);
+    startUp.show();
+    QCoreApplication::processEvents();
+    MakeTree(suite, files);
+    if (step == "tree") {
+        return 0;
+    }
+    if (step == "preview" || step == "sweep") {
+        const SweepFigures figures = TimeClick(suite, step == "preview");
+        std::printf("%s: %.3f s, %s files, longest event-loop gap %.1f ms\n", step.c_str(),
+                    figures.seconds, figures.files.toUtf8().constData(), figures.longestGapMs);
+    } else {
+        std::printf("find: %.3f s\n", TimeFind(suite).seconds);
+    }
+    fs::current_path(suite.parent_path());
+    fs::remove_all(suite);
+    return 0;
 }
 
 double Median(std::vector<double> values) {
@@ -184,14 +244,17 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    if (argc > 2 && !std::isdigit(static_cast<unsigned char>(argv[1][0]))) {
+        return RunStep(argv[1], argv[2], argc > 3 ? std::atoi(argv[3]) : 100000);
+    }
     const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     const fs::path work =
         (argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path()) / "quorvane-dustbane-bench";
     fs::create_directories(work);
 
-    std::vector<double> sweepTimes;
-    std::vector<double> findTimes;
+    std::vector<double> previewTimes, sweepTimes, findTimes;
+    std::vector<double> previewCpu, sweepCpu, findCpu;
     double longestGap = 0;
     for (int round = 0; round < rounds; ++round) {
         // Both trees made and written out before either is timed; the order
@@ -202,34 +265,44 @@ int main(int argc, char* argv[]) {
         MakeTree(sweepSuite, files);
         MakeTree(findSuite, files);
         ::sync();
-        SweepFigures sweep;
-        double find = 0;
+        // The preview walks the tree the sweep then deletes.
+        SweepFigures preview, sweep, find;
         if (round % 2 == 0) {
-            sweep = TimeSweep(sweepSuite);
+            preview = TimeClick(sweepSuite, true);
+            sweep = TimeClick(sweepSuite, false);
             find = TimeFind(findSuite);
         } else {
             find = TimeFind(findSuite);
-            sweep = TimeSweep(sweepSuite);
+            preview = TimeClick(sweepSuite, true);
+            sweep = TimeClick(sweepSuite, false);
         }
         fs::current_path(work);
         const double idleGap = IdleGapMs(2000);
         std::printf(
-            "round %d: sweep %.3f s (%s files found, longest event-loop gap %.1f ms ending %.2f s "
-            "in), find %.3f s; an idle 10 ms timer's longest gap %.1f ms\n",
-            round + 1, sweep.seconds, sweep.files.toUtf8().constData(), sweep.longestGapMs,
-            sweep.longestGapAt, find, idleGap);
+            "round %d: preview %.3f s (cpu %.3f s, longest gap %.1f ms), sweep %.3f s (cpu %.3f s, "
+            "%s files found, longest event-loop gap %.1f ms ending %.2f s in), find %.3f s "
+            "(cpu %.3f s); an idle 10 ms timer's longest gap %.1f ms\n",
+            round + 1, preview.seconds, preview.cpuSeconds, preview.longestGapMs, sweep.seconds,
+            sweep.cpuSeconds, sweep.files.toUtf8().constData(), sweep.longestGapMs,
+            sweep.longestGapAt, find.seconds, find.cpuSeconds, idleGap);
         std::fflush(stdout);
+        previewTimes.push_back(preview.seconds);
         sweepTimes.push_back(sweep.seconds);
-        findTimes.push_back(find);
-        longestGap = std::max(longestGap, sweep.longestGapMs);
+        findTimes.push_back(find.seconds);
+        previewCpu.push_back(preview.cpuSeconds);
+        sweepCpu.push_back(sweep.cpuSeconds);
+        findCpu.push_back(find.cpuSeconds);
+        longestGap = std::max({longestGap, sweep.longestGapMs, preview.longestGapMs});
     }
     fs::remove_all(work);
 
     const double sweep = Median(sweepTimes);
     const double find = Median(findTimes);
     std::printf(
-        "median: sweep %.3f s, find %.3f s, ratio %.2f (target <= 1.5); "
-        "longest event-loop gap %.1f ms (target <= 100)\n",
-        sweep, find, sweep / find, longestGap);
+        "median: preview %.3f s, sweep %.3f s, find %.3f s, sweep/find %.2f (target <= 1.2); "
+        "processor time: preview %.3f s, sweep %.3f s, find %.3f s, sweep/find %.2f; "
+        "longest event-loop gap %.1f ms (target <= 16)\n",
+        Median(previewTimes), sweep, find, sweep / find, Median(previewCpu), Median(sweepCpu),
+        Median(findCpu), Median(sweepCpu) / Median(findCpu), longestGap);
     return 0;
 }

@@ -40,6 +40,33 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 
+// A folder held open (a descriptor, or a HANDLE); closed when the object goes.
+class HeldFolder {
+public:
+    static constexpr std::intptr_t kNone = -1;  // also INVALID_HANDLE_VALUE
+
+    HeldFolder() = default;
+    explicit HeldFolder(std::intptr_t value) : value_(value) {}
+    HeldFolder(HeldFolder&& other) noexcept : value_(std::exchange(other.value_, kNone)) {}
+    HeldFolder& operator=(HeldFolder&& other) noexcept {
+        if (this != &other) {
+            Close();
+            value_ = std::exchange(other.value_, kNone);
+        }
+        return *this;
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    ~HeldFolder() { Close(); }
+
+    bool held() const { return value_ != kNone; }
+    std::intptr_t get() const { return value_; }
+
+private:
+    void Close();
+    std::intptr_t value_ = kNone;
+};
+
 struct FolderListing {
     std::vector<FolderEntry> entries;
     // The folder exists but could not be listed (no access, a path longer
@@ -47,14 +74,20 @@ struct FolderListing {
     bool unreadable = false;
     // The folder as it was opened for the listing; none when it was not.
     std::optional<FolderId> id;
+    // The folder itself, still open, so its sub-folders are opened relative
+    // to it instead of by their full names (where the system allows).
+    HeldFolder folder;
 };
 
-// The entries of folder whose names match pattern (see NameMatches), in the
-// order a case-insensitive listing gives them. everyEntry runs once per entry
-// listed, matching or not. A folder that is gone, or is a link by now, gives
-// nothing: the folder itself is opened without following a link.
-FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
-                           const std::function<void()>& everyEntry);
+// The entries of a folder whose names match pattern (see NameMatches), in
+// the order a case-insensitive listing gives them. The folder is `name` in
+// the held folder `parent`, or, with no parent held, the full name
+// `fullName`; fullName always names it (for systems that open by full name).
+// everyEntry runs once per entry listed, matching or not. A folder that is
+// gone, or is a link by now, gives nothing: the folder itself is opened
+// without following a link.
+FolderListing ListMatching(const HeldFolder& parent, const OsPath& name, const OsPath& fullName,
+                           std::string_view pattern, const std::function<void()>& everyEntry);
 
 // True for a folder that is not a link (symbolic link, junction or other
 // reparse point) itself.

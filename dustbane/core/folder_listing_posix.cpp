@@ -70,39 +70,72 @@ bool IsGone(int error) {
 
 }  // namespace
 
-FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
-                           const std::function<void()>& everyEntry) {
+void HeldFolder::Close() {
+    if (held()) {
+        ::close(static_cast<int>(value_));
+        value_ = kNone;
+    }
+}
+
+namespace {
+
+// Names are mostly ASCII, which code page 1251 holds as it is: only other
+// names pay for the conversion.
+std::string NameText(const char* osName) {
+    const std::string_view name(osName);
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return Utf8ToCp1251(name);
+        }
+    }
+    return std::string(name);
+}
+
+}  // namespace
+
+// The folder is opened once, relative to its parent, and held while its
+// sub-folders are walked: no full name is looked up again, however deep.
+FolderListing ListMatching(const HeldFolder& parent, const OsPath& name, const OsPath& fullName,
+                           std::string_view pattern, const std::function<void()>& everyEntry) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
-    const int opened = ::open(folder.c_str(), kFolderFlags);
+    const int opened = parent.held()
+                           ? ::openat(static_cast<int>(parent.get()), name.c_str(), kFolderFlags)
+                           : ::open(fullName.c_str(), kFolderFlags);
     if (opened < 0) {
         listing.unreadable = !IsGone(errno) && errno != ELOOP && errno != ENOTDIR;
         return listing;
     }
+    listing.folder = HeldFolder(opened);
     struct stat info {};
-    DIR* dir = ::fstat(opened, &info) == 0 ? ::fdopendir(opened) : nullptr;
+    // The listing reads through a descriptor of its own, so the folder stays
+    // held once the listing is closed.
+    const int listed = ::fstat(opened, &info) == 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : -1;
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (dir == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
         listing.unreadable = true;
-        ::close(opened);
+        listing.folder = HeldFolder();
         return listing;
     }
     listing.id = IdOf(info);
-    const int folderFd = ::dirfd(dir);
     while (const dirent* item = ::readdir(dir)) {
         everyEntry();
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) {
             continue;
         }
-        std::string name = Utf8ToCp1251(item->d_name);
-        if (!NameMatches(name, pattern)) {
+        std::string text = NameText(item->d_name);
+        if (!NameMatches(text, pattern)) {
             continue;
         }
         FolderEntry entry;
-        if (!Describe(folderFd, *item, entry)) {
+        if (!Describe(opened, *item, entry)) {
             continue;
         }
         entry.osName = item->d_name;
-        entry.name = std::move(name);
+        entry.name = std::move(text);
         found.push_back(std::move(entry));
     }
     ::closedir(dir);
@@ -152,9 +185,10 @@ EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
 
 namespace {
 
-std::string NameIn(const OsPath& path) {
+// The entry's name, pointing into its full name: no copy per entry.
+const char* NameIn(const OsPath& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
 }
 
 }  // namespace
@@ -165,7 +199,7 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
         return reach == Reach::Gone;
     }
     const int fd = static_cast<int>(open_.back().second);
-    return ::unlinkat(fd, NameIn(path).c_str(), 0) == 0 || IsGone(errno);
+    return ::unlinkat(fd, NameIn(path), 0) == 0 || IsGone(errno);
 }
 
 bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
@@ -174,21 +208,21 @@ bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::siz
         return reach == Reach::Gone;
     }
     const int fd = static_cast<int>(open_.back().second);
-    const std::string name = NameIn(path);
+    const char* const name = NameIn(path);
     struct stat info {};
-    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return IsGone(errno);
     }
     if (walked == WalkedFolder::kNone) {
         // Listed as a link: removed as one, never as what it points at.
-        return S_ISLNK(info.st_mode) && (::unlinkat(fd, name.c_str(), 0) == 0 || IsGone(errno));
+        return S_ISLNK(info.st_mode) && (::unlinkat(fd, name, 0) == 0 || IsGone(errno));
     }
     // Listed as a folder: removed only while still that folder (and empty).
     const std::optional<FolderId>& id = folders_[walked].id;
     if (!S_ISDIR(info.st_mode) || (id && !(IdOf(info) == *id))) {
         return false;
     }
-    return ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 || IsGone(errno);
+    return ::unlinkat(fd, name, AT_REMOVEDIR) == 0 || IsGone(errno);
 }
 
 }  // namespace quorvane::dustbane

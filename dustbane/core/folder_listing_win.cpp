@@ -64,8 +64,18 @@ bool IsRealFolder(const fs::path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && IsFolder(attributes) && !IsLink(attributes);
 }
 
-FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
-                           const std::function<void()>& everyEntry) {
+void HeldFolder::Close() {
+    if (held()) {
+        CloseHandle(HandleOf(value_));
+        value_ = kNone;
+    }
+}
+
+// The search takes full names only, so the folder is reached by fullName;
+// it is held while its sub-folders are walked, which keeps it from being
+// renamed or replaced under them.
+FolderListing ListMatching(const HeldFolder&, const OsPath&, const OsPath& folder,
+                           std::string_view pattern, const std::function<void()>& everyEntry) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
     const OsPath search = JoinPath(folder, OsPath(L"*"));
@@ -114,7 +124,7 @@ FolderListing ListMatching(const OsPath& folder, std::string_view pattern,
         found.push_back(std::move(entry));
     } while (FindNextFileW(search_handle, &item));
     FindClose(search_handle);
-    CloseHandle(self);
+    listing.folder = HeldFolder(reinterpret_cast<std::intptr_t>(self));
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return NameLessIgnoringCase(a.name, b.name);
     });

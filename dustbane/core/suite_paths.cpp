@@ -1,5 +1,6 @@
 #include "dustbane/core/suite_paths.h"
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -79,11 +80,25 @@ OsPath JoinPath(const OsPath& folder, const OsPath& name) {
 }
 
 std::string OsPathText(const OsPath& path) {
+    std::string text;
+    AppendOsPathText(text, path);
+    return text;
+}
+
+// Full names are mostly ASCII, which code page 1251 holds as it is; a list
+// of many of them is written without a conversion per name.
+void AppendOsPathText(std::string& text, const OsPath& path) {
+    for (const auto c : path) {
+        if (static_cast<std::uint32_t>(c) >= 0x80) {
 #ifdef _WIN32
-    return Utf16ToCp1251(std::u16string(path.begin(), path.end()));
+            text += Utf16ToCp1251(std::u16string(path.begin(), path.end()));
 #else
-    return Utf8ToCp1251(path);
+            text += Utf8ToCp1251(path);
 #endif
+            return;
+        }
+    }
+    text.append(path.begin(), path.end());
 }
 
 std::optional<fs::path> FindMaskFolder(const fs::path& base, std::string_view maskFolder) {

@@ -16,6 +16,8 @@ using OsPath = std::filesystem::path::string_type;
 
 // Code page 1251 text of an OsPath, for the saved lists.
 std::string OsPathText(const OsPath& path);
+// The same, added to the end of text.
+void AppendOsPathText(std::string& text, const OsPath& path);
 
 // The working directory without its last component ("C:\Suite\Cleaner" gives
 // "C:\Suite", "/srv/suite/dustbane" gives "/srv/suite"). None for a root,

@@ -1,5 +1,9 @@
 #include "dustbane/core/sweep.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/masks.h"
 #include "dustbane/core/suite_paths.h"
@@ -13,13 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> ToLines(const std::vector<OsPath>& paths) {
-    std::vector<std::string> lines;
-    lines.reserve(paths.size());
+// One line per path, CR LF after each, as a line list saves them.
+std::string ListText(const std::vector<OsPath>& paths) {
+    std::size_t size = 0;
     for (const OsPath& path : paths) {
-        lines.push_back(OsPathText(path));
+        size += path.size() + 2;  // code page 1251 never takes more units
     }
-    return lines;
+    std::string text;
+    text.reserve(size);
+    for (const OsPath& path : paths) {
+        AppendOsPathText(text, path);
+        text += "\r\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -38,14 +48,14 @@ Sweep::Sweep(fs::path workingDir, SweepView& view, Clock::duration refreshInterv
       refreshInterval_(refreshInterval),
       lastRefresh_(Clock::now()) {}
 
-SweepResult Sweep::Run() {
+// The walk of every mask, below the suite folder and, under Program Files,
+// below the user's VirtualStore copy of it: what the folder refused the
+// modules went there.
+bool Sweep::Walk() {
     const std::optional<fs::path> base = BaseFolder(workingDir_);
     if (!base) {
         throw NoSuiteFolderError(FromOsPath(workingDir_));
     }
-
-    // Under Program Files the modules' files lie in two places: what the
-    // folder refused them went to the user's VirtualStore copy of it.
     std::vector<fs::path> bases{*base};
     if (std::optional<fs::path> copy = platform::VirtualStoreCopy(*base)) {
         std::error_code error;
@@ -62,12 +72,18 @@ SweepResult Sweep::Run() {
         SetGauge(k * 100 / (kMaskCount - 1));
         if (stopRequested_) {
             ShowCounts();
-            return SweepResult::Stopped;
+            return false;
         }
     }
     ShowCounts();
     SetGauge(100);
+    return true;
+}
 
+SweepResult Sweep::Run() {
+    if (!Walk()) {
+        return SweepResult::Stopped;
+    }
     EntryRemover remover(folders_);
     if (!Remove(fileList_.size(),
                 [&](std::size_t i) { return remover.RemoveFile(files_[i], fileList_[i]); })) {
@@ -85,6 +101,47 @@ SweepResult Sweep::Run() {
     return SweepResult::Finished;
 }
 
+SweepResult Sweep::Preview() {
+    return Walk() ? SweepResult::Finished : SweepResult::Stopped;
+}
+
+SweepPreview Sweep::TakePreview() {
+    SweepPreview preview;
+    preview.totalSize = totalSize_;
+
+    std::vector<std::size_t> order(fileList_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return fileSizes_[a] > fileSizes_[b]; });
+    preview.files.reserve(order.size());
+    for (const std::size_t i : order) {
+        preview.files.push_back({std::move(fileList_[i]), fileSizes_[i]});
+    }
+
+    // Two masks may name one folder ("Pandrik\*.sg", "Pandrik\*.lst"): one row.
+    std::map<OsPath, std::size_t> rowOf;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const OsPath& root = folders_[roots_[files_[i]]].name;
+        const auto [at, added] = rowOf.try_emplace(root, preview.folders.size());
+        if (added) {
+            preview.folders.push_back({root, 0, 0});
+        }
+        SweepPreview::Folder& folder = preview.folders[at->second];
+        ++folder.files;
+        folder.size += fileSizes_[i];
+    }
+    std::stable_sort(preview.folders.begin(), preview.folders.end(),
+                     [](const SweepPreview::Folder& a, const SweepPreview::Folder& b) {
+                         return a.size > b.size;
+                     });
+    fileList_.clear();
+    fileSizes_.clear();
+    files_.clear();
+    return preview;
+}
+
 // One mask below one root folder: the mask's own folder is walked and never
 // listed, so it is never removed.
 void Sweep::WalkMask(const fs::path& root, const MaskParts& mask) {
@@ -95,23 +152,28 @@ void Sweep::WalkMask(const fs::path& root, const MaskParts& mask) {
 
 void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
     folders_.push_back({WalkedFolder::kNone, folder, std::nullopt});
-    ScanFolder(folders_.size() - 1, folder, pattern);
+    roots_.push_back(folders_.size() - 1);
+    ScanFolder(folders_.size() - 1, HeldFolder(), folder, pattern);
 }
 
-void Sweep::ScanFolder(std::size_t record, const OsPath& folder, std::string_view pattern) {
-    FolderListing listing = ListMatching(folder, pattern, [this] { Pace(); });
+void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPath& folder,
+                       std::string_view pattern) {
+    FolderListing listing =
+        ListMatching(parent, folders_[record].name, folder, pattern, [this] { Pace(); });
     if (listing.unreadable) {
         ++unreadableFolders_;
     }
     folders_[record].id = listing.id;
+    const std::size_t root = roots_[record];
     for (FolderEntry& entry : listing.entries) {
         OsPath path = JoinPath(folder, entry.osName);
         switch (entry.kind) {
             case EntryKind::Folder:
-                folders_.push_back({record, entry.osName, std::nullopt});
+                folders_.push_back({record, std::move(entry.osName), std::nullopt});
+                roots_.push_back(root);
                 dirList_.push_back(path);
                 dirs_.push_back({record, folders_.size() - 1});
-                ScanFolder(folders_.size() - 1, path, pattern);
+                ScanFolder(folders_.size() - 1, listing.folder, path, pattern);
                 break;
             case EntryKind::LinkToFolder:
                 // Listed with the folders, removed as a link, never entered.
@@ -124,6 +186,7 @@ void Sweep::ScanFolder(std::size_t record, const OsPath& folder, std::string_vie
                 totalSize_ += entry.size;
                 fileList_.push_back(std::move(path));
                 files_.push_back(record);
+                fileSizes_.push_back(entry.size);
                 break;
         }
         EntryDone();
@@ -181,12 +244,17 @@ void Sweep::ShowCounts() {
 }
 
 // The lists are the cleaner's own files and go where the user's view of its
-// folder keeps them.
+// folder keeps them. Each is written in one pass from one buffer.
 void Sweep::SaveLists() const {
     const platform::FolderView own{
         platform::FolderText(workingDir_), platform::VirtualStoreCopyText(workingDir_), {}};
-    SaveLines(own.savePath("dir.txt"), ToLines(dirList_));
-    SaveLines(own.savePath("files.txt"), ToLines(fileList_));
+    for (const auto& [name, list] : {std::pair{"dir.txt", &dirList_}, {"files.txt", &fileList_}}) {
+        try {
+            WriteWholeFileAtomically(own.savePath(name), ListText(*list));
+        } catch (const FileError& error) {
+            throw ListNotSavedError(name, error);
+        }
+    }
 }
 
 std::string SizeText(std::uint64_t bytes) {

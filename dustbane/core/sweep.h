@@ -13,10 +13,12 @@
 #include "dustbane/core/masks.h"
 #include "dustbane/core/suite_paths.h"
 #include "dustbane/core/sweep_view.h"
+#include "shared/line_list.h"
 
 // One run of the cleaner: walk every mask of the table below the suite
 // folder, counting what matches; delete the files, then remove the folders in
 // the order found; save "dir.txt" and "files.txt" in the working directory.
+// A preview is the same walk without the rest: it deletes and saves nothing.
 //
 // Each Start makes its own Sweep, so a stopped sweep that is still unwinding
 // never shares its lists or its stop flag with the next one.
@@ -30,6 +32,37 @@ public:
 
 enum class SweepResult { Finished, Stopped };
 
+// A list that could not be saved once everything was deleted; the sweep's
+// counts stand all the same.
+class ListNotSavedError : public FileError {
+public:
+    ListNotSavedError(std::string list, const FileError& error)
+        : FileError(error.path(), error.reason()), list_(std::move(list)) {}
+    // "dir.txt" or "files.txt".
+    const std::string& list() const { return list_; }
+
+private:
+    std::string list_;
+};
+
+// What a sweep would delete, for the user to look over first.
+struct SweepPreview {
+    struct File {
+        OsPath path;
+        std::uint64_t size = 0;
+    };
+    // A mask's folder (in the suite or its store copy) and what was found
+    // below it.
+    struct Folder {
+        OsPath path;
+        std::uint64_t files = 0;
+        std::uint64_t size = 0;
+    };
+    std::vector<File> files;      // largest first; equal sizes in the order found
+    std::vector<Folder> folders;  // largest first; only those with files found
+    std::uint64_t totalSize = 0;
+};
+
 class Sweep {
 public:
     using Clock = std::chrono::steady_clock;
@@ -40,9 +73,15 @@ public:
     Sweep(std::filesystem::path workingDir, SweepView& view,
           Clock::duration refreshInterval = std::chrono::milliseconds(40));
 
-    // Throws NoSuiteFolderError before touching anything, and FileError when
-    // a list cannot be saved (everything is deleted by then).
+    // Throws NoSuiteFolderError before touching anything, and
+    // ListNotSavedError when a list cannot be saved (everything is deleted
+    // by then, and the counts are complete).
     SweepResult Run();
+    // The walk alone: counts and lists what Run would delete, and deletes
+    // and saves nothing. Throws NoSuiteFolderError.
+    SweepResult Preview();
+    // The preview's lists, taken out of this sweep (once).
+    SweepPreview TakePreview();
 
     // Takes effect at the next check point: after the walk of the current
     // mask, or after the current file or folder is deleted.
@@ -73,8 +112,11 @@ private:
         std::size_t walked;
     };
 
+    // False when stopped.
+    bool Walk();
     void WalkMask(const std::filesystem::path& root, const MaskParts& mask);
-    void ScanFolder(std::size_t record, const OsPath& folder, std::string_view pattern);
+    void ScanFolder(std::size_t record, const HeldFolder& parent, const OsPath& folder,
+                    std::string_view pattern);
     template <typename RemoveOne>
     bool Remove(std::size_t count, RemoveOne removeOne);
     void SetGauge(int percent);
@@ -93,7 +135,9 @@ private:
     // Every folder walked, and beside each list entry where it was found,
     // so the deletes go only through the folders the walk saw.
     std::vector<WalkedFolder> folders_;
+    std::vector<std::size_t> roots_;  // beside folders_: the mask's folder it lies in
     std::vector<std::size_t> files_;
+    std::vector<std::uint64_t> fileSizes_;
     std::vector<FoundFolder> dirs_;
     std::uint64_t fileCount_ = 0;
     std::uint64_t totalSize_ = 0;

@@ -4,17 +4,21 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTableView>
 #include <atomic>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "dustbane/core/sweep.h"
 #include "dustbane/gui/percent_gauge.h"
+#include "dustbane/gui/preview_model.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 
@@ -37,6 +41,29 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QIcon& pi
     return button;
 }
 
+constexpr QSize kOwnSize(304, 165);
+// Room for the preview's tables below the window's own controls; wider, as
+// they show full names.
+constexpr QSize kPreviewSize(600, 470);
+constexpr int kSharesTop = 165;
+constexpr int kSharesHeight = 110;
+
+QTableView* MakeTable(QWidget* parent, QAbstractItemModel* model) {
+    auto* table = new QTableView(parent);
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideMiddle);
+    table->setShowGrid(false);
+    // Fixed row heights: a list of many files lays out in no time.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->hide();
+    return table;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refreshInterval,
@@ -46,7 +73,7 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
       dialogs_(dialogs),
       refreshInterval_(refreshInterval) {
     setWindowTitle(tr("Quorvane files cleaner"));
-    setFixedSize(304, 165);
+    setFixedSize(kOwnSize);
 
     Label1 = MakeLabel(this,
                        tr("This tool will delete all unnecessary and outdated Quorvane "
@@ -81,14 +108,25 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
         label->hide();
     }
 
+    // Four buttons in the window's width: the blanks around Start and Stop
+    // may run under the edges, the words and pictures stay whole.
     StartBtn = MakeButton(this, tr("  Start   "), style()->standardIcon(QStyle::SP_MediaPlay),
-                          QRect(8, 124, 90, 31));
+                          QRect(8, 124, 70, 31));
+    PreviewBtn = MakeButton(this, tr("Preview"), QIcon(), QRect(80, 124, 80, 31));
+    PreviewBtn->setToolTip(
+        tr("Find what Start would delete, and list it, largest first; nothing is deleted"));
     StopBtn = MakeButton(this, tr(" Stop     "), style()->standardIcon(QStyle::SP_MediaStop),
-                         QRect(107, 124, 90, 31));
-    CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(206, 124, 90, 31));
+                         QRect(162, 124, 70, 31));
+    CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(234, 124, 62, 31));
     StopBtn->setEnabled(false);
 
+    filesModel_ = new PreviewFilesModel(this);
+    sharesModel_ = new FolderSharesModel(this);
+    SharesLv = MakeTable(this, sharesModel_);
+    PreviewLv = MakeTable(this, filesModel_);
+
     connect(StartBtn, &QPushButton::clicked, this, &TMainForm::StartBtnClick);
+    connect(PreviewBtn, &QPushButton::clicked, this, &TMainForm::PreviewBtnClick);
     connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
 
@@ -100,17 +138,26 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
 TMainForm::~TMainForm() = default;
 
 void TMainForm::StartBtnClick() {
+    Begin(Task::Sweep);
+}
+
+void TMainForm::PreviewBtnClick() {
+    Begin(Task::Preview);
+}
+
+void TMainForm::Begin(Task task) {
     if (sweep_ != nullptr) {
         // A stopped sweep has not reached its check point yet: this one
         // starts as soon as that one has returned, with lists of its own.
-        startPending_ = true;
+        pending_ = task;
         SetRunning(true);
         return;
     }
-    RunSweep();
-    while (startPending_ && !closePending_) {
-        startPending_ = false;
-        RunSweep();
+    RunSweep(task);
+    while (pending_ && !closePending_) {
+        const Task next = *pending_;
+        pending_.reset();
+        RunSweep(next);
     }
     if (closePending_) {
         close();
@@ -120,7 +167,7 @@ void TMainForm::StartBtnClick() {
 
 void TMainForm::StopBtnClick() {
     SetRunning(false);
-    startPending_ = false;
+    pending_.reset();
     if (sweep_ != nullptr) {
         sweep_->RequestStop();
     }
@@ -138,27 +185,57 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closePending_ = true;
-    startPending_ = false;
+    pending_.reset();
     sweep_->RequestStop();
     StartBtn->setEnabled(false);
+    PreviewBtn->setEnabled(false);
     StopBtn->setEnabled(false);
     CloseBtn->setEnabled(false);
     event->ignore();
 }
 
-void TMainForm::RunSweep() {
+void TMainForm::RunSweep(Task task) {
     SetRunning(true);
+    if (task == Task::Sweep) {
+        ShowPreview(nullptr);  // what it listed is about to change
+    }
+    std::optional<Sweep> sweep;
     try {
-        Sweep sweep(std::filesystem::current_path(), *this, refreshInterval_);
-        sweep_ = &sweep;
+        sweep.emplace(std::filesystem::current_path(), static_cast<SweepView&>(*this),
+                      refreshInterval_);
+        sweep_ = &*sweep;
         SweepResult result = SweepResult::Stopped;
-        RunAside([&] { result = sweep.Run(); });
+        std::shared_ptr<const SweepPreview> preview;
+        RunAside([&] {
+            if (task == Task::Sweep) {
+                result = sweep->Run();
+            } else if ((result = sweep->Preview()) == SweepResult::Finished) {
+                // Sorting a large list is no work for the window's thread.
+                preview = std::make_shared<const SweepPreview>(sweep->TakePreview());
+            }
+        });
         sweep_ = nullptr;
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).
         if (result == SweepResult::Finished) {
             SetRunning(false);
-            ShowLeftovers(sweep);
+            ShowLeftovers(*sweep);
+            if (preview) {
+                ShowPreview(std::move(preview));
+            }
         }
+    } catch (const ListNotSavedError& error) {
+        // Everything is done but the record of it: the counts still say what
+        // was left, and the box which list was not written.
+        sweep_ = nullptr;
+        if (!closePending_) {
+            SetRunning(false);
+        }
+        ShowLeftovers(*sweep);
+        dialogs_.showError(this,
+                           tr("The sweep has finished, but its list %1 could not be "
+                              "written: %2\n%3")
+                               .arg(gui::ToQString(error.list()), gui::ToQString(error.reason()),
+                                    gui::ToQString(error.path())));
     } catch (const std::exception& error) {
         // Nothing more can happen in this sweep: back to idle, so the user
         // can try again, and say why.
@@ -166,13 +243,17 @@ void TMainForm::RunSweep() {
         if (!closePending_) {
             SetRunning(false);
         }
+        if (sweep) {
+            ShowLeftovers(*sweep);  // whatever it got to, told as for any sweep
+        }
         dialogs_.showError(this, gui::ToQString(error.what()));
     }
 }
 
-// The counters show what was found; what a finished sweep could not remove
-// or read stands beside them, without a box to close: a folder that never
-// empties (a module's folder holding the user's own files) is no alarm.
+// The counters show what was found; what a sweep could not remove or read
+// stands beside them, without a box to close: a folder that never empties (a
+// module's folder holding the user's own files) is no alarm. A sweep that
+// ended in an error says so too, as the box beside it says nothing of them.
 void TMainForm::ShowLeftovers(const Sweep& sweep) {
     const auto show = [](QLabel* label, QLabel* count, std::uint64_t value) {
         count->setText(QString::number(value));
@@ -183,8 +264,31 @@ void TMainForm::ShowLeftovers(const Sweep& sweep) {
     show(Label6, UnreadLb, sweep.UnreadableFolders());
 }
 
+void TMainForm::ShowPreview(std::shared_ptr<const SweepPreview> preview) {
+    const bool shown = preview != nullptr;
+    filesModel_->setPreview(preview);
+    sharesModel_->setPreview(std::move(preview));
+    const QSize size = shown ? kPreviewSize : kOwnSize;
+    setFixedSize(size);
+    ProgressBar->setGeometry(0, 60, size.width(), 20);
+    if (shown) {
+        const int inner = size.width() - 16;
+        SharesLv->setGeometry(8, kSharesTop, inner, kSharesHeight);
+        const int filesTop = kSharesTop + kSharesHeight + 6;
+        PreviewLv->setGeometry(8, filesTop, inner, size.height() - filesTop - 8);
+        const int numbers = 90;
+        SharesLv->setColumnWidth(FolderSharesModel::FilesColumn, numbers - 20);
+        SharesLv->setColumnWidth(FolderSharesModel::SizeColumn, numbers);
+        SharesLv->setColumnWidth(FolderSharesModel::ShareColumn, numbers - 30);
+        PreviewLv->setColumnWidth(PreviewFilesModel::SizeColumn, numbers);
+    }
+    SharesLv->setVisible(shown);
+    PreviewLv->setVisible(shown);
+}
+
 void TMainForm::SetRunning(bool running) {
     StartBtn->setEnabled(!running);
+    PreviewBtn->setEnabled(!running);
     CloseBtn->setEnabled(!running);
     StopBtn->setEnabled(running);
 }

@@ -3,23 +3,27 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "dustbane/gui/percent_gauge.h"
 #include "gui_common/user_dialogs.h"
 #include "suite_fixture.h"
+#include "support/read_denied.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;
 using quorvane::dustbane::TMainForm;
 using quorvane::test::CurrentDirGuard;
 using quorvane::test::ReadBytes;
+using quorvane::test::ReadDenied;
 using quorvane::test::SmallDisk;
 using quorvane::test::SuiteFixture;
 using quorvane::test::WriteBytes;
@@ -87,6 +91,30 @@ private:
     QTimer poll_;
 };
 
+// Below caldrune\tmp: a file in a folder that will not let it go, and a
+// folder the user may not read (each with a file), beside a file that goes.
+struct Refusals {
+    explicit Refusals(SuiteFixture& suite)
+        : kept(suite.AddFile("caldrune/tmp/locked/kept.tmp")),
+          locked(kept.parent_path()),
+          closedFile(suite.AddFile("caldrune/tmp/closed/unseen.tmp")),
+          other(suite.AddFile("caldrune/tmp/gone.tmp")) {
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        closed.emplace(closedFile.parent_path());
+    }
+    ~Refusals() {
+        closed.reset();
+        fs::permissions(locked, fs::perms::owner_all);
+    }
+    bool active() const { return closed->active(); }
+
+    fs::path kept;
+    fs::path locked;
+    fs::path closedFile;
+    fs::path other;
+    std::optional<ReadDenied> closed;
+};
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -122,6 +150,7 @@ private slots:
         TMainForm form(dialogs);
         QCOMPARE(form.windowTitle(), QString::fromUtf8("Очистка файлов Quorvane"));
         QCOMPARE(form.StartBtn->text(), QString::fromUtf8("  Старт   "));
+        QCOMPARE(form.PreviewBtn->text(), QString::fromUtf8("Просмотр"));
     }
 
     void startSweepsTheSuite() {
@@ -258,12 +287,15 @@ private slots:
         QVERIFY(form.Label5->isHidden());
     }
 
+    // Refusals the system really gives: a folder the user may not read, and
+    // a file in a folder that does not let it go. Both are told beside the
+    // totals, without a box.
     void foldersThatCouldNotBeReadAreShownBesideTheTotals() {
-        if (!SuiteFixture::TooDeepChainIsOutOfReach()) {
-            QSKIP("this system reaches paths of any length");
-        }
         SuiteFixture suite;
-        suite.AddTooDeepChain("pandrik/competit");
+        const Refusals refusals(suite);
+        if (!refusals.active()) {
+            QSKIP("this system cannot refuse this process a folder");
+        }
         CurrentDirGuard cwd(suite.cleaner());
         FakeDialogs dialogs;
         TMainForm form(dialogs);
@@ -271,11 +303,114 @@ private slots:
         form.StartBtn->click();
 
         QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+        QCOMPARE(form.FilesLb->text(), QStringLiteral("2"));
         QCOMPARE(form.Label6->text(), QStringLiteral("Not read:"));
         QVERIFY(!form.UnreadLb->isHidden());
         QCOMPARE(form.UnreadLb->text(), QStringLiteral("1"));
         QVERIFY(!form.LeftLb->isHidden());
+        QCOMPARE(form.LeftLb->text(), QStringLiteral("3"));  // the file and both folders
+        QVERIFY(fs::exists(refusals.kept));
         QVERIFY(States(form) == kIdle);
+    }
+
+    // A folder that refuses the lists: the box names the list, and the
+    // window still says what was left and what could not be read.
+    void theCountsStayWhenTheListsCannotBeWritten() {
+        SuiteFixture suite;
+        const fs::path gone = suite.AddFile("ziffrane/a.urls");
+        WriteBytes(suite.cleaner() / "dir.txt", "old dirs\r\n");
+        const Refusals refusals(suite);
+        CurrentDirGuard cwd(suite.cleaner());  // before it refuses being entered
+        ReadDenied own(suite.cleaner());
+        if (!refusals.active() || !own.active()) {
+            QSKIP("this system cannot refuse this process a folder");
+        }
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+
+        form.StartBtn->click();
+        own.release();
+
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY2(
+            dialogs.errors.front().contains(QStringLiteral("list dir.txt could not be written")),
+            qPrintable(dialogs.errors.front()));
+        QVERIFY(!fs::exists(gone));
+        QCOMPARE(form.FilesLb->text(), QStringLiteral("3"));
+        QVERIFY(!form.LeftLb->isHidden());
+        QCOMPARE(form.LeftLb->text(), QStringLiteral("3"));
+        QVERIFY(!form.UnreadLb->isHidden());
+        QCOMPARE(form.UnreadLb->text(), QStringLiteral("1"));
+        QVERIFY(States(form) == kIdle);
+        QCOMPARE(ReadBytes(suite.cleaner() / "dir.txt"), std::string("old dirs\r\n"));
+        QVERIFY(!fs::exists(suite.cleaner() / "files.txt"));
+    }
+
+    // Preview finds what Start would delete and deletes nothing; the window
+    // grows to list it, and Start after it sweeps as ever.
+    void previewListsWhatStartThenDeletes() {
+        SuiteFixture suite;
+        const std::vector<fs::path> found = {
+            suite.AddFile("vostrel/tempxls/x/report.xls", 5000),
+            suite.AddFile("hollumbe/old.rec", 3000),
+            suite.AddFile("vostrel/tempxls/small.xls", 10),
+        };
+        const fs::path keep = suite.AddFile("hollumbe/base.db");
+        WriteBytes(suite.cleaner() / "files.txt", "old files\r\n");
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+        form.show();
+        QVERIFY(form.PreviewLv->isHidden());
+
+        form.PreviewBtn->click();  // returns once the walk has
+
+        QVERIFY(States(form) == kIdle);
+        QVERIFY(form.PreviewBtn->isEnabled());
+        QCOMPARE(form.FilesLb->text(), QStringLiteral("3"));
+        QCOMPARE(form.DiskLb->text(), QStringLiteral("0Mb"));
+        for (const fs::path& file : found) {
+            QVERIFY(fs::exists(file));
+        }
+        QCOMPARE(ReadBytes(suite.cleaner() / "files.txt"), std::string("old files\r\n"));
+        QVERIFY(!fs::exists(suite.cleaner() / "dir.txt"));
+
+        QVERIFY(form.PreviewLv->isVisible() && form.SharesLv->isVisible());
+        QVERIFY(form.height() > 165);
+        const QAbstractItemModel* files = form.PreviewLv->model();
+        QCOMPARE(files->rowCount(), 3);
+        QStringList listed;
+        for (int row = 0; row < 3; ++row) {
+            listed << files->index(row, 0).data().toString();
+        }
+        QCOMPARE(listed, (QStringList{QString::fromStdString(found[0].string()),
+                                      QString::fromStdString(found[1].string()),
+                                      QString::fromStdString(found[2].string())}));
+        QCOMPARE(files->index(0, 1).data().toString(), QLocale().toString(5000));
+        const QAbstractItemModel* shares = form.SharesLv->model();
+        QCOMPARE(shares->rowCount(), 2);
+        QCOMPARE(shares->index(0, 0).data().toString(),
+                 QString::fromStdString((suite.suite() / "vostrel/tempxls").string()));
+        QCOMPARE(shares->index(0, 1).data().toString(), QStringLiteral("2"));
+        QCOMPARE(shares->index(0, 3).data().toString(), QLocale().toString(62.5, 'f', 1) + "%");
+        QCOMPARE(shares->index(1, 3).data().toString(), QLocale().toString(37.5, 'f', 1) + "%");
+
+        form.StartBtn->click();
+
+        QVERIFY(form.PreviewLv->isHidden());
+        QCOMPARE(form.size(), QSize(304, 165));
+        QStringList deleted;
+        for (const std::string& line : suite.ReadList("files.txt")) {
+            deleted << QString::fromStdString(line);
+        }
+        deleted.sort();
+        listed.sort();
+        QCOMPARE(deleted, listed);
+        for (const fs::path& file : found) {
+            QVERIFY(!fs::exists(file));
+        }
+        QVERIFY(fs::exists(keep));
+        QVERIFY(dialogs.errors.isEmpty());
     }
 
     void aListThatCannotBeWrittenIsReportedAndTheWindowIsIdle() {

@@ -30,7 +30,8 @@ public:
     // removed relative to open folders, as no full path can reach its end.
     void AddTooDeepChain(const std::string& relative);
     // False where such a chain is still reached: under wine, which knows no
-    // path limit of its own.
+    // path limit of its own, and where the cleaner opens each folder
+    // relative to its parent (POSIX).
     static bool TooDeepChainIsOutOfReach();
 
     // dir.txt or files.txt of the cleaner folder as lines (CR LF ends checked).

@@ -45,8 +45,10 @@ SuiteFixture::~SuiteFixture() {
     }
 }
 
+// The cleaner opens each folder relative to its parent, so no full name
+// limits it.
 bool SuiteFixture::TooDeepChainIsOutOfReach() {
-    return true;
+    return false;
 }
 
 void SuiteFixture::AddTooDeepChain(const std::string& relative) {

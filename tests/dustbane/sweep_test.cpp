@@ -6,9 +6,11 @@
 #include <chrono>
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "shared/line_list.h"
 #include "suite_fixture.h"
+#include "support/read_denied.h"
 
 namespace quorvane::dustbane {
 namespace {
@@ -108,9 +110,12 @@ TEST_F(SweepTest, FindsCountsDeletesAndSavesTheLists) {
     EXPECT_EQ(suite.ReadList("dir.txt"), dirs);
 }
 
-TEST_F(SweepTest, WhatItCannotReachOrDeleteIsCounted) {
-    if (!SuiteFixture::TooDeepChainIsOutOfReach()) {
-        GTEST_SKIP() << "this system reaches paths of any length";
+// A chain of folders whose full names outgrow the system's limit: out of
+// reach where folders are opened by their full names, walked and emptied
+// where each is opened relative to its parent.
+TEST_F(SweepTest, AChainDeeperThanThePathLimit) {
+    if (quorvane::test::UnderWine()) {
+        GTEST_SKIP() << "wine's file system knows no path limit";
     }
     suite.AddTooDeepChain("pandrik/competit");
     const fs::path other = suite.AddFile("ziffrane/a.urls");
@@ -119,13 +124,125 @@ TEST_F(SweepTest, WhatItCannotReachOrDeleteIsCounted) {
     ASSERT_EQ(sweep.Run(), SweepResult::Finished);
 
     EXPECT_FALSE(fs::exists(other)) << "the rest of the sweep goes on";
-    // The chain's last reachable folder lists a sub-folder whose path is
-    // too long to open: that one is unreadable, and no folder of the chain
-    // can be removed while it holds the next.
-    EXPECT_EQ(sweep.UnreadableFolders(), 1u);
-    EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size());
     EXPECT_GE(sweep.DirList().size(), 2u);
-    EXPECT_EQ(sweep.FileCount(), 1u) << "only the other file; the one at the end is out of reach";
+    if (SuiteFixture::TooDeepChainIsOutOfReach()) {
+        // The chain's last reachable folder lists a sub-folder whose path is
+        // too long to open: that one is unreadable, and no folder of the
+        // chain can be removed while it holds the next.
+        EXPECT_EQ(sweep.UnreadableFolders(), 1u);
+        EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size());
+        EXPECT_EQ(sweep.FileCount(), 1u) << "only the other file; the one at the end is unseen";
+    } else {
+        // The file at the end is deleted, and with it gone the last folder;
+        // the others each still hold the next.
+        EXPECT_EQ(sweep.UnreadableFolders(), 0u);
+        EXPECT_EQ(sweep.FileCount(), 2u);
+        EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size() - 1);
+    }
+}
+
+// Refusals the system really gives: a folder this user may not read, and a
+// file in a folder that does not let it go.
+TEST_F(SweepTest, WhatItMayNotReadOrDeleteIsCounted) {
+    const fs::path kept = suite.AddFile("caldrune/tmp/locked/kept.tmp");
+    suite.AddFile("caldrune/tmp/closed/unseen.tmp");
+    const fs::path other = suite.AddFile("caldrune/tmp/gone.tmp");
+    const fs::path locked = kept.parent_path();
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Unlock {
+        fs::path folder;
+        ~Unlock() { fs::permissions(folder, fs::perms::owner_all); }
+    } unlock{locked};
+    test::ReadDenied closed(suite.suite() / "caldrune/tmp/closed");
+    if (!closed.active()) {
+        GTEST_SKIP() << "this system cannot refuse this process a folder";
+    }
+    CurrentDirGuard cwd(suite.cleaner());
+    Sweep sweep(fs::current_path(), view, hours(1));
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(sweep.FileCount(), 2u);
+    EXPECT_EQ(sweep.UnreadableFolders(), 1u);
+    EXPECT_EQ(sweep.LeftCount(), 3u) << "kept.tmp, and the two folders that are not empty";
+}
+
+// A preview walks as the sweep does and leaves everything, the old lists
+// too; the sweep after it deletes exactly what the preview listed.
+TEST_F(SweepTest, APreviewListsWhatTheSweepThenDeletes) {
+    const fs::path s = suite.suite();
+    suite.AddFile("pandrik/a.sg", 300);
+    suite.AddFile("pandrik/b.lst", 5000);  // another mask, the same folder
+    suite.AddFile("pandrik/competit/sub/c.txt", 40);
+    suite.AddFile("pandrik/competit/d.txt", 300);
+    suite.AddFile("quandrel/temp/e.tmp", 2000);
+    suite.AddFile("quandrel/temp/empty.tmp", 0);
+    fs::create_symlink(s / "pandrik/b.lst", s / "pandrik/link.lst");  // counts nothing
+    const fs::path keep = suite.AddFile("pandrik/project.pdq");
+    quorvane::test::WriteBytes(suite.cleaner() / "dir.txt", "old dir\r\n");
+    quorvane::test::WriteBytes(suite.cleaner() / "files.txt", "old files\r\n");
+    CurrentDirGuard cwd(suite.cleaner());
+
+    Sweep preview(fs::current_path(), view, hours(1));
+    ASSERT_EQ(preview.Preview(), SweepResult::Finished);
+    EXPECT_EQ(preview.FileCount(), 7u);
+    EXPECT_EQ(preview.TotalSize(), 7640u);
+    EXPECT_EQ(view.counts.back(), std::make_pair(std::uint64_t{7}, std::uint64_t{7640}));
+    EXPECT_EQ(view.gauge.back(), 100);
+    const std::vector<OsPath> walked = preview.FileList();
+    const SweepPreview list = preview.TakePreview();
+
+    // Nothing gone, the lists of the last sweep kept.
+    for (const OsPath& path : walked) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+    }
+    EXPECT_TRUE(fs::exists(s / "pandrik/competit/sub"));
+    EXPECT_EQ(suite.ReadList("dir.txt"), std::vector<std::string>{"old dir"});
+    EXPECT_EQ(suite.ReadList("files.txt"), std::vector<std::string>{"old files"});
+
+    // Largest first; equal sizes in the order found.
+    std::vector<std::pair<std::string, std::uint64_t>> files;
+    for (const SweepPreview::File& file : list.files) {
+        files.emplace_back(fs::path(file.path).lexically_relative(s).string(), file.size);
+    }
+    const std::vector<std::pair<std::string, std::uint64_t>> largestFirst = {
+        {"pandrik/b.lst", 5000},
+        {"quandrel/temp/e.tmp", 2000},
+        {"pandrik/a.sg", 300},
+        {"pandrik/competit/d.txt", 300},
+        {"pandrik/competit/sub/c.txt", 40},
+        {"pandrik/link.lst", 0},
+        {"quandrel/temp/empty.tmp", 0},
+    };
+    EXPECT_EQ(files, largestFirst);
+    EXPECT_EQ(list.totalSize, 7640u);
+
+    // Each mask folder once, with what lies below it, largest first.
+    std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> folders;
+    for (const SweepPreview::Folder& folder : list.folders) {
+        folders.emplace_back(fs::path(folder.path).lexically_relative(s).string(), folder.files,
+                             folder.size);
+    }
+    const std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> shares = {
+        {"pandrik", 3, 5300}, {"quandrel/temp", 2, 2000}, {"pandrik/competit", 2, 340}};
+    EXPECT_EQ(folders, shares);
+
+    Sweep sweep(fs::current_path(), view, hours(1));
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+    std::vector<OsPath> deleted = sweep.FileList();
+    std::vector<OsPath> previewed;
+    for (const SweepPreview::File& file : list.files) {
+        previewed.push_back(file.path);
+    }
+    std::sort(deleted.begin(), deleted.end());
+    std::sort(previewed.begin(), previewed.end());
+    EXPECT_EQ(previewed, deleted);
+    for (const OsPath& path : deleted) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+    }
+    EXPECT_TRUE(fs::exists(keep));
+    EXPECT_EQ(suite.ReadList("files.txt").size(), deleted.size());
 }
 
 TEST_F(SweepTest, ChoosesOneFolderWhenSeveralDifferOnlyInCase) {

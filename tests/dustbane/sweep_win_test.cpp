@@ -122,37 +122,51 @@ TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
     }
 }
 
-// A suite under Program Files: what the folder refused the 32-bit modules
-// lies in this user's VirtualStore copy of it. Both are swept, each file
-// listed where it lies, and the lists go where the cleaner's view of its own
-// folder keeps them.
-TEST(SweepWinTest, ASuiteUnderProgramFilesIsSweptWithItsStoreCopy) {
-    wchar_t x86[MAX_PATH] = {};
-    ASSERT_TRUE(SUCCEEDED(
-        SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, x86)));
-    const fs::path suite =
-        fs::path(x86) / (L"QuorvaneTest-" + std::to_wstring(GetCurrentProcessId()));
-    const std::optional<fs::path> store = platform::VirtualStoreCopy(suite);
-    ASSERT_TRUE(store.has_value());
-    struct Removed {
-        std::vector<fs::path> folders;
-        ~Removed() {
-            std::error_code ignored;
-            for (const fs::path& folder : folders) {
+// A suite folder under Program Files, with this user's VirtualStore copy of
+// it, both removed again at the end.
+class ProgramFilesSuite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t x86[MAX_PATH] = {};
+        ASSERT_TRUE(SUCCEEDED(
+            SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, x86)));
+        suite = fs::path(x86) / (L"QuorvaneTest-" + std::to_wstring(GetCurrentProcessId()));
+        const std::optional<fs::path> copy = platform::VirtualStoreCopy(suite);
+        ASSERT_TRUE(copy.has_value());
+        store = *copy;
+        fs::create_directories(suite / L"dustbane");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const fs::path& folder : {suite, store}) {
+            if (!folder.empty()) {
+                // A read-only file would stay behind.
+                for (fs::recursive_directory_iterator it(folder, ignored), end;
+                     !ignored && it != end; it.increment(ignored)) {
+                    SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+                }
                 fs::remove_all(folder, ignored);
             }
         }
-    } removed{{suite, *store}};
-    const auto plant = [](const fs::path& file, const std::string& bytes) {
+    }
+    static void Plant(const fs::path& file, const std::string& bytes) {
         fs::create_directories(file.parent_path());
         test::WriteBytes(file, bytes);
-    };
-    plant(suite / L"Pandrik" / L"a.lst", "12");
-    plant(suite / L"Pandrik" / L"project.pdq", "keep");
-    plant(*store / L"Pandrik" / L"b.lst", "345");
-    plant(*store / L"Pandrik" / L"competit" / L"c.txt", "6789");
-    plant(*store / L"Pandrik" / L"own.pdq", "keep");
-    fs::create_directories(suite / L"dustbane");
+    }
+
+    fs::path suite;
+    fs::path store;
+};
+
+// What the folder refused the 32-bit modules lies in this user's
+// VirtualStore copy of it. Both are swept, each file listed where it lies,
+// and the lists go where the cleaner's view of its own folder keeps them.
+TEST_F(ProgramFilesSuite, ASuiteUnderProgramFilesIsSweptWithItsStoreCopy) {
+    Plant(suite / L"Pandrik" / L"a.lst", "12");
+    Plant(suite / L"Pandrik" / L"project.pdq", "keep");
+    Plant(store / L"Pandrik" / L"b.lst", "345");
+    Plant(store / L"Pandrik" / L"competit" / L"c.txt", "6789");
+    Plant(store / L"Pandrik" / L"own.pdq", "keep");
 
     CurrentDirGuard cwd(suite / L"dustbane");
     QuietView view;
@@ -163,19 +177,42 @@ TEST(SweepWinTest, ASuiteUnderProgramFilesIsSweptWithItsStoreCopy) {
     EXPECT_EQ(sweep.TotalSize(), 9u);
     EXPECT_EQ(sweep.LeftCount(), 0u);
     const std::vector<OsPath> files = sweep.FileList();
-    for (const fs::path& gone : {suite / L"Pandrik" / L"a.lst", *store / L"Pandrik" / L"b.lst",
-                                 *store / L"Pandrik" / L"competit" / L"c.txt"}) {
+    for (const fs::path& gone : {suite / L"Pandrik" / L"a.lst", store / L"Pandrik" / L"b.lst",
+                                 store / L"Pandrik" / L"competit" / L"c.txt"}) {
         EXPECT_NE(std::find(files.begin(), files.end(), gone.native()), files.end())
             << gone.string();
         EXPECT_FALSE(fs::exists(gone)) << gone.string();
     }
     EXPECT_EQ(test::ReadBytes(suite / L"Pandrik" / L"project.pdq"), "keep");
-    EXPECT_EQ(test::ReadBytes(*store / L"Pandrik" / L"own.pdq"), "keep");
-    EXPECT_TRUE(fs::is_directory(*store / L"Pandrik" / L"competit"));
+    EXPECT_EQ(test::ReadBytes(store / L"Pandrik" / L"own.pdq"), "keep");
+    EXPECT_TRUE(fs::is_directory(store / L"Pandrik" / L"competit"));
     // This test runs with every right, so the lists are saved in the folder.
     const std::string saved = test::ReadBytes(suite / L"dustbane" / L"files.txt");
-    EXPECT_NE(saved.find(OsPathText((*store / L"Pandrik" / L"b.lst").native())), std::string::npos)
+    EXPECT_NE(saved.find(OsPathText((store / L"Pandrik" / L"b.lst").native())), std::string::npos)
         << saved;
+}
+
+// A file of the real folder that may not be deleted (read-only here: the
+// refusal wine can show) stays and is counted as left, while the store
+// copy's leftovers go; the sweep ends as finished, so the window shows the
+// count beside the totals and no box.
+TEST_F(ProgramFilesSuite, WhatTheRealFolderRefusesStaysAndIsCountedWhileTheStoreCopyGoes) {
+    const fs::path refused = suite / L"hollumbe" / L"tempxls" / L"in-use.xls";
+    Plant(refused, "12");
+    ASSERT_TRUE(SetFileAttributesW(refused.c_str(), FILE_ATTRIBUTE_READONLY));
+    const fs::path leftover = store / L"hollumbe" / L"tempxls" / L"old.xls";
+    Plant(leftover, "345");
+
+    CurrentDirGuard cwd(suite / L"dustbane");
+    QuietView view;
+    Sweep sweep(fs::current_path(), view);
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+    EXPECT_EQ(sweep.FileCount(), 2u);
+    EXPECT_EQ(sweep.LeftCount(), 1u);
+    EXPECT_EQ(test::ReadBytes(refused), "12");
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::is_directory(store / L"hollumbe" / L"tempxls")) << "a mask's own folder stays";
 }
 
 }  // namespace
