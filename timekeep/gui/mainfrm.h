@@ -2,6 +2,7 @@
 
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/module_watch.h"
+#include "timekeep/core/next_run.h"
 #include "timekeep/core/rule_status.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_log.h"
@@ -21,6 +22,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QPoint;
 class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
@@ -69,6 +71,8 @@ public:
     void DeleteBtnClick();
     void MoveUpBtnClick();
     void MoveDownBtnClick();
+    void RunNowBtnClick();
+    void RulesSgContextPopup(const QPoint& position);
     void RulesSgClickCell(int row, int column);
     void RulesSgCheckBoxClick(int column, int row, bool checked);
     CellEditor RulesSgGetEditorType(int column, int row) const;
@@ -87,6 +91,10 @@ public:
     QPushButton* DeleteBtn;
     QPushButton* MoveUpBtn;
     QPushButton* MoveDownBtn;
+    QPushButton* RunNowBtn;
+    QLabel* NextRunLbl;  // in the status line: the selected rule's next run
+    QMenu* RulesPopup;
+    QAction* RunNow1;
     QTableView* RulesSg;
     QCheckBox* ServerChk;
     QCheckBox* GetChk;
@@ -128,6 +136,10 @@ private:
     void saveLogAndLastDir();
     void syncEmailProjects();
     void updateRuleStatus();
+    NextRun nextRunOf(int row, const KindNames& kinds, const LocalDateTime& now) const;
+    QString nextRunText(int row, const KindNames& kinds, const LocalDateTime& now) const;
+    void showNextRun();
+    QString trayNextLine(const KindNames& kinds, const LocalDateTime& now) const;
     StatusExtras statusExtras() const;
     void setRuleButtons(bool enabled);
     void selectProjectCell(int row);
