@@ -48,6 +48,24 @@ NextRun DueNow(const LocalDateTime& now) {
 
 }  // namespace
 
+int NextRunHorizonDays(RuleKind kind) {
+    switch (kind) {
+        case RuleKind::Daily:
+            return 2;
+        case RuleKind::Weekly:
+            return 8;
+        case RuleKind::Monthly:
+        case RuleKind::DayMultiple:
+            return 366;
+        case RuleKind::Yearly:
+            return 8 * 366 + 1;
+        case RuleKind::OnDemand:
+        case RuleKind::None:
+            break;
+    }
+    return 0;
+}
+
 LocalDate AddDays(const LocalDate& date, int days) {
     using namespace std::chrono;
     const sys_days shifted =
@@ -94,7 +112,8 @@ NextRun NextRunOf(const CurrentRule& rule, bool enabled, bool runRequested,
             return next;
         }
     }
-    for (int offset = 0; offset <= kNextRunHorizonDays; ++offset) {
+    const int horizon = NextRunHorizonDays(rule.kind);
+    for (int offset = 0; offset <= horizon; ++offset) {
         const LocalDate date = AddDays(now.date, offset);
         if (!DueAt(rule, date, kLastMinute)) {
             continue;

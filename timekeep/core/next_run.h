@@ -37,9 +37,11 @@ struct NextRunSettings {
 NextRun NextRunOf(const CurrentRule& rule, bool enabled, bool runRequested,
                   const LocalDateTime& now, const NextRunSettings& settings);
 
-// How far ahead the search looks: past the longest gap of any kind (a
-// Yearly rule on 29 February, eight years across a century year).
-inline constexpr int kNextRunHorizonDays = 8 * 366 + 1;
+// How many days ahead the search looks for a kind: past the longest gap
+// between two of its runs (for a Yearly rule on 29 February, eight years
+// across a century year). A rule not due within it is never due, and a
+// rule that is never due costs no more than that many day tests.
+int NextRunHorizonDays(RuleKind kind);
 
 // The date `days` days after `date` (before, when negative).
 LocalDate AddDays(const LocalDate& date, int days);

@@ -647,25 +647,37 @@ void TMainForm::showNextRun() {
 }
 
 // The first of the soonest runs in row order, as the tick would choose.
-QString TMainForm::trayNextLine(const KindNames& kinds, const LocalDateTime& now) const {
+QString TMainForm::trayNextLine(const KindNames& kinds, const LocalDateTime& now) {
     const int end = rules_.firstEmptyProjectRow();
+    TrayNextKey key{rules_.revision(),
+                    now.date,
+                    now.minuteOfDay(),
+                    onDemandRequested_,
+                    settings_.runOptions.catchUpMissedRuns,
+                    0};
+    for (int row = 1; row < end; ++row) {
+        key.runRequests += rules_.runRequested(row) ? 1 : 0;
+    }
+    if (trayNextKey_ == key) {
+        return trayNext_;
+    }
+    const auto order = [](const NextRun& run) {
+        return std::pair(run.at.date, run.at.minuteOfDay());
+    };
     int soonestRow = -1;
     NextRun soonest;
     for (int row = 1; row < end; ++row) {
         const NextRun next = nextRunOf(row, kinds, now);
-        if (next.when != NextRun::When::At) {
-            continue;
-        }
-        const auto key = [](const NextRun& run) {
-            return std::pair(run.at.date, run.at.minuteOfDay());
-        };
-        if (soonestRow < 0 || key(next) < key(soonest)) {
+        if (next.when == NextRun::When::At && (soonestRow < 0 || order(next) < order(soonest))) {
             soonestRow = row;
             soonest = next;
         }
     }
-    return soonestRow < 0 ? QString()
-                          : TrayNextText(rules_.text(col::kProject, soonestRow), soonest, now.date);
+    trayNext_ = soonestRow < 0
+                    ? QString()
+                    : TrayNextText(rules_.text(col::kProject, soonestRow), soonest, now.date);
+    trayNextKey_ = key;
+    return trayNext_;
 }
 
 StatusExtras TMainForm::statusExtras() const {

@@ -14,8 +14,10 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -139,7 +141,7 @@ private:
     NextRun nextRunOf(int row, const KindNames& kinds, const LocalDateTime& now) const;
     QString nextRunText(int row, const KindNames& kinds, const LocalDateTime& now) const;
     void showNextRun();
-    QString trayNextLine(const KindNames& kinds, const LocalDateTime& now) const;
+    QString trayNextLine(const KindNames& kinds, const LocalDateTime& now);
     StatusExtras statusExtras() const;
     void setRuleButtons(bool enabled);
     void selectProjectCell(int row);
@@ -174,6 +176,20 @@ private:
     RulesTable serverTasks_;
     OrderServiceWatch orderServiceWatch_;
     ModuleWatch moduleWatch_;  // the module processes this program started
+
+    // What the tray's next run was worked out from; it is worked out again
+    // only when one of these changes, not every second.
+    struct TrayNextKey {
+        std::uint64_t revision = 0;
+        LocalDate date;
+        int minute = 0;
+        bool onDemandRequested = false;
+        bool catchUp = false;
+        int runRequests = 0;
+        bool operator==(const TrayNextKey&) const = default;
+    };
+    std::optional<TrayNextKey> trayNextKey_;
+    QString trayNext_;
 };
 
 }  // namespace quorvane::timekeep
