@@ -11,10 +11,6 @@
 namespace quorvane::timekeep {
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("NextRun", text);
-}
-
 QString ShortDate(const LocalDate& day) {
     return QLocale().toString(QDate(day.year, day.month, day.day), QLocale::ShortFormat);
 }
@@ -26,15 +22,15 @@ QString ShortTime(const LocalDateTime& moment) {
 QString When(const NextRun& next) {
     switch (next.when) {
         case NextRun::When::WhenRequested:
-            return Tr("when requested");
+            return QCoreApplication::translate("NextRun", "when requested");
         case NextRun::When::SwitchedOff:
-            return Tr("switched off");
+            return QCoreApplication::translate("NextRun", "switched off");
         case NextRun::When::Never:
-            return Tr("never");
+            return QCoreApplication::translate("NextRun", "never");
         case NextRun::When::At:
             break;
     }
-    return next.dueNow ? Tr("due now") : ShortDateTime(next.at);
+    return next.dueNow ? QCoreApplication::translate("NextRun", "due now") : ShortDateTime(next.at);
 }
 
 }  // namespace
@@ -46,19 +42,20 @@ QString ShortDateTime(const LocalDateTime& moment) {
 QString NextRunText(const NextRun& next, const NextRunHolds& holds) {
     QStringList notes;
     if (next.byHand) {
-        notes << Tr("run by hand");
+        notes << QCoreApplication::translate("NextRun", "run by hand");
     }
     if (next.catchingUp) {
-        notes << Tr("catching up the run due %1").arg(ShortDate(*next.catchingUp));
+        notes << QCoreApplication::translate("NextRun", "catching up the run due %1")
+                     .arg(ShortDate(*next.catchingUp));
     }
     // Only a rule due now waits on them: a later run may find both free.
     if (next.dueNow && holds.moduleBusy) {
-        notes << Tr("waiting for the module");
+        notes << QCoreApplication::translate("NextRun", "waiting for the module");
     }
     if (next.dueNow && holds.paused) {
-        notes << Tr("pausing between projects");
+        notes << QCoreApplication::translate("NextRun", "pausing between projects");
     }
-    QString text = Tr("Next run: %1").arg(When(next));
+    QString text = QCoreApplication::translate("NextRun", "Next run: %1").arg(When(next));
     if (!notes.isEmpty()) {
         text += QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + QLatin1Char(')');
     }
@@ -67,7 +64,8 @@ QString NextRunText(const NextRun& next, const NextRunHolds& holds) {
 
 QString TrayNextText(const std::string& project, const NextRun& next, const LocalDate& today) {
     const QString time = next.at.date == today ? ShortTime(next.at) : ShortDateTime(next.at);
-    return Tr("Next: %1 at %2").arg(gui::ToShownQString(project), time);
+    return QCoreApplication::translate("NextRun", "Next: %1 at %2")
+        .arg(gui::ToShownQString(project), time);
 }
 
 }  // namespace quorvane::timekeep
