@@ -48,6 +48,49 @@
     </message>
 </context>
 <context>
+    <name>NextRun</name>
+    <message>
+        <source>when requested</source>
+        <translation>по запросу</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>выключено</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>никогда</translation>
+    </message>
+    <message>
+        <source>due now</source>
+        <translation>сейчас</translation>
+    </message>
+    <message>
+        <source>run by hand</source>
+        <translation>запуск вручную</translation>
+    </message>
+    <message>
+        <source>catching up the run due %1</source>
+        <translation>пропущенный запуск %1</translation>
+    </message>
+    <message>
+        <source>waiting for the module</source>
+        <translation>ожидает освобождения модуля</translation>
+    </message>
+    <message>
+        <source>pausing between projects</source>
+        <translation>пауза между проектами</translation>
+    </message>
+    <message>
+        <source>Next run: %1</source>
+        <translation>Следующий запуск: %1</translation>
+    </message>
+    <message>
+        <source>Next: %1 at %2</source>
+        <translation>Следующий: %1 в %2</translation>
+    </message>
+</context>
+<context>
     <name>quorvane::timekeep::TMainForm</name>
     <message>
         <source>Time scheduler</source>
@@ -68,6 +111,14 @@
     <message>
         <source>Move down</source>
         <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Run now</source>
+        <translation>Запустить сейчас</translation>
+    </message>
+    <message>
+        <source>%1 cannot be run: no module of the suite opens this project.</source>
+        <translation>%1 нельзя запустить: ни один модуль пакета не открывает этот проект.</translation>
     </message>
     <message>
         <source>Run On Demand projects</source>

@@ -71,12 +71,26 @@ protected:
         rules.setText(col::kLastStart, row, "0");
     }
 
-    TickResult tick() {
+    TickResult tick(TickSettings settings = ReportsBack()) {
         ++clock.moment.minute;
         TickEnvironment env{rules, log, files, files.dir, clock, *registry, *starter, {}, ""};
+        return RunMinuteTick(env, settings);
+    }
+
+    static TickSettings ReportsBack() {
         TickSettings settings;
         settings.emailReports = true;
-        return RunMinuteTick(env, settings);
+        return settings;
+    }
+
+    LineList journalLines(const std::string& containing) const {
+        LineList found;
+        for (const std::string& line : LoadLines((temp / "journal.txt").string())) {
+            if (line.find(containing) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
     }
 
     // Waits until a module's done flag reads the given value.
@@ -122,22 +136,45 @@ TEST_F(TickEndToEnd, ModulesRunTheDueProjectsInOrder) {
     ASSERT_TRUE(flagBecomes("LinkDone", "1"));
     EXPECT_EQ(tick().startedRow, -1) << "everything due today has run";
 
-    const LineList journal = LoadLines((temp / "journal.txt").string());
-    LineList starts;
-    for (const std::string& line : journal) {
-        if (line.find(" started ") != std::string::npos) {
-            starts.push_back(line);
-        }
-    }
-    EXPECT_EQ(starts, (LineList{"RankDone started C:\\Sites\\first.vsq",
-                                "LinkDone started C:\\Sites\\links.pdq",
-                                "RankDone started C:\\Sites\\second.vsq"}));
+    EXPECT_EQ(journalLines(" started "),
+              (LineList{"RankDone started C:\\Sites\\first.vsq -email -no",
+                        "LinkDone started C:\\Sites\\links.pdq -email -no",
+                        "RankDone started C:\\Sites\\second.vsq -email -no"}));
     for (const char* report : {"first.vsq.html", "second.vsq.html", "links.pdq.html"}) {
         EXPECT_TRUE(fs::exists(fs::path(files.reports()) / report)) << report;
     }
     EXPECT_TRUE(registry->readString(Hive::CurrentUser, kSuiteKey, "LastFinished").has_value());
     EXPECT_EQ(log.lines().size(), 3u);
     EXPECT_EQ(LoadLines(files.checks()), (LineList{"1", "1", "1", "1"}));
+}
+
+// Run now on a rule that is not due today: the stand-in module gets the
+// rule's flags once its done flag says it is free, and the rule keeps its
+// last start.
+TEST_F(TickEndToEnd, ARunByHandStartsTheModuleWithTheRulesFlagsOnceItIsFree) {
+    addRule("links.pdq", RuleKind::Weekly, "Tuesday");
+    registry->writeString(Hive::CurrentUser, kSuiteKey, "LinkDone", "0");
+    rules.setRunRequested(1, true);
+    TickSettings settings;
+    settings.saveReportsToDirectory = true;
+    settings.serverCheck = true;
+
+    EXPECT_EQ(tick(settings).startedRow, -1) << "its module is busy";
+    EXPECT_TRUE(rules.runRequested(1));
+    registry->writeString(Hive::CurrentUser, kSuiteKey, "LinkDone", "1");
+    EXPECT_EQ(tick(settings).startedRow, 1);
+    ASSERT_TRUE(flagBecomes("LinkDone", "0"));
+    ASSERT_TRUE(flagBecomes("LinkDone", "1"));
+    EXPECT_EQ(tick(settings).startedRow, -1) << "once";
+
+    EXPECT_EQ(journalLines(" started "),
+              (LineList{"LinkDone started C:\\Sites\\links.pdq -email -serversend"}));
+    EXPECT_TRUE(fs::exists(fs::path(files.reports()) / "links.pdq.html"));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("C:\\Sites\\links.pdq started"), std::string::npos);
+    EXPECT_NE(log.lines()[1].find("C:\\Sites\\links.pdq: started by hand"), std::string::npos);
+    EXPECT_EQ(rules.text(col::kLastStart, 1), "0");
+    EXPECT_FALSE(rules.lastStartDate(1).has_value());
 }
 
 }  // namespace

@@ -146,6 +146,59 @@ TEST_F(TickTest, FlagsFollowTheSettings) {
     EXPECT_EQ(starter.starts[1].arguments[2], "-no");
 }
 
+// A run by hand goes before due rules, waits for its module and the pause
+// like them, and leaves a timed rule's own run for its time.
+TEST_F(TickTest, ARunByHandGoesFirstWaitsLikeADueRuleAndKeepsTheRulesOwnRun) {
+    addRule(DailyAt("due.vsq", "0", "1"));
+    RuleCells later = DailyAt("later.pdq", "23", "0");
+    later.lastStart = "13";
+    later.lastStartDate = LocalDate{2026, 12, 13};
+    const int row = addRule(later);
+    RuleCells onDemand = DailyAt("asked.hbq", "0", "1");
+    onDemand.kind = RuleKind::OnDemand;
+    const int onDemandRow = addRule(onDemand);
+    rules.setRunRequested(row, true);
+    rules.setRunRequested(onDemandRow, true);
+
+    TickSettings settings;
+    settings.pauseEnabled = true;
+    settings.pauseMinutes = 5;
+    registry.set("LastFinished", std::to_string(clock.moment.minuteOfDay() - 2));
+    EXPECT_EQ(tick(settings).startedRow, -1) << "the pause holds it";
+    registry.set("LastFinished", "0");
+    registry.set("LinkDone", "0");
+    EXPECT_EQ(tick(settings).startedRow, onDemandRow) << "its module busy, the next request goes";
+    EXPECT_EQ(rules.text(col::kLastStart, onDemandRow), "14") << "an on-demand run is its run";
+    EXPECT_TRUE(rules.runRequested(row));
+    registry.set("LinkDone", "1");
+    EXPECT_EQ(tick(settings).startedRow, row) << "before the due rule above it";
+
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.starts[1].arguments,
+              (std::vector<std::string>{"-C:\\Sites\\later.pdq", "-no", "-no"}));
+    ASSERT_GE(log.lines().size(), 2u);
+    const std::string stamp = DefaultTimeStamp(clock.moment);
+    EXPECT_EQ(log.lines()[0], stamp + " C:\\Sites\\later.pdq started");
+    EXPECT_EQ(log.lines()[1], stamp + " C:\\Sites\\later.pdq: started by hand");
+    EXPECT_FALSE(rules.runRequested(row));
+    EXPECT_EQ(rules.text(col::kLastStart, row), "13");
+    EXPECT_EQ(rules.lastStartDate(row), (LocalDate{2026, 12, 13}));
+
+    EXPECT_EQ(tick(settings).startedRow, 1);
+    EXPECT_EQ(tick(settings).startedRow, -1) << "one run by hand, once";
+    clock.moment.hour = 23;
+    EXPECT_EQ(tick(settings).startedRow, row) << "its own run at its own time";
+}
+
+TEST_F(TickTest, ARunByHandForAProjectWithoutModuleIsDroppedAndLogged) {
+    const int row = addRule(DailyAt("notes.txt", "0", "1"));
+    rules.setRunRequested(row, true);
+    EXPECT_EQ(tick().startedRow, -1);
+    EXPECT_FALSE(rules.runRequested(row));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines()[0].find("notes.txt: not started by hand"), std::string::npos);
+}
+
 TEST_F(TickTest, LastExtensionInTheProjectCellChoosesTheModule) {
     addRule(DailyAt("site.vsq.pdq", "0", "1"));
     addRule(DailyAt("notes.txt", "0", "1"));

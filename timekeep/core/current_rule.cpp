@@ -69,4 +69,14 @@ bool OnDemandPending(const CurrentRule& rule, bool onDemandRequested) {
     return onDemandRequested && rule.lastStartDay == "0";
 }
 
+bool RuleDue(const CurrentRule& rule, const LocalDateTime& now, bool onDemandRequested,
+             const std::function<bool()>& moduleFree) {
+    if (rule.kind == RuleKind::OnDemand) {
+        return OnDemandPending(rule, onDemandRequested) && moduleFree();
+    }
+    const bool dayTest =
+        LastStartReadable(rule) && !StartedToday(rule, now.date) && DueOnDay(rule, now);
+    return dayTest && moduleFree() && StartTimeReached(rule, now);
+}
+
 }  // namespace quorvane::timekeep

@@ -4,6 +4,7 @@
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rules_table.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,5 +47,12 @@ bool StartTimeReached(const CurrentRule& rule, const LocalDateTime& now);
 // An on-demand rule is pending once the user asked for on-demand projects
 // until it is started.
 bool OnDemandPending(const CurrentRule& rule, bool onDemandRequested);
+
+// The tick's due test of one rule at a moment. `moduleFree` is asked only
+// once the rule's day test holds (an on-demand rule: once it is pending), so
+// a module's flag is never read for a rule that is not due that day. The
+// next-run display asks the same test with a module that is always free.
+bool RuleDue(const CurrentRule& rule, const LocalDateTime& now, bool onDemandRequested,
+             const std::function<bool()>& moduleFree);
 
 }  // namespace quorvane::timekeep

@@ -55,21 +55,23 @@ private:
 
 bool Due(const CurrentRule& rule, const LocalDateTime& now, const TickSettings& settings,
          DoneFlags& flags, const ModuleEntry& module) {
-    if (rule.kind == RuleKind::OnDemand) {
-        return OnDemandPending(rule, settings.onDemandRequested) && flags.free(module, rule.path);
-    }
-    const bool dayTest =
-        LastStartReadable(rule) && !StartedToday(rule, now.date) && DueOnDay(rule, now);
-    return dayTest && flags.free(module, rule.path) && StartTimeReached(rule, now);
+    return RuleDue(rule, now, settings.onDemandRequested,
+                   [&] { return flags.free(module, rule.path); });
 }
 
 // The start is recorded for the day it stands for: today, or the missed day
-// it catches up, so that a caught-up run never takes today's own run.
+// it catches up, so that a caught-up run never takes today's own run. A run
+// the user asked for by hand leaves the last start of a timed rule alone, so
+// its own run still comes at its time; an on-demand rule's run is its run
+// whichever way it came.
 void StartRule(TickEnvironment& env, int row, const CurrentRule& rule, const ModuleEntry& module,
-               const LocalDateTime& now, const LocalDate& standsFor, const TickSettings& settings) {
+               const LocalDateTime& now, const LocalDate& standsFor, const TickSettings& settings,
+               bool byHand = false) {
     env.log.add(now, rule.path, " started");
-    env.rules.setText(col::kLastStart, row, std::to_string(standsFor.day));
-    env.rules.setLastStartDate(row, standsFor);
+    if (!byHand || rule.kind == RuleKind::OnDemand) {
+        env.rules.setText(col::kLastStart, row, std::to_string(standsFor.day));
+        env.rules.setLastStartDate(row, standsFor);
+    }
 
     const std::string moduleDir = SuiteDirOf(env.programDir) + module.directory();
     const bool reports = settings.emailReports || settings.saveReportsToDirectory;
@@ -114,10 +116,43 @@ void CatchUp(TickEnvironment& env, const CurrentRule& rule, const LocalDate& mis
     env.log.add(now, rule.path, ": catching up the run due " + env.log.stamp(due));
 }
 
-// Rules due today go first; a missed run only when none of them starts.
+// The first rule asked to run now whose module is free, switched on or
+// not: the user asked for it by name. A request for a row whose project has
+// no module can never be met and is dropped, with a word in the log.
+int StartRequested(TickEnvironment& env, const KindNames& kinds, const LocalDateTime& now,
+                   const TickSettings& settings, DoneFlags& flags) {
+    const int end = env.rules.firstEmptyProjectRow();
+    for (int row = 1; row < end; ++row) {
+        if (!env.rules.runRequested(row)) {
+            continue;
+        }
+        const ModuleEntry* module = ModuleForProject(env.rules.text(col::kProject, row));
+        if (module == nullptr) {
+            env.rules.setRunRequested(row, false);
+            env.log.add(now, env.rules.text(col::kPath, row),
+                        ": not started by hand: no module for this project");
+            continue;
+        }
+        const CurrentRule rule = LoadRuleRow(env.rules, row, kinds);
+        if (!flags.free(*module, rule.path)) {
+            continue;
+        }
+        env.rules.setRunRequested(row, false);
+        env.log.add(now, rule.path, ": started by hand");
+        StartRule(env, row, rule, *module, now, now.date, settings, true);
+        return row;
+    }
+    return -1;
+}
+
+// A run asked for by hand goes first, then rules due today; a missed run
+// only when none of them starts.
 int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSettings& settings) {
     const KindNames kinds = KindNames::Load(env.files.types());
     DoneFlags flags(env.registry, settings.restartEndedModules ? env.watch : nullptr);
+    if (const int requested = StartRequested(env, kinds, now, settings, flags); requested >= 0) {
+        return requested;
+    }
     int row = FirstRule(env, kinds, [&](const CurrentRule& rule, const ModuleEntry& module) {
         return Due(rule, now, settings, flags, module);
     });
@@ -157,6 +192,21 @@ long long ReadSuiteInteger(platform::Registry& registry, const std::string& name
     }
 }
 
+bool ModuleFree(platform::Registry& registry, const ModuleEntry& module,
+                const ModuleWatch* endedCountFree, const std::string& project) {
+    return ReadSuiteInteger(registry, std::string(module.doneFlag)) != 0 ||
+           (endedCountFree != nullptr && endedCountFree->mayStartAgain(module, project));
+}
+
+bool PauseHolds(platform::Registry& registry, const TickSettings& settings,
+                const LocalDateTime& now) {
+    if (!settings.pauseEnabled) {
+        return false;
+    }
+    const long long lastFinished = ReadSuiteInteger(registry, kLastFinishedValue);
+    return MinutesSinceFinish(lastFinished, now.minuteOfDay()) < settings.pauseMinutes;
+}
+
 TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     TickResult result;
     const LocalDateTime now = env.clock.now();
@@ -171,9 +221,7 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     }
     Guarded(result.errors, [&] {
         env.registry.createKey(Hive::CurrentUser, kSuiteKey);
-        const long long lastFinished = ReadSuiteInteger(env.registry, kLastFinishedValue);
-        result.paused = settings.pauseEnabled &&
-                        MinutesSinceFinish(lastFinished, now.minuteOfDay()) < settings.pauseMinutes;
+        result.paused = PauseHolds(env.registry, settings, now);
         if (!result.paused) {
             result.startedRow = ScanAndStart(env, now, settings);
         }

@@ -14,6 +14,7 @@
 namespace quorvane::timekeep {
 
 class ModuleWatch;
+struct ModuleEntry;
 
 // The settings the tick reads, taken from the windows' controls at the tick.
 struct TickSettings {
@@ -61,11 +62,22 @@ struct TickResult {
 };
 
 // The minute tick: look at the modules it started; unless paused, start the
-// first enabled rule that is due and whose module is free (at most one per
-// tick), or else the first whose run was missed, when that is asked for;
-// then deliver a report, then save the log, the last project folder and the
+// first rule the user asked to run now whose module is free, else the first
+// enabled rule that is due and whose module is free (at most one per tick),
+// or else the first whose run was missed, when that is asked for; then
+// deliver a report, then save the log, the last project folder and the
 // rules. Never throws.
 TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings);
+
+// The module may be started for the project: its done flag reads nonzero,
+// or, given the modules the scheduler started (the user's option), it ended
+// without finishing and has not been given up for that project.
+bool ModuleFree(platform::Registry& registry, const ModuleEntry& module,
+                const ModuleWatch* endedCountFree, const std::string& project);
+
+// The pause between projects holds the tick back at this moment.
+bool PauseHolds(platform::Registry& registry, const TickSettings& settings,
+                const LocalDateTime& now);
 
 // Minutes since a module last finished, counting across midnight.
 long long MinutesSinceFinish(long long lastFinished, int nowMinute);

@@ -67,9 +67,11 @@ void UpdateRuleStatus(RulesTable& table, const KindNames& kinds, const LocalDate
     const int end = table.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
         const bool enabled = table.ruleEnabled(row);
-        const auto status = enabled ? StatusOf(LoadRuleRow(table, row, kinds), true, today,
-                                               onDemandRequested, extras)
-                                    : RuleStatus::Idle;
+        // A run asked for by hand waits for the next tick like a due one.
+        const auto status = table.runRequested(row) ? RuleStatus::Waiting
+                            : enabled ? StatusOf(LoadRuleRow(table, row, kinds), true, today,
+                                                 onDemandRequested, extras)
+                                      : RuleStatus::Idle;
         if (status) {
             table.setColour(col::kStatus, row, StatusColour(*status));
         }

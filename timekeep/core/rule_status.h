@@ -37,7 +37,7 @@ std::optional<RuleStatus> StatusOf(const CurrentRule& rule, bool enabled,
                                    const LocalDateTime& today, bool onDemandRequested,
                                    const StatusExtras& extras = {});
 
-// Recolours the status cell of every rule.
+// Recolours the status cell of every rule; a rule asked to run by hand waits.
 void UpdateRuleStatus(RulesTable& table, const KindNames& kinds, const LocalDateTime& today,
                       bool onDemandRequested, const StatusExtras& extras = {});
 

@@ -123,6 +123,20 @@ void RulesTable::setLastStartDate(int row, std::optional<LocalDate> date) {
     }
 }
 
+bool RulesTable::runRequested(int row) const {
+    return row >= 0 && row < rowCount() && rows_[row].runRequested;
+}
+
+void RulesTable::setRunRequested(int row, bool requested) {
+    if (row < 0 || row >= rowCount()) {
+        throw std::out_of_range("No row " + std::to_string(row) + " in the rules table");
+    }
+    if (rows_[row].runRequested != requested) {
+        rows_[row].runRequested = requested;
+        notifyView(Change::Cells);
+    }
+}
+
 void RulesTable::insertRow(int row) {
     if (row < 0 || row > rowCount()) {
         throw std::out_of_range("Cannot insert row " + std::to_string(row));

@@ -75,6 +75,11 @@ public:
     std::optional<LocalDate> lastStartDate(int row) const;
     void setLastStartDate(int row, std::optional<LocalDate> date);
 
+    // The user asked for the row's rule to run at the next tick. It travels
+    // with the row and lives only in memory: no file holds it.
+    bool runRequested(int row) const;
+    void setRunRequested(int row, bool requested);
+
     // An empty row at `row` (0 ... rowCount); the rows from there move down.
     void insertRow(int row);
     void removeRow(int row);
@@ -110,6 +115,7 @@ private:
     struct Row {
         std::vector<Cell> cells;
         std::optional<LocalDate> lastStart;
+        bool runRequested = false;
     };
 
     const Cell* find(int column, int row) const;

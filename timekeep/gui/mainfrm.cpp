@@ -6,6 +6,7 @@
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "timekeep/core/minute_tick.h"
+#include "timekeep/core/module_table.h"
 #include "timekeep/core/new_rule.h"
 #include "timekeep/core/recipients.h"
 #include "timekeep/core/report_delivery.h"
@@ -14,6 +15,7 @@
 #include "timekeep/core/rules_files.h"
 #include "timekeep/gui/app_icon.h"
 #include "timekeep/gui/memo_lines.h"
+#include "timekeep/gui/next_run_text.h"
 #include "timekeep/gui/rules_grid_model.h"
 #include "timekeep/gui/settingsfrm.h"
 
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTableWidget>
@@ -133,6 +136,7 @@ void TMainForm::buildControls() {
     DeleteBtn = new QPushButton(tr("   Delete      "), central);
     MoveUpBtn = new QPushButton(tr("  Move up   "), central);
     MoveDownBtn = new QPushButton(tr("Move down"), central);
+    RunNowBtn = new QPushButton(tr("Run now"), central);
     setRuleButtons(false);
 
     RulesSg = new QTableView(central);
@@ -174,6 +178,13 @@ void TMainForm::buildControls() {
                 }
             });
     connect(model_, &QAbstractItemModel::modelReset, this, &TMainForm::applyColumnWidths);
+    RulesPopup = new QMenu(RulesSg);
+    RunNow1 = RulesPopup->addAction(tr("Run now"));
+    connect(RunNow1, &QAction::triggered, this, &TMainForm::RunNowBtnClick);
+    RulesSg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RulesSg, &QWidget::customContextMenuRequested, this, &TMainForm::RulesSgContextPopup);
+    NextRunLbl = new QLabel(this);
+    statusBar()->addWidget(NextRunLbl, 1);
 
     ServerChk = new QCheckBox(QStringLiteral("Использовать серверную проверку"), central);
     GetChk = new QCheckBox(QStringLiteral("Получать данные для завершенных проектов"), central);
@@ -209,11 +220,12 @@ void TMainForm::buildControls() {
     connect(DeleteBtn, &QPushButton::clicked, this, &TMainForm::DeleteBtnClick);
     connect(MoveUpBtn, &QPushButton::clicked, this, &TMainForm::MoveUpBtnClick);
     connect(MoveDownBtn, &QPushButton::clicked, this, &TMainForm::MoveDownBtnClick);
+    connect(RunNowBtn, &QPushButton::clicked, this, &TMainForm::RunNowBtnClick);
     connect(dxButton1, &QPushButton::clicked, this, &TMainForm::dxButton1Click);
     connect(dxButton2, &QPushButton::clicked, this, &TMainForm::dxButton2Click);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {AddBtn, DeleteBtn, MoveUpBtn, MoveDownBtn}) {
+    for (QPushButton* button : {AddBtn, DeleteBtn, RunNowBtn, MoveUpBtn, MoveDownBtn}) {
         buttons->addWidget(button);
     }
     buttons->addStretch();
@@ -603,14 +615,98 @@ void TMainForm::showServerTasks() {
 }
 
 void TMainForm::StatusTimerTimer() {
+    QString next;
     try {
-        UpdateRuleStatus(rules_, KindNames::Load(env_.files.types()), env_.clock->now(),
-                         onDemandRequested_, statusExtras());
+        const KindNames kinds = KindNames::Load(env_.files.types());
+        const LocalDateTime now = env_.clock->now();
+        UpdateRuleStatus(rules_, kinds, now, onDemandRequested_, statusExtras());
+        next = trayNextLine(kinds, now);
     } catch (const std::exception&) {
         // The next second tries again.
     }
-    // The headings are the hint's fixed text, in every interface language.
-    Tray->setToolTip(gui::ToQString(TrayHint(rules_)));
+    // The headings are the hint's fixed text, in every interface language;
+    // the soonest run comes first, where a short notification area keeps it.
+    const QString hint = gui::ToQString(TrayHint(rules_));
+    Tray->setToolTip(next.isEmpty() ? hint : next + QStringLiteral("\n\n") + hint);
+    showNextRun();
+}
+
+NextRun TMainForm::nextRunOf(int row, const KindNames& kinds, const LocalDateTime& now) const {
+    NextRunSettings settings;
+    settings.onDemandRequested = onDemandRequested_;
+    settings.catchUpMissedRuns = settings_.runOptions.catchUpMissedRuns;
+    return NextRunOf(LoadRuleRow(rules_, row, kinds), rules_.ruleEnabled(row),
+                     rules_.runRequested(row), now, settings);
+}
+
+// A rule due now may still wait for its module or the pause: the tick's own
+// tests say which, read as the tick will read them.
+QString TMainForm::nextRunText(int row, const KindNames& kinds, const LocalDateTime& now) const {
+    const NextRun next = nextRunOf(row, kinds, now);
+    NextRunHolds holds;
+    if (next.dueNow) {
+        try {
+            const TickSettings tick = settings_.tickSettings(onDemandRequested_);
+            if (const ModuleEntry* module = ModuleForProject(rules_.text(col::kProject, row))) {
+                holds.moduleBusy = !ModuleFree(*env_.registry, *module,
+                                               tick.restartEndedModules ? &moduleWatch_ : nullptr,
+                                               rules_.text(col::kPath, row));
+            }
+            holds.paused = PauseHolds(*env_.registry, tick, now);
+        } catch (const std::exception&) {
+            // Without the registry the time alone is told.
+        }
+    }
+    return NextRunText(next, holds);
+}
+
+void TMainForm::showNextRun() {
+    QString text;
+    if (isRuleRow(selectedRuleRow_)) {
+        try {
+            text = nextRunText(selectedRuleRow_, KindNames::Load(env_.files.types()),
+                               env_.clock->now());
+        } catch (const std::exception&) {
+            // No kinds, no next run: the line stays empty until they load.
+        }
+    }
+    if (NextRunLbl->text() != text) {
+        NextRunLbl->setText(text);
+    }
+}
+
+// The first of the soonest runs in row order, as the tick would choose.
+QString TMainForm::trayNextLine(const KindNames& kinds, const LocalDateTime& now) {
+    const int end = rules_.firstEmptyProjectRow();
+    TrayNextKey key{rules_.revision(),
+                    now.date,
+                    now.minuteOfDay(),
+                    onDemandRequested_,
+                    settings_.runOptions.catchUpMissedRuns,
+                    0};
+    for (int row = 1; row < end; ++row) {
+        key.runRequests += rules_.runRequested(row) ? 1 : 0;
+    }
+    if (trayNextKey_ == key) {
+        return trayNext_;
+    }
+    const auto order = [](const NextRun& run) {
+        return std::pair(run.at.date, run.at.minuteOfDay());
+    };
+    int soonestRow = -1;
+    NextRun soonest;
+    for (int row = 1; row < end; ++row) {
+        const NextRun next = nextRunOf(row, kinds, now);
+        if (next.when == NextRun::When::At && (soonestRow < 0 || order(next) < order(soonest))) {
+            soonestRow = row;
+            soonest = next;
+        }
+    }
+    trayNext_ = soonestRow < 0
+                    ? QString()
+                    : TrayNextText(rules_.text(col::kProject, soonestRow), soonest, now.date);
+    trayNextKey_ = key;
+    return trayNext_;
 }
 
 StatusExtras TMainForm::statusExtras() const {
@@ -774,11 +870,42 @@ void TMainForm::RulesSgClickCell(int row, int column) {
     selectedRuleRow_ = row;
     if (row < 1 || rules_.text(column, row).empty()) {
         setRuleButtons(false);
+        showNextRun();
         return;
     }
     DeleteBtn->setEnabled(true);
+    RunNowBtn->setEnabled(isRuleRow(row));
     MoveDownBtn->setEnabled(!rules_.text(column, row + 1).empty());
     MoveUpBtn->setEnabled(row != 1);
+    showNextRun();
+}
+
+// The rule runs at the next tick through the same start as a due one; the
+// request lives only until then, or until the program ends.
+void TMainForm::RunNowBtnClick() {
+    const int row = selectedRuleRow_;
+    if (!isRuleRow(row)) {
+        return;
+    }
+    if (ModuleForProject(rules_.text(col::kProject, row)) == nullptr) {
+        showError(tr("%1 cannot be run: no module of the suite opens this project.")
+                      .arg(gui::ToQString(rules_.text(col::kProject, row))));
+        return;
+    }
+    rules_.setRunRequested(row, true);
+    updateRuleStatus();
+    showNextRun();
+}
+
+void TMainForm::RulesSgContextPopup(const QPoint& position) {
+    const QModelIndex index = RulesSg->indexAt(position);
+    const int row = RulesGridModel::tableRow(index);
+    if (!index.isValid() || !isRuleRow(row)) {
+        return;
+    }
+    RulesSgClickCell(row, index.column());
+    RulesSg->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    RulesPopup->popup(RulesSg->viewport()->mapToGlobal(position));
 }
 
 // The new state reaches check.txt with the next save; the colour follows at
@@ -850,8 +977,21 @@ void TMainForm::RulesSgComboChange(int column, int row, int item, const QString&
     saveRules();
 }
 
+// Every cell of a rule tells its next run; the path's cell also the path.
 QString TMainForm::RulesSgGridHint(int row, int column) const {
-    return column == col::kPath ? gui::ToShownQString(rules_.text(column, row)) : QString();
+    QString next;
+    if (isRuleRow(row)) {
+        try {
+            next = nextRunText(row, KindNames::Load(env_.files.types()), env_.clock->now());
+        } catch (const std::exception&) {
+            // The kinds could not be read: no next run to tell.
+        }
+    }
+    if (column != col::kPath) {
+        return next;
+    }
+    const QString path = gui::ToShownQString(rules_.text(column, row));
+    return next.isEmpty() ? path : path + QLatin1Char('\n') + next;
 }
 
 // Keeps the columns filling the grid: the spare width goes half to Project
@@ -943,6 +1083,7 @@ void TMainForm::selectProjectCell(int row) {
 
 void TMainForm::setRuleButtons(bool enabled) {
     DeleteBtn->setEnabled(enabled);
+    RunNowBtn->setEnabled(enabled);
     MoveUpBtn->setEnabled(enabled);
     MoveDownBtn->setEnabled(enabled);
 }

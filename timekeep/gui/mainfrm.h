@@ -2,6 +2,7 @@
 
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/module_watch.h"
+#include "timekeep/core/next_run.h"
 #include "timekeep/core/rule_status.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/core/rules_table.h"
@@ -14,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -24,6 +26,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QPoint;
 class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
@@ -72,6 +75,8 @@ public:
     void DeleteBtnClick();
     void MoveUpBtnClick();
     void MoveDownBtnClick();
+    void RunNowBtnClick();
+    void RulesSgContextPopup(const QPoint& position);
     void RulesSgClickCell(int row, int column);
     void RulesSgCheckBoxClick(int column, int row, bool checked);
     CellEditor RulesSgGetEditorType(int column, int row) const;
@@ -90,6 +95,10 @@ public:
     QPushButton* DeleteBtn;
     QPushButton* MoveUpBtn;
     QPushButton* MoveDownBtn;
+    QPushButton* RunNowBtn;
+    QLabel* NextRunLbl;  // in the status line: the selected rule's next run
+    QMenu* RulesPopup;
+    QAction* RunNow1;
     QTableView* RulesSg;
     QCheckBox* ServerChk;
     QCheckBox* GetChk;
@@ -131,6 +140,10 @@ private:
     void saveLogAndLastDir();
     void syncEmailProjects();
     void updateRuleStatus();
+    NextRun nextRunOf(int row, const KindNames& kinds, const LocalDateTime& now) const;
+    QString nextRunText(int row, const KindNames& kinds, const LocalDateTime& now) const;
+    void showNextRun();
+    QString trayNextLine(const KindNames& kinds, const LocalDateTime& now);
     StatusExtras statusExtras() const;
     void setRuleButtons(bool enabled);
     void selectProjectCell(int row);
@@ -167,6 +180,20 @@ private:
     RulesTable serverTasks_;
     OrderServiceWatch orderServiceWatch_;
     ModuleWatch moduleWatch_;  // the module processes this program started
+
+    // What the tray's next run was worked out from; it is worked out again
+    // only when one of these changes, not every second.
+    struct TrayNextKey {
+        std::uint64_t revision = 0;
+        LocalDate date;
+        int minute = 0;
+        bool onDemandRequested = false;
+        bool catchUp = false;
+        int runRequests = 0;
+        bool operator==(const TrayNextKey&) const = default;
+    };
+    std::optional<TrayNextKey> trayNextKey_;
+    QString trayNext_;
 };
 
 }  // namespace quorvane::timekeep

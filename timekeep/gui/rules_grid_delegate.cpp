@@ -4,6 +4,7 @@
 #include "timekeep/gui/rules_grid_model.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QTimer>
 #include <exception>
 
@@ -75,6 +76,17 @@ void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         comboChange(index.column(), RulesGridModel::tableRow(index), combo->currentIndex(),
                     combo->currentText());
     }
+}
+
+// A closed list would take the wheel as a pick, item by item, and commit
+// it: a wheel turned to scroll the grid over the cell after Escape changed
+// the rule. Here the wheel goes on to the grid instead.
+bool RulesGridDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) != nullptr) {
+        event->ignore();
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 }  // namespace quorvane::timekeep

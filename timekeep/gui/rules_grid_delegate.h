@@ -33,6 +33,9 @@ public:
     std::function<void(int column, int row, int item, const QString& text)> comboChange;
     std::function<void(const QString& message)> showError;
     bool dropDownAtOnce = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace quorvane::timekeep

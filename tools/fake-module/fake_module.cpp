@@ -79,7 +79,9 @@ std::string ProjectFileName(const std::string& path) {
 
 std::uint32_t Run(const Job& job, const Options& options, platform::Registry& registry) {
     SetValue(registry, job.doneFlag, "0");
-    AppendToJournal(options.journal, job.doneFlag + " started " + job.projectPath);
+    AppendToJournal(options.journal, job.doneFlag + " started " + job.projectPath + ' ' +
+                                         (job.wantsReport ? "-email" : "-no") + ' ' +
+                                         job.serverFlag);
 
     std::this_thread::sleep_for(std::chrono::duration<double>(options.workSeconds));
     if (options.unfinishedExitCode) {

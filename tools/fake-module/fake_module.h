@@ -24,7 +24,9 @@ struct Job {
 struct Options {
     double workSeconds = 3;
     std::string reportsDir;  // where the report goes
-    std::string journal;     // when set, one line per run is appended here
+    // When set, lines are appended here: "<flag> started <path> <report
+    // flag> <server flag>", "<flag> finished <path>" and the like.
+    std::string journal;
     // When set, the module ends with this exit code after its work without
     // finishing: no report, and its done flag left at 0, as after a crash.
     std::optional<std::uint32_t> unfinishedExitCode;

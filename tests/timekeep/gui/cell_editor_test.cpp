@@ -11,6 +11,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 #include <filesystem>
 #include <set>
 
@@ -96,8 +97,8 @@ TEST_F(CellEditorTest, ListsOfferTheFilesLinesAndTheNumbers) {
         EXPECT_FALSE(window.RulesSgGetEditorType(column, 1).list) << column;
     }
     EXPECT_FALSE(window.RulesSgGetEditorType(col::kType, 2).list);  // no rule in row 2
-    EXPECT_EQ(window.RulesSgGridHint(1, col::kPath), "C:\\Sites\\a.vsq");
-    EXPECT_TRUE(window.RulesSgGridHint(1, col::kProject).isEmpty());
+    EXPECT_EQ(window.RulesSgGridHint(1, col::kPath), "C:\\Sites\\a.vsq\nNext run: due now");
+    EXPECT_EQ(window.RulesSgGridHint(1, col::kProject), "Next run: due now");
 }
 
 TEST_F(CellEditorTest, PickingAnotherTypeReshadesTheRowAndSaves) {
@@ -171,12 +172,25 @@ TEST_F(CellEditorTest, ClosingAListWithoutAPickLeavesTheCellAndTheFiles) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
         settle();
     };
-    enum class Leave { EscapeThenClickElsewhere, ClickElsewhereTwice, EscapeThenFocusElsewhere };
+    // A wheel turned over the closed list, as to scroll the grid.
+    auto turnWheel = [](QComboBox* combo) {
+        const QPointF at = QPointF(combo->rect().center());
+        QWheelEvent wheel(at, QPointF(combo->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(combo, &wheel);
+    };
+    enum class Leave {
+        EscapeThenClickElsewhere,
+        ClickElsewhereTwice,
+        EscapeThenFocusElsewhere,
+        EscapeThenWheelThenClickElsewhere,
+    };
     for (int row = 1; row <= 3; ++row) {
         const auto& c = cases[row - 1];
         SCOPED_TRACE(c.what);
-        for (const Leave leave : {Leave::EscapeThenClickElsewhere, Leave::ClickElsewhereTwice,
-                                  Leave::EscapeThenFocusElsewhere}) {
+        for (const Leave leave :
+             {Leave::EscapeThenClickElsewhere, Leave::ClickElsewhereTwice,
+              Leave::EscapeThenWheelThenClickElsewhere, Leave::EscapeThenFocusElsewhere}) {
             SCOPED_TRACE(static_cast<int>(leave));
             clickCell(c.column, row);
             auto* combo = grid->findChild<QComboBox*>();
@@ -199,6 +213,13 @@ TEST_F(CellEditorTest, ClosingAListWithoutAPickLeavesTheCellAndTheFiles) {
                     settle();
                     window.LogMemo->setFocus();
                     settle();
+                    break;
+                case Leave::EscapeThenWheelThenClickElsewhere:
+                    QTest::keyClick(combo->view(), Qt::Key_Escape);
+                    settle();
+                    turnWheel(combo);
+                    settle();
+                    clickCell(col::kPath, elsewhere);
                     break;
             }
             EXPECT_EQ(grid->findChild<QComboBox*>(), nullptr) << "the editor is still open";

@@ -95,7 +95,7 @@ TEST_F(StartupTest, AHugeCellShowsAPrefixAndKeepsItsWholeText) {
     EXPECT_EQ(shown.size(), static_cast<qsizetype>(gui::kMaxShownTextLength) + 1);
     EXPECT_TRUE(shown.startsWith("C:\\ppp"));
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
-    EXPECT_EQ(path.data(Qt::ToolTipRole).toString(), shown);
+    EXPECT_EQ(path.data(Qt::ToolTipRole).toString(), shown + "\nNext run: due now");
     EXPECT_EQ(path.data(Qt::EditRole).toString().size(), 10'000'003);
     window.RulesSg->viewport()->repaint();
 
@@ -150,14 +150,16 @@ TEST_F(StartupTest, OnDemandButtonAndStatusColoursReachTheTrayHint) {
     addRule(Rule("asked.vsq", RuleKind::OnDemand));
     TMainForm& window = open();
     window.StatusTimerTimer();
-    EXPECT_EQ(window.Tray->toolTip(), "Scanned projects:\n\nWaiting projects:\ndaily.vsq\n");
+    EXPECT_EQ(window.Tray->toolTip(),
+              "Next: daily.vsq at 12:00\n\nScanned projects:\n\nWaiting projects:\ndaily.vsq\n");
 
     window.dxButton2Click();
     EXPECT_EQ(dialogs.messages,
               QStringList{"Your on-demand projects will be run within the current queue"});
     window.StatusTimerTimer();
     EXPECT_EQ(window.Tray->toolTip(),
-              "Scanned projects:\n\nWaiting projects:\ndaily.vsq\nasked.vsq\n");
+              "Next: daily.vsq at 12:00\n\nScanned projects:\n\nWaiting "
+              "projects:\ndaily.vsq\nasked.vsq\n");
 }
 
 TEST_F(StartupTest, AFailingTickKeepsTheMinuteGoingBehindOneBox) {

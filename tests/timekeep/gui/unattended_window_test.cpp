@@ -72,8 +72,8 @@ TEST_F(UnattendedWindowTest, AModuleThatEndedWithoutFinishingIsMarkedInTheGridAn
     window.StatusTimerTimer();
     EXPECT_EQ(window.rules().colour(col::kStatus, 1), kEndedColour);
     EXPECT_EQ(window.Tray->toolTip(),
-              "Scanned projects:\n\nWaiting projects:\nsecond.vsq\n\nEnded without finishing:\n"
-              "first.vsq\n");
+              "Next: second.vsq at 10:02\n\nScanned projects:\n\nWaiting projects:\nsecond.vsq\n\n"
+              "Ended without finishing:\nfirst.vsq\n");
 }
 
 // After a restart of the computer no module process is left, yet the flag
