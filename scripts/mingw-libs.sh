@@ -117,7 +117,9 @@ say "zlib, libzip and curl took $((SECONDS - started)) s"
 
 # Only what the programs load is built. The text is Latin and Cyrillic, which
 # the font engines set without HarfBuzz's shaping; the Direct2D platform
-# plugin would compile the Windows one a second time; PDF, Markdown, ODF and
+# plugin (direct2d1_1) would compile the Windows one a second time, while
+# direct2d itself stays, as the DirectWrite font engine needs it; PDF,
+# Markdown, ODF and
 # the undo framework are used by no program. FreeType stays: the offscreen
 # platform the window tests run on draws with it on Windows.
 say "qtbase (Core, Gui, Widgets, Test; windows and offscreen platforms)"
@@ -131,7 +133,7 @@ cmake_cross qtbase "$(src_dir qt6-base)" \
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
-    -DFEATURE_harfbuzz=OFF -DFEATURE_direct2d=OFF -DFEATURE_pdf=OFF \
+    -DFEATURE_harfbuzz=OFF -DFEATURE_direct2d1_1=OFF -DFEATURE_pdf=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
     -DFEATURE_textodfwriter=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF \
     -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF \
