@@ -122,6 +122,30 @@ TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
     }
 }
 
+// The modules' leftovers in the user's VirtualStore lie deeper than the
+// suite by the store's own path, often past 260 characters: they are found,
+// counted and removed all the same.
+TEST(SweepWinTest, ReachesWhatLiesPastTheClassicPathLimit) {
+    SuiteFixture suite;
+    const std::string deep =
+        "Pandrik\\competit\\" + std::string(120, 'd') + ".dir\\" + std::string(120, 'e') + ".dir";
+    const fs::path file = suite.AddFile(deep + "\\" + std::string(20, 'x') + ".tmp", 5);
+    ASSERT_GT(fs::absolute(file).native().size(), 300u);
+
+    CurrentDirGuard cwd(suite.cleaner());
+    QuietView view;
+    Sweep sweep(fs::current_path(), view);
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+    EXPECT_EQ(sweep.FileCount(), 1u);
+    EXPECT_EQ(sweep.TotalSize(), 5u);
+    EXPECT_EQ(sweep.UnreadableFolders(), 0u);
+    EXPECT_EQ(sweep.LeftCount(), 0u);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(
+        fs::exists(suite.suite() / "Pandrik" / "competit" / (std::string(120, 'd') + ".dir")));
+}
+
 // A suite under Program Files: what the folder refused the 32-bit modules
 // lies in this user's VirtualStore copy of it. Both are swept, each file
 // listed where it lies, and the lists go where the cleaner's view of its own
