@@ -1,7 +1,7 @@
 // args_probe <output file> [arguments...]
 //
-// Copied under another name (the installer's smoke run puts it in place of
-// icacls.exe), it records every argument in "<name>-<process id>.args"
+// Copied under a name that does not start with "args" (the installer's smoke
+// run puts it in place of icacls.exe), it records every argument in "<name>-<process id>.args"
 // beside itself instead, so a run shows each command another program gave.
 //
 // Writes its working folder, its parameter text (the command line after the
@@ -60,7 +60,7 @@ std::pair<std::wstring, int> StandInRecord() {
     std::wstring path(self, length);
     const std::size_t slash = path.find_last_of(L"\\/");
     std::wstring name = path.substr(slash + 1);
-    if (name.rfind(L"args_probe", 0) == 0) {
+    if (name.rfind(L"args", 0) == 0) {
         return {{}, 0};
     }
     name = name.substr(0, name.find_last_of(L'.'));
