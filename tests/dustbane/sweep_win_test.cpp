@@ -127,9 +127,8 @@ TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
 // counted and removed all the same.
 TEST(SweepWinTest, ReachesWhatLiesPastTheClassicPathLimit) {
     SuiteFixture suite;
-    const std::string deep =
-        "Pandrik\\competit\\" + std::string(120, 'd') + ".dir\\" + std::string(120, 'e') + ".dir";
-    const fs::path file = suite.AddFile(deep + "\\" + std::string(20, 'x') + ".tmp", 5);
+    const std::string folder = "Pandrik\\competit\\" + std::string(200, 'd') + ".dir";
+    const fs::path file = suite.AddFile(folder + "\\" + std::string(60, 'x') + ".tmp", 5);
     ASSERT_GT(fs::absolute(file).native().size(), 300u);
 
     CurrentDirGuard cwd(suite.cleaner());
@@ -142,8 +141,7 @@ TEST(SweepWinTest, ReachesWhatLiesPastTheClassicPathLimit) {
     EXPECT_EQ(sweep.UnreadableFolders(), 0u);
     EXPECT_EQ(sweep.LeftCount(), 0u);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(
-        fs::exists(suite.suite() / "Pandrik" / "competit" / (std::string(120, 'd') + ".dir")));
+    EXPECT_FALSE(fs::exists(suite.suite() / folder));
 }
 
 // A suite under Program Files: what the folder refused the 32-bit modules
