@@ -152,8 +152,10 @@ TEST_F(FileReplaceWinTest, AReadWaitsForAShortHoldAndFailsOnALongOne) {
         Sleep(200);
         CloseHandle(held);
     });
-    EXPECT_EQ(ReadWholeFile(target_), "old contents");
+    std::string read;
+    EXPECT_NO_THROW(read = ReadWholeFile(target_));
     release.join();
+    EXPECT_EQ(read, "old contents");
 
     const HANDLE kept = hold();
     ASSERT_NE(kept, INVALID_HANDLE_VALUE);
