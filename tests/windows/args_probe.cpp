@@ -64,9 +64,9 @@ std::pair<std::wstring, int> StandInRecord() {
         return {{}, 0};
     }
     name = name.substr(0, name.find_last_of(L'.'));
-    return {path.substr(0, slash + 1) + name + L"-" + std::to_wstring(GetCurrentProcessId()) +
-                L".args",
-            1};
+    return {
+        path.substr(0, slash + 1) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L".args",
+        1};
 }
 
 int main() {
