@@ -149,14 +149,23 @@ FunctionEnd
 ; Skips to the label when $0 (the suite folder, long and short spellings in
 ; $0 and $1) lies below the folder ROOT.
 !macro IF_BELOW ROOT LABEL
-    GetFullPathName $2 "${ROOT}"
-    StrLen $3 "$2\"
-    StrCpy $4 "$0\" $3
-    StrCmp $4 "$2\" ${LABEL}
-    GetFullPathName /SHORT $2 "${ROOT}"
-    StrLen $3 "$2\"
-    StrCpy $4 "$1\" $3
-    StrCmp $4 "$2\" ${LABEL}
+    ${If} "${ROOT}" != ""
+        GetFullPathName $2 "${ROOT}"
+        StrLen $3 "$2\"
+        StrCpy $4 "$0\" $3
+        StrCmp $4 "$2\" ${LABEL}
+        GetFullPathName /SHORT $2 "${ROOT}"
+        StrLen $3 "$2\"
+        StrCpy $4 "$1\" $3
+        StrCmp $4 "$2\" ${LABEL}
+    ${EndIf}
+!macroend
+
+; $5: a special folder (CSIDL) as the system gives it to the programs, which
+; judge by the same folders where Windows virtualizes.
+!macro SPECIAL_FOLDER CSIDL
+    StrCpy $5 ""
+    System::Call 'shell32::SHGetSpecialFolderPathW(p 0, w .r5, i ${CSIDL}, i 0)'
 !macroend
 
 ; Under Program Files (or the Windows folder) the folder has Windows' own
@@ -170,9 +179,14 @@ FunctionEnd
 Function ProtectSuiteFolder
     GetFullPathName $0 "$INSTDIR"
     GetFullPathName /SHORT $1 "$INSTDIR"
+    !insertmacro SPECIAL_FOLDER 0x2a ; CSIDL_PROGRAM_FILESX86
+    !insertmacro IF_BELOW "$5" protected
+    !insertmacro SPECIAL_FOLDER 0x26 ; CSIDL_PROGRAM_FILES
+    !insertmacro IF_BELOW "$5" protected
+    !insertmacro SPECIAL_FOLDER 0x24 ; CSIDL_WINDOWS
+    !insertmacro IF_BELOW "$5" protected
     !insertmacro IF_BELOW "$PROGRAMFILES32" protected
     !insertmacro IF_BELOW "$PROGRAMFILES64" protected
-    !insertmacro IF_BELOW "$WINDIR" protected
     DetailPrint "$(ProtectingFolder)"
     ; Inheritance removed; administrators and SYSTEM may do anything, users
     ; read and run; signed-in users modify only what lies below the folder.

@@ -209,9 +209,12 @@ icacls_calls() {
         if [ -e "$f" ]; then tr '\0' '\n' <"$f" | sed -n 2p; fi
     done
 }
+overrides=$WINEDLLOVERRIDES
 if [ -f "$probe" ]; then
     cp "$icacls" "$work/icacls.exe"
     cp "$probe" "$icacls"
+    # wine prefers its own programs in the system folder to a file there
+    export WINEDLLOVERRIDES="$overrides;icacls.exe=n"
 fi
 
 # --- 1. an upgrade uses the earlier folder --------------------------------
@@ -267,6 +270,7 @@ if [ -f "$probe" ]; then
     check "a suite folder under Program Files keeps the rights Windows gives it" \
         test -z "$(icacls_calls)"
     cp "$work/icacls.exe" "$icacls"
+    export WINEDLLOVERRIDES=$overrides
 fi
 [ -z "$missing" ] || say "missing: $missing" >&2
 check "the uninstaller is in place" [ -f "$suite/quorvane-support-uninstall.exe" ]
