@@ -6,9 +6,12 @@
 #include "gui_common/language.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
+#include "platform/process.h"
 
 int main(int argc, char* argv[]) {
     quorvane::gui::GuardedApplication app(argc, argv);
+    // Held until the program ends: the installer waits while it is there.
+    const auto running = quorvane::platform::MarkRunning("dustbane");
     if (quorvane::gui::RussianWanted()) {
         quorvane::gui::InstallRussianTranslation(app, QStringLiteral("dustbane"));
     }

@@ -12,11 +12,19 @@
 ; rules, logs, reports and settings in their own folders, and the suite
 ; folder holds the suite's modules.
 ;
-; The folders keep the rights Windows gives them. A folder that holds
-; programs an administrator runs (update asks for elevation) must not be
-; writable by every user, or anyone could leave a DLL there for it to load;
-; the programs that run as the user keep their files in the user's
-; VirtualStore copy of their folder instead, as the 32-bit modules do.
+; A folder that holds programs an administrator runs (update asks for
+; elevation, the uninstaller runs elevated) must not be writable by every
+; user, or anyone could leave a DLL there for it to load. Under Program Files
+; Windows' own rights see to that, and the programs that run as the user keep
+; their files in the user's VirtualStore copy of their folder, as the 32-bit
+; modules do. Elsewhere (C:\Quorvane, say) the suite folder inherits the
+; drive root's rights, where every user may modify: ProtectSuiteFolder
+; below takes those away where they would let a DLL in.
+;
+; While a program of the suite runs (each holds a mutex "Quorvane.<name>"),
+; neither the installer nor the uninstaller touches a file: old and new DLLs
+; are never mixed. Silent, they wait up to half a minute and then end with exit
+; code 5.
 
 Unicode true
 Target amd64-unicode
@@ -35,6 +43,14 @@ SetCompressorDictSize 64
 ; Where timekeep registers itself to start at logon, for the user who asked.
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "Quorvane timekeep"
+; The exit code of a silent run that found the programs still running.
+!define EXIT_PROGRAMS_RUNNING 5
+!define SILENT_WAIT_SECONDS 30
+; Well-known SIDs, the same in every language of Windows.
+!define SID_ADMINISTRATORS "*S-1-5-32-544"
+!define SID_SYSTEM "*S-1-5-18"
+!define SID_USERS "*S-1-5-32-545"
+!define SID_AUTHENTICATED_USERS "*S-1-5-11"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -63,7 +79,130 @@ VIAddVersionKey /LANG=0 "LegalCopyright" ""
 !insertmacro MUI_LANGUAGE "Russian"
 
 LangString DirectoryText ${LANG_ENGLISH} "Choose the Quorvane suite folder, the one that holds the folders of the suite's modules. The scheduler, the database updater and the files cleaner go into folders of their own inside it ($\"timekeep$\", $\"update$\" and $\"dustbane$\")."
+LangString ProgramsRunning ${LANG_ENGLISH} "A Quorvane program is running: $0. Close the scheduler, the database updater and the files cleaner (the scheduler from its tray menu, Exit), then choose Retry."
+LangString ProgramsRunning ${LANG_RUSSIAN} "Запущена программа Quorvane: $0. Закройте планировщик, программу обновления базы и очистку файлов (планировщик - через меню в области уведомлений, Выход), затем нажмите Повтор."
+LangString ProgramsStillRunning ${LANG_ENGLISH} "A Quorvane program is still running ($0); nothing was changed."
+LangString ProgramsStillRunning ${LANG_RUSSIAN} "Программа Quorvane всё ещё запущена ($0); ничего не изменено."
+LangString ProtectingFolder ${LANG_ENGLISH} "The suite folder lies outside Program Files: only administrators may change it and the updater's folder; users may change the folders of the modules, the scheduler and the files cleaner."
+LangString ProtectingFolder ${LANG_RUSSIAN} "Папка пакета находится вне Program Files: изменять её и папку программы обновления могут только администраторы; пользователи могут изменять папки модулей, планировщика и очистки файлов."
+LangString FolderProtectedByWindows ${LANG_ENGLISH} "The suite folder lies in a folder that Windows protects; its rights stay as Windows gives them."
+LangString FolderProtectedByWindows ${LANG_RUSSIAN} "Папка пакета находится в папке, которую защищает Windows; её права остаются такими, как их задаёт Windows."
+LangString RightsNotSet ${LANG_ENGLISH} "The rights of the suite folder could not be set (icacls exit codes)"
+LangString RightsNotSet ${LANG_RUSSIAN} "Не удалось задать права папки пакета (коды завершения icacls)"
 LangString DirectoryText ${LANG_RUSSIAN} "Выберите папку пакета Quorvane, в которой лежат папки его модулей. Планировщик, программа обновления базы и очистка файлов будут установлены в свои папки внутри неё ($\"timekeep$\", $\"update$\" и $\"dustbane$\")."
+
+;  --- The programs running --------------------------------------------------
+
+; $0: the first program of the suite that runs (its mutex is there), or "".
+!macro PROGRAM_RUNNING NAME
+    ${If} $0 == ""
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\Quorvane.${NAME}") p .r1'
+        ${If} $1 == 0
+            System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\Quorvane.${NAME}") p .r1'
+        ${EndIf}
+        ${If} $1 != 0
+            System::Call 'kernel32::CloseHandle(p r1)'
+            StrCpy $0 "${NAME}"
+        ${EndIf}
+    ${EndIf}
+!macroend
+
+!macro WAIT_FOR_PROGRAMS un
+Function ${un}RunningProgram
+    StrCpy $0 ""
+    !insertmacro PROGRAM_RUNNING "timekeep"
+    !insertmacro PROGRAM_RUNNING "update"
+    !insertmacro PROGRAM_RUNNING "dustbane"
+FunctionEnd
+
+; Returns once no program of the suite runs. Asks the user to close them;
+; Cancel, or a silent run that waited its time, ends without a change.
+Function ${un}WaitForPrograms
+    StrCpy $4 0
+    ${Do}
+        Call ${un}RunningProgram
+        ${If} $0 == ""
+            Return
+        ${EndIf}
+        ${If} ${Silent}
+            ${If} $4 >= ${SILENT_WAIT_SECONDS}
+                DetailPrint "$(ProgramsStillRunning)"
+                SetErrorLevel ${EXIT_PROGRAMS_RUNNING}
+                Quit
+            ${EndIf}
+            Sleep 1000
+            IntOp $4 $4 + 1
+        ${Else}
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramsRunning)" IDRETRY retry
+            SetErrorLevel ${EXIT_PROGRAMS_RUNNING}
+            Quit
+        retry:
+        ${EndIf}
+    ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WAIT_FOR_PROGRAMS ""
+!insertmacro WAIT_FOR_PROGRAMS "un."
+
+; --- The suite folder's rights ---------------------------------------------
+
+; Skips to the label when $0 (the suite folder, long and short spellings in
+; $0 and $1) lies below the folder ROOT.
+!macro IF_BELOW ROOT LABEL
+    ${If} "${ROOT}" != ""
+        GetFullPathName $2 "${ROOT}"
+        StrLen $3 "$2\"
+        StrCpy $4 "$0\" $3
+        StrCmp $4 "$2\" ${LABEL}
+        GetFullPathName /SHORT $2 "${ROOT}"
+        StrLen $3 "$2\"
+        StrCpy $4 "$1\" $3
+        StrCmp $4 "$2\" ${LABEL}
+    ${EndIf}
+!macroend
+
+; $5: a special folder (CSIDL) as the system gives it to the programs, which
+; judge by the same folders where Windows virtualizes.
+!macro SPECIAL_FOLDER CSIDL
+    StrCpy $5 ""
+    System::Call 'shell32::SHGetSpecialFolderPathW(p 0, w .r5, i ${CSIDL}, i 0)'
+!macroend
+
+; Under Program Files (or the Windows folder) the folder has Windows' own
+; protected rights. Elsewhere it has taken the drive root's, where every
+; signed-in user may modify what lies below: then the folder itself takes
+; new files from administrators only (nothing can be left beside the
+; uninstaller), the uninstaller and the updater's folder are read-only for
+; users, and the folders below keep letting users write, as the suite's
+; modules and the programs that run as the user write their own folders
+; there (Windows gives them no VirtualStore outside Program Files).
+Function ProtectSuiteFolder
+    GetFullPathName $0 "$INSTDIR"
+    GetFullPathName /SHORT $1 "$INSTDIR"
+    !insertmacro SPECIAL_FOLDER 0x2a ; CSIDL_PROGRAM_FILESX86
+    !insertmacro IF_BELOW "$5" protected
+    !insertmacro SPECIAL_FOLDER 0x26 ; CSIDL_PROGRAM_FILES
+    !insertmacro IF_BELOW "$5" protected
+    !insertmacro SPECIAL_FOLDER 0x24 ; CSIDL_WINDOWS
+    !insertmacro IF_BELOW "$5" protected
+    !insertmacro IF_BELOW "$PROGRAMFILES32" protected
+    !insertmacro IF_BELOW "$PROGRAMFILES64" protected
+    DetailPrint "$(ProtectingFolder)"
+    ; Inheritance removed; administrators and SYSTEM may do anything, users
+    ; read and run; signed-in users modify only what lies below the folder.
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX ${SID_AUTHENTICATED_USERS}:(OI)(CI)(IO)M'
+    Pop $5
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\${UNINSTALLER}" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:F ${SID_SYSTEM}:F ${SID_USERS}:RX'
+    Pop $6
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\update" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX'
+    Pop $7
+    ${If} "$5$6$7" != "000"
+        DetailPrint "$(RightsNotSet) ($5, $6, $7)"
+    ${EndIf}
+    Return
+protected:
+    DetailPrint "$(FolderProtectedByWindows)"
+FunctionEnd
 
 ; The suite is 32-bit: what it and this installer keep in HKEY_LOCAL_MACHINE
 ; lies in the registry the 32-bit programs see.
@@ -93,6 +232,7 @@ FunctionEnd
 
 Section "Install"
     SetShellVarContext all
+    Call WaitForPrograms
     !include "${INSTALL_LIST}"
 
     SetOutPath "$INSTDIR"
@@ -118,6 +258,9 @@ Section "Install"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\${UNINSTALLER}$\" /S"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+
+    ; Last, when every file and folder it protects is there.
+    Call ProtectSuiteFolder
 SectionEnd
 
 Function un.onInit
@@ -170,6 +313,7 @@ FunctionEnd
 
 Section "Uninstall"
     SetShellVarContext all
+    Call un.WaitForPrograms
     ; Before timekeep.exe goes, while its short name can still be asked for.
     Call un.RemoveLogonStart
     Delete "${START_MENU}\Quorvane Scheduler.lnk"

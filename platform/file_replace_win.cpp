@@ -28,7 +28,8 @@ std::wstring TemporaryBeside(const std::wstring& target) {
 // The copy's data must be on disk before the rename makes it the target, or
 // a crash could leave a target whose name is new and whose content is not.
 // Returns the error, or ERROR_SUCCESS.
-DWORD FlushFile(const std::wstring& path) {
+DWORD FlushFile(const std::wstring& plainPath) {
+    const std::wstring path = os::ReachablePath(plainPath).native();
     // A read-only source gives a read-only copy, which cannot be opened
     // for writing; the flag goes back once the data is flushed.
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -86,7 +87,7 @@ void MoveFileReplacing(const std::string& source, const std::string& target) {
     CopyFileReplacing(source, target);
     // The target is in place; a source that cannot be removed is only a
     // leftover, not a failed install.
-    DeleteFileW(Wide(source).c_str());
+    DeleteFileW(os::ReachablePath(Wide(source)).c_str());
 }
 
 void CopyFileReplacing(const std::string& source, const std::string& target) {
@@ -98,7 +99,7 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
         targetPath.parent_path(),
         [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
         kStaleTemporaryAge);
-    const std::wstring temp = TemporaryBeside(wideTarget);
+    const std::wstring temp = os::ReachablePath(TemporaryBeside(wideTarget)).native();
     // Made first on its own, so a folder that lets no file be made is told
     // apart from a source that cannot be read.
     const HANDLE made = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -109,7 +110,7 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
                                 error == ERROR_ACCESS_DENIED);
     }
     CloseHandle(made);
-    if (!CopyFileW(Wide(source).c_str(), temp.c_str(), FALSE)) {
+    if (!CopyFileW(os::ReachablePath(Wide(source)).c_str(), temp.c_str(), FALSE)) {
         const DWORD error = GetLastError();
         DeleteFileW(temp.c_str());
         if (DiskFull(error)) {
@@ -128,8 +129,9 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
 }
 
 void OverwriteFileInPlace(const std::string& source, const std::string& target) {
-    const HANDLE in = CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE in =
+        CreateFileW(os::ReachablePath(Wide(source)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
         throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
     }
@@ -140,8 +142,8 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
         throw FileError(source, "Cannot read file (" + ErrorText(error) + ")");
     }
     // Opened whole: nothing is cut before the room is known.
-    const HANDLE out = CreateFileW(Wide(target).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE out = CreateFileW(os::ReachablePath(Wide(target)).c_str(), GENERIC_WRITE, 0,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         CloseHandle(in);

@@ -9,11 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const std::string& path) {
-    std::error_code error;
-    return fs::exists(ToOsPath(path), error);
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t separator = path.find_last_of(kPathSeparator);
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
@@ -36,7 +31,7 @@ std::string JoinedPath(const std::string& folder, std::string_view name) {
 std::string FolderView::readPath(std::string_view name) const {
     if (!store.empty()) {
         std::string copy = JoinedPath(store, name);
-        if (Exists(copy)) {
+        if (PathExists(copy)) {
             return copy;
         }
     }
@@ -49,7 +44,7 @@ std::string FolderView::savePath(std::string_view name) const {
         return real;
     }
     std::string copy = JoinedPath(store, name);
-    if (Exists(copy)) {
+    if (PathExists(copy)) {
         return copy;
     }
     const bool takes =
@@ -57,9 +52,8 @@ std::string FolderView::savePath(std::string_view name) const {
     if (takes) {
         return real;
     }
-    std::error_code ignored;
-    fs::create_directories(ToOsPath(FolderOf(copy)), ignored);
-    if (Exists(real) && !fs::is_directory(ToOsPath(real), ignored)) {
+    MakeFolders(FolderOf(copy));
+    if (PathExists(real) && !PathExists(real, true)) {
         // Whole or not at all: a half copy would hide the real file for good.
         CopyFileReplacing(real, copy);
     }

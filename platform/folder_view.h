@@ -23,9 +23,24 @@ namespace quorvane::platform {
 // POSIX. folder is a full path.
 std::optional<std::filesystem::path> VirtualStoreCopy(const std::filesystem::path& folder);
 
-// The same as code page 1251 text, "" when there is none or the path cannot
-// be written in that code page.
+// The same as code page 1251 text, "" when there is none. A part named
+// outside that code page is given by its short form (made first, when it
+// does not exist yet, so that it has one); UnnamableFolderError where the
+// volume keeps no short names.
 std::string VirtualStoreCopyText(const std::filesystem::path& folder);
+
+// Where to read a file that the suite's 32-bit modules write into a program
+// folder (server.lst and proxy.def in the suite folder): its copy in the
+// user's VirtualStore when the folder is virtualized and the copy exists,
+// path itself otherwise. path may be relative to the working directory.
+std::string SharedFileReadPath(const std::string& path);
+
+// Whether path names an existing file (folder: an existing folder), at any
+// length.
+bool PathExists(const std::string& path, bool folder = false);
+// Makes folder and the folders above it that are missing; failures are for
+// the save into it to report.
+void MakeFolders(const std::string& folder);
 
 // Whether this user may make a new file in folder (its nearest existing
 // ancestor when it does not exist yet; "" is the working directory).

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "shared/line_list.h"
+
 // Folders the suite relies on; all results are code page 1251 text without a
 // trailing separator.
 namespace quorvane::platform {
@@ -12,6 +14,19 @@ inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr char kPathSeparator = '/';
 #endif
+
+// A folder whose name cannot be written in code page 1251 and that has no
+// short form that can (short names are off on its volume). A name with "?"
+// in it would lead nowhere, so the folder is refused; folder() keeps its
+// name whole for the message.
+class UnnamableFolderError : public FileError {
+public:
+    explicit UnnamableFolderError(std::filesystem::path folder);
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
 
 // The all-users application data folder (QUORVANE_COMMON_APPDATA on POSIX).
 std::string CommonAppDataDir();

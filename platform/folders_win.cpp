@@ -27,10 +27,9 @@ std::wstring WideWithoutTrailingSeparator(std::wstring path) {
 }
 
 // A folder whose name is outside code page 1251 is given by its short form,
-// which still leads there.
+// which still leads there; one that has none is refused by name.
 std::string WithoutTrailingSeparator(std::wstring path) {
-    path = WideWithoutTrailingSeparator(std::move(path));
-    return win32::PathText(path).value_or(Narrow(path));
+    return win32::RequiredPathText(WideWithoutTrailingSeparator(std::move(path)));
 }
 
 std::wstring ProgramFolder() {
@@ -52,7 +51,9 @@ std::wstring ProgramFolder() {
     }
     const auto slash = buffer.find_last_of(L"\\/");
     buffer.resize(slash == std::wstring::npos ? 0 : slash + 1);
-    return WideWithoutTrailingSeparator(buffer);
+    // Started by its short name (a Run value may hold "C:\PROGRA~2\..."),
+    // the folder is still the one below Program Files.
+    return win32::LongPath(WideWithoutTrailingSeparator(buffer));
 }
 
 // Calls a Win32 function of the GetSystemDirectoryW kind, which returns the

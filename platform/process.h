@@ -53,6 +53,28 @@ public:
 // later start, so a child whose process object was dropped is reaped then.
 std::unique_ptr<ProgramStarter> SystemProgramStarter();
 
+// Whether this program runs with an administrator's full token, as when it
+// was started "as administrator" under UAC. Windows does not virtualize such
+// a program, nor the programs it starts. Never on POSIX.
+bool RunsElevated();
+
+// Starts programs with the rights of the user's desktop, unelevated, through
+// the desktop shell's own start; none where no desktop shell answers (then
+// the caller keeps its own starter). The shell gives no process back, so a
+// program started this way is judged by what it leaves. POSIX has none.
+std::unique_ptr<ProgramStarter> UnelevatedProgramStarter();
+
+// Held for a program's whole life so that the installer and the uninstaller
+// can tell that it runs and wait for it, never leaving old and new DLLs
+// mixed: on Windows a mutex named "Quorvane.<program>" in the machine's
+// namespace (seen from every session) and in the session's own (where a
+// user's other session holds the first). Nothing on POSIX.
+class RunningMark {
+public:
+    virtual ~RunningMark() = default;
+};
+std::unique_ptr<RunningMark> MarkRunning(const std::string& program);
+
 // One argument enclosed in double quotes, always, and escaped so that
 // CommandLineToArgvW reads it back unchanged (blanks, embedded quotes,
 // trailing backslashes).

@@ -185,4 +185,16 @@ std::unique_ptr<ProgramStarter> SystemProgramStarter() {
     return std::make_unique<PosixProgramStarter>();
 }
 
+bool RunsElevated() {
+    return false;
+}
+
+std::unique_ptr<ProgramStarter> UnelevatedProgramStarter() {
+    return nullptr;
+}
+
+std::unique_ptr<RunningMark> MarkRunning(const std::string&) {
+    return std::make_unique<RunningMark>();
+}
+
 }  // namespace quorvane::platform

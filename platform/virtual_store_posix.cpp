@@ -15,6 +15,21 @@ std::string VirtualStoreCopyText(const std::filesystem::path&) {
     return {};
 }
 
+std::string SharedFileReadPath(const std::string& path) {
+    return path;
+}
+
+bool PathExists(const std::string& path, bool folder) {
+    std::error_code error;
+    return folder ? std::filesystem::is_directory(ToOsPath(path), error)
+                  : std::filesystem::exists(ToOsPath(path), error);
+}
+
+void MakeFolders(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(ToOsPath(folder), ignored);
+}
+
 bool FolderTakesNewFiles(const std::string& folder) {
     std::filesystem::path path = folder.empty() ? std::filesystem::path(".") : ToOsPath(folder);
     std::error_code error;

@@ -4,15 +4,20 @@
 // after windows.h, which it needs
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "platform/win32_text.h"
+#include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using win32::PathText;
+using win32::Narrow;
+using win32::RequiredPathText;
 using win32::Wide;
 
 std::optional<std::wstring> SpecialFolder(int csidl) {
@@ -50,63 +55,111 @@ bool Virtualized(const std::wstring& path) {
     return false;
 }
 
+// Spelled as the special folders are: a folder reached by its short name
+// ("C:\PROGRA~2\Quorvane") is still below Program Files.
 std::wstring FullPath(const fs::path& folder) {
     std::error_code error;
     std::wstring full = fs::absolute(folder, error).lexically_normal().native();
     while (full.size() > 3 && full.back() == L'\\') {
         full.pop_back();
     }
-    return full;
+    return win32::LongPath(full);
 }
 
-// The copy keeps the path below the drive:
-// C:\Program Files (x86)\Quorvane -> <local>\VirtualStore\Program Files (x86)\Quorvane
-struct StoreParts {
-    std::wstring local;  // the user's local application data folder
-    std::wstring below;  // the folder's path below its drive
-};
+bool Exists(const fs::path& path) {
+    return GetFileAttributesW(os::ReachablePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-std::optional<StoreParts> StorePartsOf(const fs::path& folder) {
-    const std::wstring full = FullPath(folder);
-    if (!Virtualized(full)) {
-        return std::nullopt;
+// Each folder by the form that reaches it: the plain calls stop short of a
+// long one.
+void MakeFolderPath(const fs::path& path) {
+    if (path.empty() || Exists(path)) {
+        return;
     }
-    std::optional<std::wstring> local = SpecialFolder(CSIDL_LOCAL_APPDATA);
-    if (!local) {
-        return std::nullopt;
+    if (path.has_relative_path() && path.parent_path() != path) {
+        MakeFolderPath(path.parent_path());
     }
-    return StoreParts{std::move(*local), fs::path(full).relative_path().native()};
+    CreateDirectoryW(os::ReachablePath(path).c_str(), nullptr);
+}
+
+bool FitsCodePage(const std::wstring& text) {
+    return Wide(Narrow(text)) == text;
+}
+
+// The store copy as text. Its existing part is given by its short form where
+// its name is outside code page 1251; a part still to come that is named so
+// is made now, so that it has a short form too.
+std::string StoreText(const fs::path& copy) {
+    if (FitsCodePage(copy.native())) {
+        return Narrow(copy.native());
+    }
+    fs::path existing = copy;
+    std::vector<std::wstring> missing;
+    while (!Exists(existing) && existing.has_relative_path()) {
+        missing.push_back(existing.filename().native());
+        existing = existing.parent_path();
+    }
+    const bool restFits = std::all_of(missing.begin(), missing.end(), FitsCodePage);
+    if (!restFits) {
+        MakeFolderPath(copy);
+        return RequiredPathText(copy.native());
+    }
+    std::string text = RequiredPathText(existing.native());
+    for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
+        text += '\\';
+        text += Narrow(*part);
+    }
+    return text;
 }
 
 }  // namespace
 
+// The copy keeps the path below the drive:
+// C:\Program Files (x86)\Quorvane -> <local>\VirtualStore\Program Files (x86)\Quorvane
 std::optional<fs::path> VirtualStoreCopy(const fs::path& folder) {
-    const std::optional<StoreParts> parts = StorePartsOf(folder);
-    if (!parts) {
+    const std::wstring full = FullPath(folder);
+    if (!Virtualized(full)) {
         return std::nullopt;
     }
-    return fs::path(parts->local) / L"VirtualStore" / parts->below;
+    const std::optional<std::wstring> local = SpecialFolder(CSIDL_LOCAL_APPDATA);
+    if (!local) {
+        return std::nullopt;
+    }
+    return fs::path(*local) / L"VirtualStore" / fs::path(full).relative_path();
 }
 
 std::string VirtualStoreCopyText(const fs::path& folder) {
-    const std::optional<StoreParts> parts = StorePartsOf(folder);
-    if (!parts) {
-        return {};
+    const std::optional<fs::path> copy = VirtualStoreCopy(folder);
+    return copy ? StoreText(*copy) : std::string();
+}
+
+std::string SharedFileReadPath(const std::string& path) {
+    std::error_code error;
+    const fs::path full = fs::absolute(ToOsPath(path), error);
+    if (error || !full.has_filename()) {
+        return path;
     }
-    // The user's own folder exists, so it has a short form where its name
-    // is in another script; the part below it is the suite's own path.
-    const std::optional<std::string> local = PathText(parts->local);
-    const std::optional<std::string> below = PathText(parts->below);
-    if (!local || !below) {
-        return {};
+    const std::optional<fs::path> store = VirtualStoreCopy(full.parent_path());
+    if (!store) {
+        return path;
     }
-    return *local + "\\VirtualStore\\" + *below;
+    const fs::path copy = *store / full.filename();
+    return Exists(copy) ? RequiredPathText(copy.native()) : path;
+}
+
+bool PathExists(const std::string& path, bool folder) {
+    const DWORD attributes = GetFileAttributesW(os::ReachablePath(ToOsPath(path)).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (!folder || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+}
+
+void MakeFolders(const std::string& folder) {
+    MakeFolderPath(ToOsPath(folder));
 }
 
 bool FolderTakesNewFiles(const std::string& folder) {
     fs::path existing = folder.empty() ? fs::path(L".") : fs::path(Wide(folder));
-    while (GetFileAttributesW(existing.c_str()) == INVALID_FILE_ATTRIBUTES &&
-           existing.has_relative_path()) {
+    while (!Exists(existing) && existing.has_relative_path()) {
         existing = existing.parent_path().empty() ? fs::path(L".") : existing.parent_path();
     }
     static std::atomic<unsigned> counter{0};
@@ -114,7 +167,7 @@ bool FolderTakesNewFiles(const std::string& folder) {
         existing / (L"~quorvane-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                     std::to_wstring(counter++) + L".tmp");
     const HANDLE file = CreateFileW(
-        probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        os::ReachablePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         // Any other failure is for the save itself to report.

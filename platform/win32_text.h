@@ -5,10 +5,12 @@
 // system error codes. Windows builds only.
 #include <windows.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/folders.h"
 #include "shared/codepage1251.h"
 
 namespace quorvane::platform::win32 {
@@ -46,6 +48,38 @@ inline std::optional<std::string> PathText(const std::wstring& path) {
         return std::nullopt;
     }
     return text;
+}
+
+// The same for a path that must be named: a folder no text can name is
+// refused, never named with "?".
+inline std::string RequiredPathText(const std::wstring& path) {
+    std::optional<std::string> text = PathText(path);
+    if (!text) {
+        throw UnnamableFolderError(path);
+    }
+    return std::move(*text);
+}
+
+// A full path with every short 8.3 component of its existing part spelled
+// out, as the special folders are spelled: "C:\PROGRA~2\Quorvane" and
+// "C:\Program Files (x86)\Quorvane" are one folder. The part that does not
+// exist yet is kept as given.
+inline std::wstring LongPath(const std::wstring& full) {
+    const DWORD needed = GetLongPathNameW(full.c_str(), nullptr, 0);
+    if (needed != 0) {
+        std::wstring longPath(needed, L'\0');
+        const DWORD written = GetLongPathNameW(full.c_str(), longPath.data(), needed);
+        if (written != 0 && written < needed) {
+            longPath.resize(written);
+            return longPath;
+        }
+    }
+    const std::filesystem::path path(full);
+    if (!path.has_relative_path() || path.parent_path() == path) {
+        return full;
+    }
+    return (std::filesystem::path(LongPath(path.parent_path().native())) / path.filename())
+        .native();
 }
 
 // The system's message for an error code, or the code itself when the system

@@ -2,20 +2,14 @@
 
 #include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace quorvane {
-namespace {
-
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
-
-}  // namespace
 
 FileError::FileError(const std::string& path, const std::string& what)
     : std::runtime_error(what + ": \"" + path + "\""), path_(path), reason_(what) {}
@@ -60,9 +54,9 @@ std::string ReadWholeFile(const std::string& path) {
     if (std::filesystem::is_directory(osPath, error)) {
         throw FileError(path, "Cannot open file (it is a folder)");
     }
-    std::ifstream in(osPath, std::ios::binary);
-    if (!in) {
-        throw FileError(path, std::string("Cannot open file (") + ErrnoText(errno) + ")");
+    std::FILE* in = os::OpenForReading(osPath, error);
+    if (in == nullptr) {
+        throw FileError(path, "Cannot open file (" + error.message() + ")");
     }
     // One buffer of the file's size: a large file is never held twice while
     // a growing string moves.
@@ -72,10 +66,13 @@ std::string ReadWholeFile(const std::string& path) {
         content.reserve(static_cast<std::size_t>(size));
     }
     char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        content.append(buffer, got);
     }
-    if (in.bad()) {
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         throw FileError(path, "Cannot read file");
     }
     return content;

@@ -10,6 +10,13 @@
 // uses them stays the same everywhere.
 namespace quorvane::os {
 
+// The form of a path that the system's file calls reach at any length: on
+// Windows a path too long for the plain calls is made full and given the
+// "\\?\" prefix (the program's manifest asks for long paths, but Windows
+// grants them only where the machine's policy allows); elsewhere, and for a
+// short path, the path itself. Only for the calls: texts never keep it.
+std::filesystem::path ReachablePath(const std::filesystem::path& path);
+
 // A new file opened for binary writing; nullptr (errno set) when the name
 // is taken or the file cannot be made.
 std::FILE* CreateNewFile(const std::filesystem::path& path);
@@ -19,6 +26,11 @@ std::FILE* OpenForWriting(const std::filesystem::path& path);
 // An existing file opened for binary writing at its end; nullptr (errno
 // set) when it is missing or cannot be opened. A link is never followed.
 std::FILE* OpenForAppending(const std::filesystem::path& path);
+// A file opened for binary reading; nullptr and the reason when it cannot
+// be. On Windows a file that another program holds for a moment (a scanner,
+// an indexer, an editor saving it) is waited for, backing off, for about a
+// second, as a replace waits: a short hold is not an unreadable file.
+std::FILE* OpenForReading(const std::filesystem::path& path, std::error_code& error);
 // Flushes the stream and then the system's buffers to the disk.
 bool FlushToDisk(std::FILE* file);
 

@@ -8,6 +8,10 @@
 
 namespace quorvane::os {
 
+std::filesystem::path ReachablePath(const std::filesystem::path& path) {
+    return path;
+}
+
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
     return std::fopen(path.c_str(), "wbx");
 }
@@ -25,6 +29,12 @@ std::FILE* OpenForAppending(const std::filesystem::path& path) {
     if (file == nullptr) {
         ::close(fd);
     }
+    return file;
+}
+
+std::FILE* OpenForReading(const std::filesystem::path& path, std::error_code& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    error = file == nullptr ? std::error_code(errno, std::generic_category()) : std::error_code();
     return file;
 }
 

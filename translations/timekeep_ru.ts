@@ -46,6 +46,10 @@
         <source>Scheduler</source>
         <translation>Планировщик</translation>
     </message>
+    <message>
+        <source>The folder &quot;%1&quot; has a name that cannot be written in the Cyrillic code page and no short name, so the scheduler and the modules cannot reach their files there. Install the suite in a folder named in Latin or Cyrillic letters.</source>
+        <translation>Имя папки &quot;%1&quot; нельзя записать в кириллической кодовой странице, и у папки нет короткого имени, поэтому планировщик и модули не найдут в ней свои файлы. Установите пакет в папку с именем из латинских или русских букв.</translation>
+    </message>
 </context>
 <context>
     <name>NextRun</name>
@@ -92,6 +96,14 @@
 </context>
 <context>
     <name>quorvane::timekeep::TMainForm</name>
+    <message>
+        <source>The scheduler runs as administrator; it starts the modules with your own rights, so their reports go where your other runs find them.</source>
+        <translation>Планировщик запущен от имени администратора; модули он запускает с вашими обычными правами, поэтому их отчёты попадают туда, где их найдут другие ваши запуски.</translation>
+    </message>
+    <message>
+        <source>The scheduler runs as administrator, and so do the modules it starts: their reports go to the program folders themselves, where runs without administrator rights cannot remove them. Start the scheduler without &quot;Run as administrator&quot;.</source>
+        <translation>Планировщик запущен от имени администратора, как и запускаемые им модули: их отчёты попадают в сами папки программ, откуда запуски без прав администратора не смогут их удалить. Запускайте планировщик без &quot;Запуск от имени администратора&quot;.</translation>
+    </message>
     <message>
         <source>Time scheduler</source>
         <translation>Планировщик заданий</translation>

@@ -2,6 +2,7 @@
 #include "gui_common/language.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
+#include "platform/process.h"
 #include "update/core/update_session.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char* argv[]) {
     quorvane::gui::GuardedApplication app(argc, argv);
+    // Held until the program ends: the installer waits while it is there.
+    const auto running = quorvane::platform::MarkRunning("update");
     if (quorvane::gui::RussianWanted()) {
         quorvane::gui::InstallRussianTranslation(app, QStringLiteral("update"));
     }

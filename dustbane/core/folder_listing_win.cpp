@@ -9,6 +9,7 @@
 #include "dustbane/core/name_pattern.h"
 #include "dustbane/core/suite_paths.h"
 #include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 
 // Windows: the directory search reports attributes and size with each entry,
 // so no entry is opened or followed. A junction or symbolic link carries the
@@ -32,11 +33,20 @@ bool IsGone(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// The longest path the system's calls take, in their long form.
+constexpr std::size_t kLongestPath = 32767 - 4;
+
+// The modules' leftovers in the user's VirtualStore lie deeper than the
+// suite folder by the store's own path, often past the plain calls' limit.
+OsPath Reachable(const OsPath& path) {
+    return os::ReachablePath(path).native();
+}
+
 // A folder opened as itself, never through a reparse point at its end, and
 // without sharing the right to delete: while this handle is open the folder
 // can be neither renamed nor removed, so its path keeps leading to it.
 HANDLE OpenFolderItself(const OsPath& path, DWORD access) {
-    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    return CreateFileW(Reachable(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                        nullptr);
 }
@@ -60,7 +70,7 @@ HANDLE HandleOf(std::intptr_t value) {
 }  // namespace
 
 bool IsRealFolder(const fs::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Reachable(path.native()).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && IsFolder(attributes) && !IsLink(attributes);
 }
 
@@ -82,9 +92,10 @@ FolderListing ListMatching(const HeldFolder&, const OsPath&, const OsPath& folde
     // Held while listing, so the folder searched is the one identified.
     const HANDLE self = OpenFolderItself(folder, FILE_READ_ATTRIBUTES);
     if (self == INVALID_HANDLE_VALUE) {
-        // A path longer than the system allows fails as "not found" too, but
-        // the folder was just listed by its parent: there, yet out of reach.
-        listing.unreadable = !IsGone(GetLastError()) || search.size() >= MAX_PATH;
+        // A path longer than even the long form allows fails as "not found"
+        // too, but the folder was just listed by its parent: there, yet out
+        // of reach.
+        listing.unreadable = !IsGone(GetLastError()) || search.size() >= kLongestPath;
         return listing;
     }
     listing.id = RealFolderId(self);
@@ -94,10 +105,10 @@ FolderListing ListMatching(const HeldFolder&, const OsPath&, const OsPath& folde
     }
     WIN32_FIND_DATAW item;
     const HANDLE search_handle =
-        FindFirstFileExW(search.c_str(), FindExInfoBasic, &item, FindExSearchNameMatch, nullptr,
-                         FIND_FIRST_EX_LARGE_FETCH);
+        FindFirstFileExW(Reachable(search).c_str(), FindExInfoBasic, &item, FindExSearchNameMatch,
+                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search_handle == INVALID_HANDLE_VALUE) {
-        listing.unreadable = !IsGone(GetLastError()) || search.size() >= MAX_PATH;
+        listing.unreadable = !IsGone(GetLastError()) || search.size() >= kLongestPath;
         CloseHandle(self);
         return listing;
     }
@@ -181,7 +192,7 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
-    return DeleteFileW(path.c_str()) || IsGone(GetLastError());
+    return DeleteFileW(Reachable(path).c_str()) || IsGone(GetLastError());
 }
 
 bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
@@ -192,12 +203,12 @@ bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::siz
     if (walked == WalkedFolder::kNone) {
         // Listed as a link: RemoveDirectoryW removes a junction or a link to
         // a folder as itself, and a real folder only when empty.
-        return RemoveDirectoryW(path.c_str()) || IsGone(GetLastError());
+        return RemoveDirectoryW(Reachable(path).c_str()) || IsGone(GetLastError());
     }
     // Listed as a folder: opened as itself, checked to be still that
     // folder, and deleted through that very handle (only when empty).
     const HANDLE handle =
-        CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+        CreateFileW(Reachable(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

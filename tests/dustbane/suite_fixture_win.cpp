@@ -38,8 +38,10 @@ void RemoveTree(const std::wstring& folder) {
 
 }  // namespace
 
+// The cleaner gives long paths the long form, which reaches as deep as a
+// chain made here can go (and wine knows no limit at all).
 bool SuiteFixture::TooDeepChainIsOutOfReach() {
-    return !UnderWine();
+    return false;
 }
 
 SuiteFixture::~SuiteFixture() {

@@ -122,6 +122,28 @@ TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
     }
 }
 
+// The modules' leftovers in the user's VirtualStore lie deeper than the
+// suite by the store's own path, often past 260 characters: they are found,
+// counted and removed all the same.
+TEST(SweepWinTest, ReachesWhatLiesPastTheClassicPathLimit) {
+    SuiteFixture suite;
+    const std::string folder = "Pandrik\\competit\\" + std::string(200, 'd') + ".dir";
+    const fs::path file = suite.AddFile(folder + "\\" + std::string(60, 'x') + ".tmp", 5);
+    ASSERT_GT(fs::absolute(file).native().size(), 300u);
+
+    CurrentDirGuard cwd(suite.cleaner());
+    QuietView view;
+    Sweep sweep(fs::current_path(), view);
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+    EXPECT_EQ(sweep.FileCount(), 1u);
+    EXPECT_EQ(sweep.TotalSize(), 5u);
+    EXPECT_EQ(sweep.UnreadableFolders(), 0u);
+    EXPECT_EQ(sweep.LeftCount(), 0u);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(suite.suite() / folder));
+}
+
 // A suite folder under Program Files, with this user's VirtualStore copy of
 // it, both removed again at the end.
 class ProgramFilesSuite : public ::testing::Test {

@@ -8,7 +8,9 @@
 # module. The run
 #   1. installs into an earlier folder, runs the installer again without a
 #      folder (an upgrade: it must use the earlier one) and uninstalls: a
-#      logon start of another timekeep stays;
+#      logon start of another timekeep stays; a folder outside Program Files
+#      is given protected rights (icacls, which wine cannot apply, is stood
+#      in for by args_probe, which records the commands), one inside is not;
 #   2. installs silently into C:\Program Files (x86)\Quorvane and finds every
 #      file and shortcut;
 #   3. starts each installed program for the first time, with nothing made
@@ -16,7 +18,9 @@
 #      and a picture of it is saved (copied to SCREENSHOT_DIR when given);
 #      timekeep has made its recipient list and its reports folder, and
 #      does the same from a copy in a folder named outside code page 1251;
-#   4. lets timekeep start the stand-in module at its minute and log it;
+#   4. lets timekeep start the stand-in module at its minute and log it,
+#      then runs the installer while timekeep runs: it waits, changes
+#      nothing and ends with exit code 5;
 #   5. lets update install an update from a loopback site into the WOW64
 #      system directory and the registry, pressing its buttons with xdotool;
 #   6. uninstalls silently: the installed files and the user's logon start
@@ -216,6 +220,24 @@ first_start() {
 }
 start_menu() { find "$drive_c" -path '*/Start Menu/Programs/Quorvane' -type d -print -quit; }
 
+# icacls as the installer calls it: args_probe in its place records the
+# arguments of each call (wine's own cannot apply rights anyway).
+probe="$(dirname "$fake_module")/../../tests/windows/args_probe.exe"
+icacls="$drive_c/windows/system32/icacls.exe"
+icacls_calls() {
+    local f
+    for f in "$drive_c"/windows/system32/icacls-*.args; do
+        if [ -e "$f" ]; then tr '\0' '\n' <"$f" | sed -n 2p; fi
+    done
+}
+overrides=$WINEDLLOVERRIDES
+if [ -f "$probe" ]; then
+    cp "$icacls" "$work/icacls.exe"
+    cp "$probe" "$icacls"
+    # wine prefers its own programs in the system folder to a file there
+    export WINEDLLOVERRIDES="$overrides;icacls.exe=n"
+fi
+
 # --- 1. an upgrade uses the earlier folder --------------------------------
 earlier_win='C:\Earlier Suite'
 earlier="$drive_c/Earlier Suite"
@@ -228,6 +250,22 @@ if install "$earlier_win" && [ -z "$(missing_in "$earlier" "${installed[@]}")" ]
         test -f "$earlier/timekeep/week.txt" -a -z "$(missing_in "$earlier" "${installed[@]}")"
     check "an upgrade without a folder installs nowhere else" \
         test -z "$(find "$drive_c" -maxdepth 2 -name Quorvane -path '*/Program Files*')"
+    if [ -f "$probe" ]; then
+        icacls_calls >"$work/icacls.calls"
+        sids='*S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX'
+        check "a suite folder outside Program Files loses the drive root's rights" \
+            grep -qxF "\"$earlier_win\" /inheritance:r /grant:r $sids *S-1-5-11:(OI)(CI)(IO)M" \
+            "$work/icacls.calls"
+        check "its updater's folder is read-only for users" \
+            grep -qxF "\"$earlier_win\\update\" /inheritance:r /grant:r $sids" "$work/icacls.calls"
+        check "its uninstaller is read-only for users" \
+            grep -qxF "\"$earlier_win\\quorvane-support-uninstall.exe\" /inheritance:r /grant:r *S-1-5-32-544:F *S-1-5-18:F *S-1-5-32-545:RX" \
+            "$work/icacls.calls"
+        [ -s "$work/icacls.calls" ] || say "no icacls calls recorded" >&2
+        rm -f "$drive_c"/windows/system32/icacls-*.args
+    else
+        say "no args_probe.exe beside the build: the folder rights are not checked" >&2
+    fi
     # A logon start of another copy of timekeep (the one installed below).
     others="\"$suite_win\\timekeep\\timekeep.exe\" -min"
     set_logon_start "$others"
@@ -249,6 +287,12 @@ if ! install "$suite_win"; then
 fi
 missing=$(missing_in "$suite" "${installed[@]}")
 check "every installed file is in place (${#installed[@]} files)" [ -z "$missing" ]
+if [ -f "$probe" ]; then
+    check "a suite folder under Program Files keeps the rights Windows gives it" \
+        test -z "$(icacls_calls)"
+    cp "$work/icacls.exe" "$icacls"
+    export WINEDLLOVERRIDES=$overrides
+fi
 [ -z "$missing" ] || say "missing: $missing" >&2
 check "the uninstaller is in place" [ -f "$suite/quorvane-support-uninstall.exe" ]
 menu=$(start_menu)
@@ -329,6 +373,26 @@ check "timekeep runs with a rule" screenshot timekeep 70000
 check "timekeep started the module with the project" \
     grep -sqF "RankDone started $project" "$suite/modules.log"
 check "timekeep logged the start" grep -sqF " $project started" "$timekeep/stat.txt"
+
+# --- 4b. an upgrade while timekeep runs ----------------------------------
+# It would mix old and new DLLs: the installer waits for the programs and,
+# silent, ends with exit code 5 once it has waited, having changed nothing.
+say "installing while timekeep runs (the installer waits about 30 s)"
+rm -f "$timekeep/week.txt"
+(cd "$timekeep" && timeout 180 "$wine" timekeep.exe >"$work/timekeep-running.log" 2>&1) &
+running=$!
+if timeout 60 xdotool search --sync --onlyvisible --class '^timekeep\.exe$' >/dev/null 2>&1; then
+    code=0
+    install "$suite_win" || code=$?
+    check "the installer run while timekeep runs ends with exit code 5" test "$code" = 5
+    check "the installer run while timekeep runs changed nothing" test ! -e "$timekeep/week.txt"
+else
+    flunk "timekeep showed its window for the upgrade while it runs"
+fi
+timeout 30 "$wine" taskkill /f /im timekeep.exe >/dev/null 2>&1 || true
+wait "$running" 2>/dev/null || true
+install "$suite_win" || true
+check "once timekeep has ended, the installer upgrades" test -f "$timekeep/week.txt"
 
 # --- 5. the updater installs an update -----------------------------------
 common="$drive_c/ProgramData/Quorvane"

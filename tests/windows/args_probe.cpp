@@ -1,5 +1,9 @@
 // args_probe <output file> [arguments...]
 //
+// Copied under a name that does not start with "args" (the installer's smoke
+// run puts it in place of icacls.exe), it records every argument in "<name>-<process id>.args"
+// beside itself instead, so a run shows each command another program gave.
+//
 // Writes its working folder, its parameter text (the command line after the
 // program's name, as the starting side wrote it) and then each argument after
 // the output file's name, as UTF-8, each followed by a NUL byte. The command
@@ -12,6 +16,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -47,10 +52,28 @@ const wchar_t* ParameterText(const wchar_t* line) {
 
 }  // namespace
 
+// Under another name: the file beside the program, and where the recorded
+// arguments start.
+std::pair<std::wstring, int> StandInRecord() {
+    wchar_t self[32768] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, self, 32768);
+    std::wstring path(self, length);
+    const std::size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = path.substr(slash + 1);
+    if (name.rfind(L"args", 0) == 0) {
+        return {{}, 0};
+    }
+    name = name.substr(0, name.find_last_of(L'.'));
+    return {
+        path.substr(0, slash + 1) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L".args",
+        1};
+}
+
 int main() {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments == nullptr || count < 2) {
+    const auto [standIn, firstRecorded] = StandInRecord();
+    if (arguments == nullptr || (standIn.empty() && count < 2)) {
         return 2;
     }
     wchar_t folder[32768] = {};
@@ -61,12 +84,12 @@ int main() {
     content += '\0';
     content += Utf8(ParameterText(GetCommandLineW()));
     content += '\0';
-    for (int i = 2; i < count; ++i) {
+    for (int i = standIn.empty() ? 2 : firstRecorded; i < count; ++i) {
         content += Utf8(arguments[i]);
         content += '\0';
     }
 
-    const std::wstring target = arguments[1];
+    const std::wstring target = standIn.empty() ? std::wstring(arguments[1]) : standIn;
     const std::wstring part = target + L".part";
     const HANDLE file =
         CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

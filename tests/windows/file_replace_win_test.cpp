@@ -138,6 +138,38 @@ TEST_F(FileReplaceWinTest, ASaveWaitsForAShortHoldAndFailsCleanlyOnALongOne) {
     }
 }
 
+// A read meets the same holds as a save, and waits for a short one the same
+// way, before the file counts as unreadable (and is then kept from saves
+// for the whole run).
+TEST_F(FileReplaceWinTest, AReadWaitsForAShortHoldAndFailsOnALongOne) {
+    const auto hold = [this] {
+        return CreateFileW(ToOsPath(target_).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE held = hold();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        Sleep(200);
+        CloseHandle(held);
+    });
+    std::string read;
+    EXPECT_NO_THROW(read = ReadWholeFile(target_));
+    release.join();
+    EXPECT_EQ(read, "old contents");
+
+    const HANDLE kept = hold();
+    ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+    const DWORD start = GetTickCount();
+    try {
+        ReadWholeFile(target_);
+        ADD_FAILURE() << "read a file held open";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), target_);
+    }
+    EXPECT_GE(GetTickCount() - start, 900u);
+    CloseHandle(kept);
+}
+
 TEST_F(FileReplaceWinTest, MissingSourceLeavesTheTargetAlone) {
     const std::string missing = FromOsPath(temp_.path() / "work" / "missing.upd");
     EXPECT_THROW(MoveFileReplacing(missing, target_), FileError);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "platform/folder_view.h"
 #include "platform/folders.h"
 #include "shared/codepage1251.h"
@@ -119,6 +120,114 @@ TEST(FoldersWinTest, FoldersWindowsVirtualizesHaveAStoreCopyBelowTheDrive) {
             EXPECT_EQ(VirtualStoreCopyText(c.folder), "");
         }
     }
+}
+
+// A suite folder made below Program Files for one test, removed with its
+// store copy afterwards (the prefix runs with full rights, so it can be).
+class ProgramFilesFolder {
+public:
+    explicit ProgramFilesFolder(const std::wstring& name)
+        : path_(fs::path(SpecialFolder(CSIDL_PROGRAM_FILESX86)) / name),
+          store_(fs::path(SpecialFolder(CSIDL_LOCAL_APPDATA)) / L"VirtualStore" /
+                 path_.relative_path()) {
+        fs::create_directories(path_ / L"timekeep");
+    }
+    ~ProgramFilesFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+        fs::remove_all(store_, ignored);
+    }
+    ProgramFilesFolder(const ProgramFilesFolder&) = delete;
+    ProgramFilesFolder& operator=(const ProgramFilesFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    const fs::path& store() const { return store_; }
+
+private:
+    fs::path path_;
+    fs::path store_;
+};
+
+std::wstring ShortPath(const fs::path& path) {
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    EXPECT_GT(length, 0u);
+    EXPECT_LT(length, DWORD{MAX_PATH});
+    return buffer;
+}
+
+// A program folder named outside code page 1251, reached by its long name or
+// by the short one a Run value may hold, from any working folder: its store
+// is the one Windows uses, and its text form leads there with no "?".
+TEST(FoldersWinTest, TheStoreOfAFolderNamedOutsideTheCodePageIsFoundByAnyOfItsNames) {
+    const ProgramFilesFolder suite(L"Quorvane Donn\u00E9es");
+    const fs::path folder = suite.path() / L"timekeep";
+    const fs::path expected = suite.store() / L"timekeep";
+    const std::wstring shortFolder = ShortPath(folder);
+    ASSERT_NE(shortFolder, folder.native());
+    test::TempDir elsewhere;
+    test::CurrentDirGuard restore(elsewhere.path());
+
+    for (const fs::path& reached : {folder, fs::path(shortFolder)}) {
+        SCOPED_TRACE(FromOsPath(reached));
+        const std::optional<fs::path> copy = VirtualStoreCopy(reached);
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(*copy, expected);
+        const std::string text = VirtualStoreCopyText(reached);
+        EXPECT_EQ(text.find('?'), std::string::npos) << text;
+        SaveLines(text + "\\rules.sg", {"saved"});
+        EXPECT_EQ(test::ReadBytes(expected / L"rules.sg"), "saved\r\n");
+        fs::remove(expected / L"rules.sg");
+    }
+}
+
+// The suite's modules write server.lst and proxy.def into the suite folder,
+// which for a standard user puts them in the store copy: they are read
+// there, by the full path or the programs' "..\" one; elsewhere, and where
+// the store holds no copy, the path given is read.
+TEST(FoldersWinTest, SharedSuiteFilesAreReadFromTheStoreCopyWhereItHoldsThem) {
+    const ProgramFilesFolder suite(L"Quorvane Shared");
+    const std::string serverList = FromOsPath(suite.path() / L"server.lst");
+    test::WriteBytes(suite.path() / L"server.lst", "real");
+    test::WriteBytes(suite.path() / L"proxy.def", "real");
+    EXPECT_EQ(SharedFileReadPath(serverList), serverList);
+
+    fs::create_directories(suite.store());
+    test::WriteBytes(suite.store() / L"server.lst", "store");
+    test::WriteBytes(suite.store() / L"proxy.def", "store");
+    EXPECT_EQ(ReadWholeFile(SharedFileReadPath(serverList)), "store");
+    {
+        test::CurrentDirGuard inProgramFolder(suite.path() / L"timekeep");
+        EXPECT_EQ(ReadWholeFile(SharedFileReadPath("..\\proxy.def")), "store");
+    }
+
+    test::TempDir plain;
+    test::WriteBytes(plain.path() / L"server.lst", "plain");
+    const std::string plainList = FromOsPath(plain.path() / L"server.lst");
+    EXPECT_EQ(SharedFileReadPath(plainList), plainList);
+}
+
+// The user's VirtualStore copy of a program folder is longer than the folder
+// by the store's own path: the merged view, saves, reads and replaces work
+// past 260 characters.
+TEST(FoldersWinTest, FilesPastTheClassicPathLimitAreSavedReadAndReplaced) {
+    test::TempDir temp;
+    const std::string real = FromOsPath(temp.path() / L"real");
+    const std::string store =
+        FromOsPath(temp.path() / std::wstring(120, L's') / std::wstring(120, L't'));
+    fs::create_directories(ToOsPath(real));
+    const FolderView view{real, store, [](const std::string&) { return false; }};
+
+    const std::string report = view.savePath("reports\\undelivered\\" + std::string(20, 'r'));
+    ASSERT_GT(report.size(), 300u);
+    SaveLines(report, {"report"});
+    EXPECT_EQ(view.readPath("reports\\undelivered\\" + std::string(20, 'r')), report);
+    EXPECT_EQ(ReadWholeFile(report), "report\r\n");
+
+    CopyFileReplacing(report, report + ".copy");
+    MoveFileReplacing(report + ".copy", report + ".moved");
+    EXPECT_EQ(ReadWholeFile(report + ".moved"), "report\r\n");
+    EXPECT_FALSE(PathExists(report + ".copy"));
 }
 
 // A folder named outside code page 1251 is given by a form that still leads

@@ -122,7 +122,7 @@ std::set<std::string> SupportedSystems(const std::string& xml) {
 
 class ProgramManifestTest : public ::testing::TestWithParam<Program> {};
 
-TEST_P(ProgramManifestTest, NamesItsLevelTheSupportedSystemsAndCommonControls6) {
+TEST_P(ProgramManifestTest, NamesItsLevelTheSupportedSystemsCommonControls6AndLongPaths) {
     const Program& program = GetParam();
     const fs::path file = (OwnFolder() / program.path).lexically_normal().make_preferred();
     ResourceFile resources(file);
@@ -146,6 +146,10 @@ TEST_P(ProgramManifestTest, NamesItsLevelTheSupportedSystemsAndCommonControls6) 
         "<assemblyIdentity[^>]*name=\"Microsoft\\.Windows\\.Common-Controls\"[^>]*"
         "version=\"6\\.0\\.0\\.0\"[^>]*publicKeyToken=\"6595b64144ccf1df\"");
     EXPECT_TRUE(std::regex_search(xml, commonControls6)) << xml;
+    const std::regex longPathAware(
+        "<longPathAware\\s+xmlns=\"http://schemas\\.microsoft\\.com/SMI/2016/"
+        "WindowsSettings\"\\s*>\\s*true\\s*</longPathAware>");
+    EXPECT_TRUE(std::regex_search(xml, longPathAware)) << xml;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramManifestTest,

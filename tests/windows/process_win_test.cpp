@@ -175,5 +175,24 @@ TEST_F(ProcessWinTest, MissingProgramIsReportedAsNotStarted) {
     EXPECT_FALSE(SystemProgramStarter()->start(request));
 }
 
+// The installer and the uninstaller look for these names to wait for the
+// programs; they must be there exactly while the program holds its mark.
+TEST(RunningMarkTest, TheProgramsMutexesLiveAsLongAsItsMark) {
+    const std::wstring name = L"Quorvane.probe-" + std::to_wstring(GetCurrentProcessId());
+    const auto held = [&name](const wchar_t* space) {
+        const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, (space + name).c_str());
+        if (mutex != nullptr) {
+            CloseHandle(mutex);
+        }
+        return mutex != nullptr;
+    };
+    auto mark = MarkRunning("probe-" + std::to_string(GetCurrentProcessId()));
+    EXPECT_TRUE(held(L"Global\\"));
+    EXPECT_TRUE(held(L"Local\\"));
+    mark.reset();
+    EXPECT_FALSE(held(L"Global\\"));
+    EXPECT_FALSE(held(L"Local\\"));
+}
+
 }  // namespace
 }  // namespace quorvane::platform

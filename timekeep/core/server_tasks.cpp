@@ -1,5 +1,6 @@
 #include "timekeep/core/server_tasks.h"
 
+#include "platform/folder_view.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
 #include "shared/codepage1251.h"
@@ -108,7 +109,9 @@ void AddNewTasks(RulesTable& grid, const LineList& lines) {
 
 LineList ReadTaskList(const std::string& programDir) {
     try {
-        return LoadLines(SuiteDirOf(programDir) + "server.lst");
+        // The modules write it, so for a standard user under Program Files it
+        // lies in the user's VirtualStore copy of the suite folder.
+        return LoadLines(platform::SharedFileReadPath(SuiteDirOf(programDir) + "server.lst"));
     } catch (const FileError&) {
         return {};
     }
@@ -196,7 +199,7 @@ public:
         client_.setReadTimeoutMs(timeoutMs);
         client_.setConnectTimeoutMs(timeoutMs);
         client_.setMaxBodyBytes(kMaxOrderAnswerBytes);
-        ApplyProxyDefinition(client_.proxy());
+        ApplyProxyDefinition(client_.proxy(), platform::SharedFileReadPath(kProxyDefinitionPath));
     }
 
     std::string ask(const std::string& url) override { return client_.get(url); }

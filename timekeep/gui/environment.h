@@ -26,6 +26,11 @@ struct TimekeepEnvironment {
     bool makeProgramDirCurrent = false;
     QStringList arguments;       // the command line after the program itself
     bool trayAvailable = false;  // a notification area to minimise into
+    // Started "as administrator" (a full token under UAC): the log and the
+    // window's status say so once, and what follows. modulesUnelevated: the
+    // modules are started with the user's own rights all the same.
+    bool runsElevated = false;
+    bool modulesUnelevated = false;
 
     const Clock* clock = nullptr;
     platform::Registry* registry = nullptr;

@@ -215,6 +215,10 @@ void TMainForm::buildControls() {
     PhraseLabel =
         new QLabel(tr("Your on-demand projects will be run within the current queue"), central);
     PhraseLabel->setVisible(false);
+    ElevationLabel = new QLabel(this);
+    ElevationLabel->setWordWrap(true);
+    statusBar()->addWidget(ElevationLabel, 1);
+    statusBar()->setVisible(false);
 
     connect(AddBtn, &QPushButton::clicked, this, &TMainForm::AddBtnClick);
     connect(DeleteBtn, &QPushButton::clicked, this, &TMainForm::DeleteBtnClick);
@@ -378,6 +382,7 @@ void TMainForm::FormShow() {
     }
     LogMemo->setPlainText(MemoText(log_.lines()));
     logEdited_ = false;
+    tellElevation();
     openDialogDir_ = suiteDir();
     updateRuleStatus();
     syncEmailProjects();
@@ -392,6 +397,26 @@ void TMainForm::FormShow() {
     if (!problems.isEmpty()) {
         showError(problems.join(QLatin1Char('\n')));
     }
+}
+
+// Windows does not virtualize an elevated program: modules it starts
+// elevated would write their reports into the real program folders, where
+// the user's later, unelevated runs can neither find nor remove them.
+void TMainForm::tellElevation() {
+    if (!env_.runsElevated) {
+        return;
+    }
+    const QString text =
+        env_.modulesUnelevated
+            ? tr("The scheduler runs as administrator; it starts the modules with your own "
+                 "rights, so their reports go where your other runs find them.")
+            : tr("The scheduler runs as administrator, and so do the modules it starts: their "
+                 "reports go to the program folders themselves, where runs without "
+                 "administrator rights cannot remove them. Start the scheduler without "
+                 "\"Run as administrator\".");
+    log_.add(env_.clock->now(), "Scheduler", ": " + gui::FromQString(text));
+    ElevationLabel->setText(text);
+    statusBar()->setVisible(true);
 }
 
 void TMainForm::loadRulesAtStart() {

@@ -107,6 +107,7 @@ public:
     QPushButton* dxButton2;
     QPushButton* dxButton1;
     QLabel* PhraseLabel;
+    QLabel* ElevationLabel;  // in the status bar; shown only when elevated
     QTimer* Timer1;
     QTimer* Timer2;
     QTimer* StatusTimer;
@@ -136,6 +137,7 @@ private:
     void minimiseApplication();
     void applyColumnWidths();
     void memoToLog();
+    void tellElevation();
     void saveRules();
     void saveLogAndLastDir();
     void syncEmailProjects();

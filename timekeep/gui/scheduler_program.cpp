@@ -25,6 +25,8 @@ namespace quorvane::timekeep {
 
 int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
     gui::GuardedApplication app(argc, argv);
+    // Held until the program ends: the installer waits while it is there.
+    const auto running = platform::MarkRunning("timekeep");
     if (gui::RussianWanted()) {
         gui::InstallRussianTranslation(app, QStringLiteral("timekeep"));
     }
@@ -38,9 +40,18 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
     std::unique_ptr<TMainForm> window;
     try {
         registry = platform::OpenSystemRegistry();
-        starter = platform::SystemProgramStarter();
-
         TimekeepEnvironment env;
+        // Elevated, the modules would escape the user's VirtualStore: they
+        // are started through the desktop shell, with the user's own rights,
+        // where it answers.
+        env.runsElevated = platform::RunsElevated();
+        if (env.runsElevated) {
+            starter = platform::UnelevatedProgramStarter();
+            env.modulesUnelevated = starter != nullptr;
+        }
+        if (!starter) {
+            starter = platform::SystemProgramStarter();
+        }
         env.programDir = platform::ProgramDir();
         env.programFileName =
             gui::FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
@@ -60,6 +71,17 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
         };
         env.orderServiceHost = OrderServiceHost();
         window = std::make_unique<TMainForm>(env);
+    } catch (const platform::UnnamableFolderError& error) {
+        // Named in the system's own form: code page 1251 text cannot hold it.
+        QMessageBox::critical(
+            nullptr, QApplication::applicationName(),
+            QCoreApplication::translate(
+                "main",
+                "The folder \"%1\" has a name that cannot be written in the Cyrillic code page "
+                "and no short name, so the scheduler and the modules cannot reach their files "
+                "there. Install the suite in a folder named in Latin or Cyrillic letters.")
+                .arg(QString::fromStdWString(error.folder().wstring())));
+        return 1;
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),
                               gui::ToQString(error.what()));

@@ -1,5 +1,6 @@
 #include "update/core/download.h"
 
+#include "platform/folder_view.h"
 #include "platform/http_client.h"
 #include "platform/zip_reader.h"
 #include "shared/atomic_file.h"
@@ -304,7 +305,8 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
     http.setReadTimeoutMs(limits.readTimeoutMs);
     http.setDeadlineMs(kDownloadDeadlineMs);
     http.setCancelFlag(callbacks.cancel);
-    ApplyProxyDefinition(http.proxy());
+    // Written by the modules: it may lie in the user's VirtualStore.
+    ApplyProxyDefinition(http.proxy(), platform::SharedFileReadPath(kProxyDefinitionPath));
     if (callbacks.status) {
         http.onStatus(callbacks.status);
     }

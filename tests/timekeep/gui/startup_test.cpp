@@ -6,12 +6,15 @@
 #include "timekeep/core/grid_file.h"
 #include "timekeep/core/rules_files.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -33,6 +36,42 @@ TEST_F(StartupTest, OnDemandRulesArePendingAgainAndTheLastStartColumnIsHidden) {
     EXPECT_FALSE(window.RulesSg->isColumnHidden(col::kPath));
     EXPECT_EQ(window.rules().rowCount(), 5);  // header, two rules, two empty rows
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+}
+
+std::size_t LinesWith(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const auto& line) { return line.find(text) != std::string::npos; }));
+}
+
+// Started "as administrator", the scheduler's modules escape the user's
+// VirtualStore: it says so once, in the log and the status bar, and what
+// follows; a scheduler started as the user says nothing.
+TEST_F(StartupTest, RunningAsAdministratorIsToldOnceInTheLogAndTheStatus) {
+    env.runsElevated = true;
+    TMainForm& window = open();
+    window.Timer1Timer();
+
+    EXPECT_EQ(LinesWith(window.log().lines(), "runs as administrator"), 1u);
+    EXPECT_EQ(LinesWith(window.log().lines(), "Run as administrator"), 1u)
+        << "the modules run elevated too: the user is told how to avoid it";
+    EXPECT_TRUE(window.statusBar()->isVisible());
+    EXPECT_NE(window.ElevationLabel->text().indexOf("cannot remove them"), -1);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << "a note, not a box";
+}
+
+TEST_F(StartupTest, AUserRunTellsNothingAndModulesStartedUnelevatedAreTold) {
+    TMainForm& userRun = open();
+    EXPECT_EQ(LinesWith(userRun.log().lines(), "administrator"), 0u);
+    EXPECT_FALSE(userRun.statusBar()->isVisible());
+
+    form.reset();
+    env.runsElevated = true;
+    env.modulesUnelevated = true;
+    TMainForm& window = open();
+    EXPECT_EQ(LinesWith(window.log().lines(), "starts the modules with your own rights"), 1u);
+    EXPECT_EQ(LinesWith(window.log().lines(), "administrator"), 1u);
+    EXPECT_TRUE(window.statusBar()->isVisible());
 }
 
 // The folder as the installer leaves it: the scheduler makes what it needs
