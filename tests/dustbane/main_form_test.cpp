@@ -49,6 +49,13 @@ ButtonStates States(const TMainForm& form) {
     return {form.StartBtn->isEnabled(), form.StopBtn->isEnabled(), form.CloseBtn->isEnabled()};
 }
 
+// The window names a file by the path the walk took, whose case and
+// separators may differ from the fixture's on Windows.
+bool SameFile(const QString& shown, const fs::path& file) {
+    std::error_code error;
+    return fs::equivalent(fs::path(shown.toStdU16String()), file, error);
+}
+
 constexpr ButtonStates kIdle{true, false, true};
 constexpr ButtonStates kRunning{false, true, false};
 
@@ -379,18 +386,16 @@ private slots:
         QVERIFY(form.height() > 165);
         const QAbstractItemModel* files = form.PreviewLv->model();
         QCOMPARE(files->rowCount(), 3);
+        // Largest first.
         QStringList listed;
         for (int row = 0; row < 3; ++row) {
             listed << files->index(row, 0).data().toString();
+            QVERIFY2(SameFile(listed.back(), found[row]), qPrintable(listed.back()));
         }
-        QCOMPARE(listed, (QStringList{QString::fromStdString(found[0].string()),
-                                      QString::fromStdString(found[1].string()),
-                                      QString::fromStdString(found[2].string())}));
         QCOMPARE(files->index(0, 1).data().toString(), QLocale().toString(5000));
         const QAbstractItemModel* shares = form.SharesLv->model();
         QCOMPARE(shares->rowCount(), 2);
-        QCOMPARE(shares->index(0, 0).data().toString(),
-                 QString::fromStdString((suite.suite() / "vostrel/tempxls").string()));
+        QVERIFY(SameFile(shares->index(0, 0).data().toString(), suite.suite() / "vostrel/tempxls"));
         QCOMPARE(shares->index(0, 1).data().toString(), QStringLiteral("2"));
         QCOMPARE(shares->index(0, 3).data().toString(), QLocale().toString(62.5, 'f', 1) + "%");
         QCOMPARE(shares->index(1, 3).data().toString(), QLocale().toString(37.5, 'f', 1) + "%");

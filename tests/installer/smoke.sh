@@ -369,6 +369,11 @@ reg32 add 'HKCU\Software\Tellarin' /v LastFinished /t REG_SZ /d 0 /f
 
 say "timekeep: waiting for the minute tick (about 70 s)"
 export QUORVANE_FAKE_MODULE_SECONDS=2 QUORVANE_FAKE_MODULE_JOURNAL="$suite_win\\modules.log"
+# Wine gives every process an administrator's token, so timekeep starts the
+# modules through the desktop shell, which hands them its own environment:
+# a new wine session, so that the shell has the module's variables too.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 check "timekeep runs with a rule" screenshot timekeep 70000
 check "timekeep started the module with the project" \
     grep -sqF "RankDone started $project" "$suite/modules.log"

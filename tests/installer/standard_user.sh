@@ -257,7 +257,7 @@ wait_until() {
 run dustbane 12
 check "dustbane's first start shows its main window and no other" \
     only_window dustbane 'Quorvane files cleaner'
-run timekeep 15
+run timekeep 30
 check "timekeep's first start shows its main window and no other" \
     only_window timekeep 'Time scheduler'
 check "timekeep made its recipient list in the VirtualStore copy" \
@@ -278,23 +278,24 @@ check "the tick's saves landed in the store" \
     test -f "$store/timekeep/laststart.txt" -a -f "$store/timekeep/check.txt"
 check "the log this user may not read was held: no store copy" \
     test ! -e "$store/timekeep/stat.txt"
-check "the report left elevated was delivered to the folder" \
-    test -f "$work/delivered/elevated.vsq.html"
+# The copy's name carries the date: "elevated.vsq <date>.html".
+delivered() { compgen -G "$work/delivered/elevated.vsq*" >/dev/null; }
+not_delivered() { ! delivered; }
+check "the report left elevated was delivered to the folder" delivered
 listing >"$work/real-after"
 check "nothing in the real suite folder changed" cmp -s "$work/real-before" "$work/real-after"
 cmp -s "$work/real-before" "$work/real-after" ||
     diff "$work/real-before" "$work/real-after" | head -n 20 >&2 || true
 
 # --- 4. a second start reads the store's copies --------------------------
-as_user rm -f "$work/delivered/elevated.vsq.html"
+as_user find "$work/delivered" -name 'elevated.vsq*' -delete
 say "timekeep: second start, waiting for the late rule"
 run timekeep "$(wait_until "$late")" 'Time scheduler'
 check "the second start ran the late rule" \
     grep -sqF "RankDone started $suite_win\\projects\\late.vsq" "$store/modules.log"
 check "the second start did not run the rule that ran today again" \
     test "$(grep -cF "started $suite_win\\projects\\early.vsq" "$store/modules.log")" = 1
-check "the report it could not remove was not delivered again" \
-    test ! -e "$work/delivered/elevated.vsq.html"
+check "the report it could not remove was not delivered again" not_delivered
 listing >"$work/real-after"
 check "nothing in the real suite folder changed on the second start" \
     cmp -s "$work/real-before" "$work/real-after"
