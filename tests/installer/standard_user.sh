@@ -151,7 +151,7 @@ if [ -n "$missing" ]; then
     finish
 fi
 
-mkdir -p "$suite/vostrel" "$suite/projects" "$timekeep/reports" "$work/delivered"
+mkdir -p "$suite/vostrel" "$suite/projects" "$work/delivered"
 chown "$user:" "$work/delivered"
 cp "$fake_module" "$suite/vostrel/vostrel.exe"
 : >"$suite/projects/early.vsq"
@@ -197,8 +197,6 @@ early=$(date -d '+3 min' '+%-H:%-M')
 late=$(date -d '+6 min' '+%-H:%-M')
 rules_sg "$early" "$late" >"$timekeep/rules.sg"
 crlf 1 1 >"$timekeep/check.txt"
-# A report a module left while it ran elevated: this user cannot remove it.
-printf '<html>left elevated</html>\r\n' >"$timekeep/reports/elevated.vsq.html"
 chown -R root:root "$suite" "$system_dir"
 chmod -R go-w "$suite" "$system_dir"
 listing() { find "$suite" -printf '%P %s %T@ %m\n' | sort; }
@@ -261,10 +259,14 @@ run timekeep 30
 check "timekeep's first start shows its main window and no other" \
     only_window timekeep 'Time scheduler'
 check "timekeep made its recipient list in the VirtualStore copy" \
-    test "$(tr -d '\r' 2>/dev/null <"$store/timekeep/emproject.txt")" = '$common e-mail!'
+    grep -sqxF "\$common e-mail!"$'\r' "$store/timekeep/emproject.txt"
 check "timekeep's reports folder is in the VirtualStore copy" test -d "$store/timekeep/reports"
 
 # --- 3. the schedule runs, the real folder stays as it was ---------------
+# A report a module left in the real folder while it ran elevated: this user
+# cannot remove it.
+mkdir -p "$timekeep/reports"
+printf '<html>left elevated</html>\r\n' >"$timekeep/reports/elevated.vsq.html"
 # The administrator's own log, which this user may not read: it is held for
 # the run, neither saved nor copied into the store.
 crlf '01.01.2026 10:00 the administrator was here' >"$timekeep/stat.txt"
@@ -278,8 +280,8 @@ check "the tick's saves landed in the store" \
     test -f "$store/timekeep/laststart.txt" -a -f "$store/timekeep/check.txt"
 check "the log this user may not read was held: no store copy" \
     test ! -e "$store/timekeep/stat.txt"
-# The copy's name carries the date: "elevated.vsq <date>.html".
-delivered() { compgen -G "$work/delivered/elevated.vsq*" >/dev/null; }
+# The copy's name starts with the date: "<date>-elevated.vsq.html".
+delivered() { compgen -G "$work/delivered/*elevated.vsq.html" >/dev/null; }
 not_delivered() { ! delivered; }
 check "the report left elevated was delivered to the folder" delivered
 listing >"$work/real-after"
@@ -288,7 +290,7 @@ cmp -s "$work/real-before" "$work/real-after" ||
     diff "$work/real-before" "$work/real-after" | head -n 20 >&2 || true
 
 # --- 4. a second start reads the store's copies --------------------------
-as_user find "$work/delivered" -name 'elevated.vsq*' -delete
+as_user find "$work/delivered" -name '*elevated.vsq.html' -delete
 say "timekeep: second start, waiting for the late rule"
 run timekeep "$(wait_until "$late")" 'Time scheduler'
 check "the second start ran the late rule" \

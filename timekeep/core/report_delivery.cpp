@@ -203,11 +203,18 @@ private:
         return true;
     }
 
+    // A delete can be reported done while the file stays (one that another
+    // program holds open, or a file system that drops the refusal): a
+    // report still there counts as not removed.
     DeliveryOutcome remove() {
+        const fs::path file = ToOsPath(path_);
         std::error_code error;
-        fs::remove(ToOsPath(path_), error);
+        fs::remove(file, error);
+        std::error_code ignored;
         if (error) {
             keep(" delivered; could not be removed: " + error.message());
+        } else if (fs::exists(file, ignored)) {
+            keep(" delivered; could not be removed: it is still there");
         }
         return DeliveryOutcome::Delivered;
     }
