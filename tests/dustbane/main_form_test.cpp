@@ -16,7 +16,7 @@
 #include "dustbane/gui/percent_gauge.h"
 #include "gui_common/user_dialogs.h"
 #include "suite_fixture.h"
-#include "support/read_denied.h"
+#include "support/denied.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;

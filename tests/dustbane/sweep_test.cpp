@@ -10,7 +10,7 @@
 
 #include "shared/line_list.h"
 #include "suite_fixture.h"
-#include "support/read_denied.h"
+#include "support/denied.h"
 
 namespace quorvane::dustbane {
 namespace {

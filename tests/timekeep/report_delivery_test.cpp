@@ -3,7 +3,7 @@
 #include "platform/testing/mail_roots.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
-#include "support/read_denied.h"
+#include "support/denied.h"
 #include "support/servers.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
@@ -295,7 +295,7 @@ TEST_F(ReportDeliveryTest, AReportThatCannotBeRemovedIsDealtWithAndToldOnce) {
         log.setLines({});
         settings.reportDir = c.copies ? (dir / "copies").string() : "";
         writeReport("a.vsq.html", std::string("first ") + c.name);
-        auto denied = std::make_unique<test::RemoveDenied>(dir / "reports");
+        auto denied = std::make_unique<test::WriteDenied>(dir / "reports");
         if (!denied->active()) {
             GTEST_SKIP() << "a refused removal cannot be staged here";
         }

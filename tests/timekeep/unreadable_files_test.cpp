@@ -2,7 +2,7 @@
 // reported by its loader and never written over by the saves that follow.
 #include "scheduler_fixture.h"
 
-#include "support/read_denied.h"
+#include "support/denied.h"
 #include "timekeep/core/recipients.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/core/run_options.h"

@@ -3,7 +3,7 @@
 #include "support/small_disk.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "support/write_denied.h"
+#include "support/denied.h"
 
 #include <gtest/gtest.h>
 

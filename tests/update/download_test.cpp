@@ -2,7 +2,7 @@
 
 #include "platform/http_client.h"
 #include "shared/scrambler.h"
-#include "support/write_denied.h"
+#include "support/denied.h"
 
 #include <algorithm>
 #include <chrono>

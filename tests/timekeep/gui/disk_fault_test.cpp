@@ -4,7 +4,7 @@
 #include "window_fixture.h"
 
 #include "platform/folders.h"
-#include "support/read_denied.h"
+#include "support/denied.h"
 #include "support/small_disk.h"
 #include "timekeep/gui/settingsfrm.h"
 

@@ -1,4 +1,4 @@
-#include "support/read_denied.h"
+#include "support/denied.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 namespace quorvane::test {
+namespace fs = std::filesystem;
+
 namespace {
 
-constexpr unsigned kReadAnything = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
 constexpr unsigned kOverrideWrite = 1u << CAP_DAC_OVERRIDE;
+constexpr unsigned kReadAnything = kOverrideWrite | (1u << CAP_DAC_READ_SEARCH);
 
 // Both capabilities lie in the first 32; the set is per thread.
-bool SetEffective(bool keep, bool& changed, unsigned capabilities = kReadAnything) {
+bool SetEffective(bool keep, bool& changed, unsigned capabilities) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
     if (syscall(SYS_capget, &header, data) != 0) {
@@ -26,17 +28,29 @@ bool SetEffective(bool keep, bool& changed, unsigned capabilities = kReadAnythin
     return syscall(SYS_capset, &header, data) == 0;
 }
 
+void SetWritable(const fs::path& folder, bool writable) {
+    const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto how = writable ? fs::perm_options::add : fs::perm_options::remove;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        if (entry.is_regular_file(ignored)) {
+            fs::permissions(entry.path(), write, how, ignored);
+        }
+    }
+    fs::permissions(folder, fs::perms::owner_write, how, ignored);
+}
+
 }  // namespace
 
-ReadDenied::ReadDenied(std::filesystem::path file) : file_(std::move(file)) {
+ReadDenied::ReadDenied(fs::path file) : file_(std::move(file)) {
     struct stat status {};
     if (::stat(file_.c_str(), &status) != 0) {
         return;
     }
     previousMode_ = status.st_mode & 07777;
     ::chmod(file_.c_str(), 0);
-    SetEffective(false, capabilitiesDropped_);
-    const int fd = ::open(file_.c_str(), O_RDONLY);
+    SetEffective(false, capabilitiesDropped_, kReadAnything);
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
         release();
@@ -52,24 +66,19 @@ ReadDenied::~ReadDenied() {
 void ReadDenied::release() {
     if (capabilitiesDropped_) {
         bool changed = false;
-        SetEffective(true, changed);
+        SetEffective(true, changed, kReadAnything);
         capabilitiesDropped_ = false;
     }
     ::chmod(file_.c_str(), previousMode_);
     active_ = false;
 }
 
-RemoveDenied::RemoveDenied(std::filesystem::path folder) : folder_(std::move(folder)) {
-    struct stat status {};
-    if (::stat(folder_.c_str(), &status) != 0) {
-        return;
-    }
-    previousMode_ = status.st_mode & 07777;
-    ::chmod(folder_.c_str(), 0555);
-    SetEffective(false, capabilitiesDropped_, kOverrideWrite);
-    // Refused when a file cannot be made there either.
-    const auto probe = folder_ / ".remove-denied-probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+WriteDenied::WriteDenied(fs::path folder) : folder_(std::move(folder)) {
+    SetWritable(folder_, false);
+    SetEffective(false, capabilityDropped_, kOverrideWrite);
+    // Refused when a file cannot be made there.
+    const fs::path probe = folder_ / ".write-probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
     if (fd >= 0) {
         ::close(fd);
         ::unlink(probe.c_str());
@@ -79,17 +88,17 @@ RemoveDenied::RemoveDenied(std::filesystem::path folder) : folder_(std::move(fol
     active_ = true;
 }
 
-RemoveDenied::~RemoveDenied() {
+WriteDenied::~WriteDenied() {
     release();
 }
 
-void RemoveDenied::release() {
-    if (capabilitiesDropped_) {
+void WriteDenied::release() {
+    if (capabilityDropped_) {
         bool changed = false;
         SetEffective(true, changed, kOverrideWrite);
-        capabilitiesDropped_ = false;
+        capabilityDropped_ = false;
     }
-    ::chmod(folder_.c_str(), previousMode_);
+    SetWritable(folder_, true);
     active_ = false;
 }
 
