@@ -68,41 +68,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export QUORVANE_LANG=en
 
-passed=0 failed=0
-pass() {
-    say "ok   $*"
-    passed=$((passed + 1))
-}
-flunk() {
-    say "FAIL $*" >&2
-    failed=$((failed + 1))
-}
-# check DESCRIPTION COMMAND...
-check() {
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else flunk "$what"; fi
-}
-finish() {
-    say "$passed checks passed, $failed failed"
-    exit $((failed > 0))
-}
+. "$(dirname "$0")/checks.sh"
 
-# The display, before wine starts: its desktop process stays on the display
-# it found first.
-/usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    say "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb
 "$wineserver" -k 2>/dev/null || true
 
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -121,7 +89,6 @@ system_dir="$drive_c/windows/syswow64"
 
 # A Unix path as the Windows programs see it.
 z_path() { printf 'Z:%s' "${1//\//\\}"; }
-crlf() { printf '%s\r\n' "$@"; }
 reg32() { timeout 60 "$wine" reg "$@" /reg:32 >"$work/reg.out" 2>&1; }
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 run_value='Quorvane timekeep'

@@ -88,38 +88,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0 failed=0
-pass() {
-    say "ok   $*"
-    passed=$((passed + 1))
-}
-flunk() {
-    say "FAIL $*" >&2
-    failed=$((failed + 1))
-}
-check() { # DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else flunk "$what"; fi
-}
-finish() {
-    say "$passed checks passed, $failed failed"
-    exit $((failed > 0))
-}
+. "$(dirname "$0")/checks.sh"
 
-/usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    say "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb
 
 say "preparing $user's wine prefix"
 as_user timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
@@ -135,7 +106,6 @@ store_win="$local_appdata\\VirtualStore\\Program Files (x86)\\Quorvane"
 store="$drive_c/${local_appdata#[Cc]:\\}"
 store="${store//\\//}/VirtualStore/Program Files (x86)/Quorvane"
 
-crlf() { printf '%s\r\n' "$@"; }
 reg32() { as_user timeout 60 "$wine" reg "$@" /reg:32 >"$work/reg.out" 2>&1; }
 
 # --- 1. the administrator's install and schedule -------------------------
