@@ -217,8 +217,8 @@ void TMainForm::buildControls() {
     PhraseLabel->setVisible(false);
     ElevationLabel = new QLabel(this);
     ElevationLabel->setWordWrap(true);
+    ElevationLabel->setVisible(false);  // only a scheduler run as administrator says it
     statusBar()->addWidget(ElevationLabel, 1);
-    statusBar()->setVisible(false);
 
     connect(AddBtn, &QPushButton::clicked, this, &TMainForm::AddBtnClick);
     connect(DeleteBtn, &QPushButton::clicked, this, &TMainForm::DeleteBtnClick);
@@ -416,7 +416,7 @@ void TMainForm::tellElevation() {
                  "\"Run as administrator\".");
     log_.add(env_.clock->now(), "Scheduler", ": " + gui::FromQString(text));
     ElevationLabel->setText(text);
-    statusBar()->setVisible(true);
+    ElevationLabel->setVisible(true);
 }
 
 void TMainForm::loadRulesAtStart() {

@@ -50,6 +50,7 @@ TEST_F(NextRunWindowTest, StatusLineRowHintAndTrayTellTheNextRun) {
         "Next run: when requested",
         "Next run: " + Shown(2026, 12, 16, "06:00"),
     };
+    EXPECT_TRUE(window.NextRunLbl->isVisibleTo(&window)) << "the status line is shown to all";
     for (int row = 1; row <= 5; ++row) {
         window.RulesSgClickCell(row, col::kProject);
         EXPECT_EQ(window.NextRunLbl->text(), expected[row - 1]) << row;

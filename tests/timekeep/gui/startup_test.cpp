@@ -55,7 +55,7 @@ TEST_F(StartupTest, RunningAsAdministratorIsToldOnceInTheLogAndTheStatus) {
     EXPECT_EQ(LinesWith(window.log().lines(), "runs as administrator"), 1u);
     EXPECT_EQ(LinesWith(window.log().lines(), "Run as administrator"), 1u)
         << "the modules run elevated too: the user is told how to avoid it";
-    EXPECT_TRUE(window.statusBar()->isVisible());
+    EXPECT_TRUE(window.ElevationLabel->isVisibleTo(&window));
     EXPECT_NE(window.ElevationLabel->text().indexOf("cannot remove them"), -1);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << "a note, not a box";
 }
@@ -63,7 +63,7 @@ TEST_F(StartupTest, RunningAsAdministratorIsToldOnceInTheLogAndTheStatus) {
 TEST_F(StartupTest, AUserRunTellsNothingAndModulesStartedUnelevatedAreTold) {
     TMainForm& userRun = open();
     EXPECT_EQ(LinesWith(userRun.log().lines(), "administrator"), 0u);
-    EXPECT_FALSE(userRun.statusBar()->isVisible());
+    EXPECT_FALSE(userRun.ElevationLabel->isVisibleTo(&userRun));
 
     form.reset();
     env.runsElevated = true;
@@ -71,7 +71,7 @@ TEST_F(StartupTest, AUserRunTellsNothingAndModulesStartedUnelevatedAreTold) {
     TMainForm& window = open();
     EXPECT_EQ(LinesWith(window.log().lines(), "starts the modules with your own rights"), 1u);
     EXPECT_EQ(LinesWith(window.log().lines(), "administrator"), 1u);
-    EXPECT_TRUE(window.statusBar()->isVisible());
+    EXPECT_TRUE(window.ElevationLabel->isVisibleTo(&window));
 }
 
 // The folder as the installer leaves it: the scheduler makes what it needs
