@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 // The C runtime calls whose names or flags differ on Windows, one file per
@@ -39,6 +40,18 @@ bool FlushToDisk(std::FILE* file);
 // indexer, a backup tool, a pending delete) is waited for, backing off, for
 // about a second before the error is returned.
 std::error_code ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// An exclusive hold on a file, made when missing, kept while the object
+// lives: for work that two processes must not do in one folder at once.
+// Holds are between processes and between holds of one process alike. The
+// file goes with the hold; a crash leaves at most an unheld file behind.
+class FileHold {
+public:
+    virtual ~FileHold() = default;
+};
+// nullptr and std::errc::device_or_resource_busy when another holds the
+// file; nullptr and the system's reason when it cannot be made or opened.
+std::unique_ptr<FileHold> HoldFile(const std::filesystem::path& path, std::error_code& error);
 
 std::tm LocalParts(std::time_t moment);
 std::tm UtcParts(std::time_t moment);

@@ -1,6 +1,8 @@
 #include "shared/os_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +50,56 @@ std::error_code ReplaceByRename(const std::filesystem::path& from,
         return {errno, std::generic_category()};
     }
     return {};
+}
+
+namespace {
+
+class FlockHold final : public FileHold {
+public:
+    FlockHold(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ~FlockHold() override {
+        // Removed while still held: whoever opened the old file meanwhile
+        // sees it is no longer the one under the name and opens again.
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+    FlockHold(const FlockHold&) = delete;
+    FlockHold& operator=(const FlockHold&) = delete;
+
+private:
+    std::filesystem::path path_;
+    int fd_;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::unique_ptr<FileHold> HoldFile(const std::filesystem::path& path, std::error_code& error) {
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            error = {errno, std::generic_category()};
+            return nullptr;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            ::close(fd);
+            error = code == EWOULDBLOCK ? std::make_error_code(std::errc::device_or_resource_busy)
+                                        : std::error_code(code, std::generic_category());
+            return nullptr;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            SameFile(held, named)) {
+            error.clear();
+            return std::make_unique<FlockHold>(path, fd);
+        }
+        ::close(fd);  // a hold that just ended took this one's file away
+    }
 }
 
 std::tm LocalParts(std::time_t moment) {

@@ -161,6 +161,38 @@ std::error_code ReplaceByRename(const std::filesystem::path& from,
     return {static_cast<int>(code), std::system_category()};
 }
 
+namespace {
+
+class HandleHold final : public FileHold {
+public:
+    explicit HandleHold(HANDLE handle) : handle_(handle) {}
+    ~HandleHold() override { CloseHandle(handle_); }
+    HandleHold(const HandleHold&) = delete;
+    HandleHold& operator=(const HandleHold&) = delete;
+
+private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileHold> HoldFile(const std::filesystem::path& path, std::error_code& error) {
+    // Shared with no one; the system deletes the file when the handle
+    // closes, at a crash too.
+    const HANDLE handle = CreateFileW(ReachablePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        error = code == ERROR_SHARING_VIOLATION
+                    ? std::make_error_code(std::errc::device_or_resource_busy)
+                    : std::error_code(static_cast<int>(code), std::system_category());
+        return nullptr;
+    }
+    error.clear();
+    return std::make_unique<HandleHold>(handle);
+}
+
 std::tm LocalParts(std::time_t moment) {
     std::tm parts{};
     localtime_s(&parts, &moment);

@@ -103,6 +103,10 @@
         <translation>Программе обновления нужны права администратора: запись в %1 запрещена. Ничего не установлено. Закройте её и запустите снова командой «Запуск от имени администратора».</translation>
     </message>
     <message>
+        <source>Another copy of the updater is updating in %1. Let it finish; nothing was changed here.</source>
+        <translation>Другая копия программы обновления уже обновляет %1. Дождитесь её окончания; здесь ничего не изменено.</translation>
+    </message>
+    <message>
         <source>These files of the update could not be written to %1 and were left out; the update goes on without them:
 
 %2</source>

@@ -1,8 +1,10 @@
 #include "gui_test_support.h"
 #include "support/servers.h"
 #include "support/small_disk.h"
-#include "support/write_denied.h"
+#include "support/denied.h"
+#include "shared/os_calls.h"
 #include "update/core/download.h"
+#include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
 #include "updater_fixture.h"
@@ -200,6 +202,38 @@ TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << "a cancel is no connection failure";
     EXPECT_FALSE(copyForm_.isVisible());
     EXPECT_FALSE(form_.isVisible());
+}
+
+// A second updater started in the same folder while the first downloads
+// says so and touches nothing; once the first has ended, the folder is free.
+TEST_F(UpdateFlowTest, ASecondUpdaterInTheSameFolderWaitsForTheFirst) {
+    test::ServerProcess silent({"/usr/bin/python3", "-c", kSilentListener}, true);
+    test::EnvGuard site("QUORVANE_UPDATE_SITE",
+                        "http://127.0.0.1:" + std::to_string(silent.port()));
+    UpdateSession otherSession;
+    test::RecordingDialogs otherDialogs;
+    TUpdateForm other(otherSession, otherDialogs);
+    other.show();
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        checked = true;
+        ASSERT_TRUE(form_.downloading());
+        other.dxButton2->click();
+        EXPECT_FALSE(other.downloading());
+        EXPECT_TRUE(other.dxButton2->isEnabled());
+        ASSERT_EQ(otherDialogs.messages.size(), 1);
+        const QString message = otherDialogs.messages.front().remove(QChar(0x200B));
+        EXPECT_TRUE(message.startsWith("Another copy of the updater is updating in"))
+            << message.toStdString();
+        EXPECT_TRUE(form_.downloading()) << "the first goes on";
+        form_.dxButton1->click();
+    });
+    form_.dxButton2->click();
+
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    std::error_code error;
+    EXPECT_NE(os::HoldFile(env_.work() / kUpdateHoldName, error), nullptr) << error.message();
 }
 
 TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {

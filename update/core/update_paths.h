@@ -8,6 +8,10 @@ namespace quorvane::update {
 inline constexpr const char* kArchiveName = "qorb.zip";
 inline constexpr const char* kDataFileName = "qorb.upd";
 inline constexpr const char* kInstalledDataName = "morvatel.dll";
+// Held in the working folder while an update runs there, from the download
+// to the install, so that a second updater started in the same folder does
+// not write the same archive and part at once.
+inline constexpr const char* kUpdateHoldName = "update.lock";
 
 // The shared data folder: the all-users application data folder plus
 // "Quorvane". Never created by this program.

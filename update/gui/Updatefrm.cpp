@@ -6,7 +6,9 @@
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 #include "shared/suite_setting.h"
 #include "update/core/download.h"
 #include "update/core/unpack.h"
@@ -221,6 +223,18 @@ void TUpdateForm::dxButton2Click() {
     if (downloading_) {
         return;
     }
+    const std::string workingDir = platform::CurrentDir();
+    std::error_code holdError;
+    const auto hold = os::HoldFile(ToOsPath(JoinPath(workingDir, kUpdateHoldName)), holdError);
+    if (!hold && holdError == std::errc::device_or_resource_busy) {
+        dialogs_.showMessage(
+            this, tr("Another copy of the updater is updating in %1. Let it finish; nothing "
+                     "was changed here.")
+                      .arg(BreakableText(gui::ToQString(workingDir))));
+        return;
+    }
+    // A folder that refuses the hold refuses the download too, which says
+    // so in its own words.
     downloading_ = true;
     cancelDownload_ = false;
     dxButton2->setEnabled(false);
