@@ -50,6 +50,10 @@
         <source>The folder &quot;%1&quot; has a name that cannot be written in the Cyrillic code page and no short name, so the scheduler and the modules cannot reach their files there. Install the suite in a folder named in Latin or Cyrillic letters.</source>
         <translation>Имя папки &quot;%1&quot; нельзя записать в кириллической кодовой странице, и у папки нет короткого имени, поэтому планировщик и модули не найдут в ней свои файлы. Установите пакет в папку с именем из латинских или русских букв.</translation>
     </message>
+    <message>
+        <source>The scheduler already runs for this folder; its icon is in the notification area. This copy ends.</source>
+        <translation>Планировщик для этой папки уже запущен; его значок находится в области уведомлений. Эта копия закрывается.</translation>
+    </message>
 </context>
 <context>
     <name>NextRun</name>

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -89,6 +90,20 @@ Child::Ending Child::waitForEnd() {
     }
     pid_ = -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::Succeeded : Ending::Failed;
+}
+
+Child::Ending Child::waitForEnd(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::Succeeded
+                                                                  : Ending::Failed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return killAndReap();
 }
 
 std::chrono::milliseconds RandomDelay(std::mt19937& random, int minMs, int maxMs) {

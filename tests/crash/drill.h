@@ -49,6 +49,8 @@ public:
     // SIGKILL unless it has already ended; then reaps it.
     Ending killAndReap();
     Ending waitForEnd();
+    // Waits up to limit for it to end by itself, then kills it (Killed).
+    Ending waitForEnd(std::chrono::milliseconds limit);
 
 private:
     pid_t pid_ = -1;

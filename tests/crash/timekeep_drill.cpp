@@ -178,6 +178,30 @@ bool WaitForTick(const Suite& suite, std::chrono::seconds limit) {
     return false;
 }
 
+// A second scheduler started over the folder while the first runs says so
+// and ends by itself; the first goes on ticking.
+void SecondCopyEndsAtOnce(const Suite& suite, const std::map<std::string, std::string>& env,
+                          const fs::path& log) {
+    const std::vector<std::string> command{(suite.program / "timekeep").string()};
+    Child first(command, env, log);
+    Require(WaitForTick(suite, std::chrono::seconds(20)),
+            "the scheduler does not tick; its output:\n" + OutputTail(log));
+    const fs::path secondLog = suite.temp / "second.txt";
+    Child second(command, env, secondLog);
+    Require(second.waitForEnd(std::chrono::seconds(20)) == Child::Ending::Succeeded,
+            "a second scheduler over the same folder did not end by itself; its output:\n" +
+                OutputTail(secondLog));
+    Require(ReadFile(secondLog).find("box: The scheduler already runs for this folder") !=
+                std::string::npos,
+            "the second scheduler did not say why it ended; its output:\n" +
+                OutputTail(secondLog));
+    Require(WaitForTick(suite, std::chrono::seconds(20)),
+            "the first scheduler stopped ticking beside the second; its output:\n" +
+                OutputTail(log));
+    Require(first.killAndReap() == Child::Ending::Killed,
+            "the first scheduler ended by itself; its output:\n" + OutputTail(log));
+}
+
 }  // namespace
 
 void TimekeepDrill(const DrillOptions& options) {
@@ -201,9 +225,10 @@ void TimekeepDrill(const DrillOptions& options) {
     StrayWatch strays(suite.program,
                       {"timekeep", "rules.sg", "check.txt", "laststart.txt", "rulestate.txt",
                        "stat.txt", "settings.set", "securemail.set", "options.set", "emproject.txt",
-                       "type.txt", "week.txt", "month.txt", "reports"},
+                       "type.txt", "week.txt", "month.txt", "reports", "timekeep.lock"},
                       saved);
     const fs::path log = suite.temp / "output.txt";
+    SecondCopyEndsAtOnce(suite, env, log);
     std::size_t logLines = CheckFiles(suite).logLines;
     int outOfStep = 0;
     int flippedOn = 0;

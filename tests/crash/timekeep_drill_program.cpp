@@ -4,6 +4,7 @@
 // rule's box and the last project folder as a user would, so that every tick
 // replaces rules.sg, check.txt, laststart.txt, rulestate.txt, stat.txt and
 // settings.set.
+#include "gui_common/user_dialogs.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/gui/mainfrm.h"
@@ -41,6 +42,18 @@ private:
     long long tickMs_;
 };
 
+// Nobody answers a box here: its text goes to the output, for the drill.
+class OutputDialogs final : public quorvane::gui::UserDialogs {
+public:
+    void showMessage(QWidget*, const QString& text) override { Tell(text); }
+    void showError(QWidget*, const QString& text) override { Tell(text); }
+    QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
+
+private:
+    static void Tell(const QString& text) { std::cerr << "box: " << text.toStdString() << std::endl; }
+};
+
 // The window must outlive the timer, which it owns.
 void Drive(TMainForm& window, int tickMs) {
     auto* timer = new QTimer(&window);
@@ -66,8 +79,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const DrillClock clock(tickMs);
+    OutputDialogs dialogs;
     SchedulerProgramParts parts;
     parts.clock = &clock;
+    parts.dialogs = &dialogs;
     parts.beforeShow = [tickMs](TMainForm& window) { Drive(window, tickMs); };
     return RunScheduler(argc, argv, parts);
 }

@@ -73,6 +73,10 @@ struct SchedulerFiles {
     std::string reports() const { return path("reports"); }
     // The reports delivered that could not be removed (DeliveredReports).
     std::string deliveredReports() const { return path("delivered.txt"); }
+    // Held by the scheduler running over these files (os::HoldFile), so
+    // that a second one does not start every module again and save over
+    // the first one's files.
+    std::string runHold() const { return path("timekeep.lock"); }
 
 private:
     platform::FolderView view() const { return {dir, store, takesNewFiles}; }

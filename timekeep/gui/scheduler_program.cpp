@@ -8,6 +8,8 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 #include "shared/suite_setting.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/gui/environment.h"
@@ -32,8 +34,10 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
     }
     QApplication::setApplicationName(QCoreApplication::translate("main", "Scheduler"));
 
-    gui::SystemDialogs dialogs;
+    gui::SystemDialogs systemDialogs;
+    gui::UserDialogs& dialogs = parts.dialogs != nullptr ? *parts.dialogs : systemDialogs;
     SystemClock clock;
+    std::unique_ptr<os::FileHold> folderHold;
     std::unique_ptr<platform::Registry> registry;
     std::unique_ptr<platform::ProgramStarter> starter;
     BackgroundMailTransport mail;
@@ -59,6 +63,21 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
         // Under Program Files the folder refuses a standard user: the files
         // are kept where the suite's modules keep theirs.
         env.files.store = platform::VirtualStoreCopyText(platform::ProgramDirPath());
+        // Two schedulers over one folder (the logon start and one from the
+        // Start menu, say) would start every module twice and save over each
+        // other's files: the second says so and ends. A hold that cannot be
+        // made at all is left to the saves to tell.
+        platform::MakeProgramDirCurrent();
+        std::error_code holdError;
+        folderHold = os::HoldFile(ToOsPath(env.files.forSaving().runHold()), holdError);
+        if (!folderHold && holdError == std::errc::device_or_resource_busy) {
+            dialogs.showMessage(
+                nullptr, QCoreApplication::translate(
+                             "main",
+                             "The scheduler already runs for this folder; its icon is in the "
+                             "notification area. This copy ends."));
+            return 0;
+        }
         env.arguments = QCoreApplication::arguments().mid(1);
         env.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
         env.clock = parts.clock != nullptr ? parts.clock : &clock;

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+namespace quorvane::gui {
+class UserDialogs;
+}
+
 namespace quorvane::timekeep {
 
 class Clock;
@@ -14,6 +18,8 @@ struct SchedulerProgramParts {
     // Called with the window once it is made, before it shows, so that a
     // start-up box cannot hold back what it sets up.
     std::function<void(TMainForm&)> beforeShow;
+    // The boxes the program shows; the system's when none is given.
+    gui::UserDialogs* dialogs = nullptr;
 };
 
 // The whole program from the command line to the end of its event loop: the
