@@ -28,18 +28,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "dustbane/core/masks.h"
+#include "bench_tree.h"
 #include "dustbane/gui/main_form.h"
 #include "gui_common/user_dialogs.h"
 
 namespace fs = std::filesystem;
+using quorvane::dustbane::bench::MakeTree;
+using quorvane::dustbane::bench::MaskFolders;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -60,47 +61,6 @@ private:
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
-}
-
-// The mask folders that take every name ("tempxls\*.*" and the like), in
-// lower case as the modules create them; find empties exactly these.
-std::vector<fs::path> MaskFolders(const fs::path& suite) {
-    std::vector<fs::path> folders;
-    for (std::string_view mask : quorvane::dustbane::CleanupMasks()) {
-        const auto parts = quorvane::dustbane::SplitMask(mask);
-        if (parts.pattern != "*.*") {
-            continue;
-        }
-        std::string folder = parts.folder;
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        std::transform(folder.begin(), folder.end(), folder.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        folders.push_back(suite / folder);
-    }
-    return folders;
-}
-
-std::string Numbered(const char* prefix, int number, const char* suffix = "") {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%d%s", prefix, number, suffix);
-    return name;
-}
-
-// files spread evenly over the mask folders, two levels of sub-folders deep.
-void MakeTree(const fs::path& suite, int files) {
-    fs::remove_all(suite);
-    fs::create_directories(suite / "dustbane");
-    const std::vector<fs::path> folders = MaskFolders(suite);
-    const std::string content(512, 'x');
-    for (int i = 0; i < files; ++i) {
-        const fs::path& mask = folders[i % folders.size()];
-        const int n = i / static_cast<int>(folders.size());
-        const fs::path dir = mask / Numbered("d", n % 8) / Numbered("s", (n / 8) % 6);
-        if (n < 48) {
-            fs::create_directories(dir);
-        }
-        std::ofstream(dir / Numbered("file", i, ".tmp"), std::ios::binary) << content;
-    }
 }
 
 // The gaps between ticks of a 10 ms timer: how long the event loop was held.

@@ -81,13 +81,14 @@ struct FolderListing {
 
 // The entries of a folder whose names match pattern (see NameMatches), in
 // the order a case-insensitive listing gives them. The folder is `name` in
-// the held folder `parent`, or, with no parent held, the full name
-// `fullName`; fullName always names it (for systems that open by full name).
+// the held folder `parent`, whose id the walk took as parentId, or, with no
+// parent held, the full name `fullName`; fullName always names it.
 // everyEntry runs once per entry listed, matching or not. A folder that is
 // gone, or is a link by now, gives nothing: the folder itself is opened
 // without following a link.
-FolderListing ListMatching(const HeldFolder& parent, const OsPath& name, const OsPath& fullName,
-                           std::string_view pattern, const std::function<void()>& everyEntry);
+FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>& parentId,
+                           const OsPath& name, const OsPath& fullName, std::string_view pattern,
+                           const std::function<void()>& everyEntry);
 
 // True for a folder that is not a link (symbolic link, junction or other
 // reparse point) itself.

@@ -95,8 +95,9 @@ std::string NameText(const char* osName) {
 
 // The folder is opened once, relative to its parent, and held while its
 // sub-folders are walked: no full name is looked up again, however deep.
-FolderListing ListMatching(const HeldFolder& parent, const OsPath& name, const OsPath& fullName,
-                           std::string_view pattern, const std::function<void()>& everyEntry) {
+FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>&,
+                           const OsPath& name, const OsPath& fullName, std::string_view pattern,
+                           const std::function<void()>& everyEntry) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
     const int opened = parent.held()

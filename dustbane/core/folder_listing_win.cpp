@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "dustbane/core/folder_handles_win.h"
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/name_pattern.h"
 #include "dustbane/core/suite_paths.h"
 #include "shared/codepage1251.h"
 #include "shared/os_calls.h"
 
-// Windows: the directory search reports attributes and size with each entry,
-// so no entry is opened or followed. A junction or symbolic link carries the
-// reparse-point attribute, and is never entered; the directory attribute
-// tells a link to a folder from a link to a file. Each folder listed is
-// opened as itself for its file id, which the removal checks again.
+// Windows: a mask's folder is opened by its full name, and everything below
+// it through the handle of the folder that holds it, by its name there; so
+// is every delete. The directory query reports attributes and size with
+// each entry, so no entry is opened to be described. A junction or symbolic
+// link carries the reparse-point attribute and is never entered; the
+// directory attribute tells a link to a folder from a link to a file. Every
+// open is of the entry itself, never through a reparse point at its name,
+// and each folder's file id is checked again before anything in it goes.
 namespace quorvane::dustbane {
 namespace fs = std::filesystem;
 
@@ -36,19 +41,36 @@ bool IsGone(DWORD error) {
 // The longest path the system's calls take, in their long form.
 constexpr std::size_t kLongestPath = 32767 - 4;
 
+// A folder held while what lies below it is listed or removed: without the
+// right to delete shared, so while it is open it can be neither renamed nor
+// removed, and its children are reached through it.
+constexpr ACCESS_MASK kHoldAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+constexpr ULONG kHoldShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// An entry about to be removed shares everything, as a plain delete does.
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // The modules' leftovers in the user's VirtualStore lie deeper than the
 // suite folder by the store's own path, often past the plain calls' limit.
 OsPath Reachable(const OsPath& path) {
     return os::ReachablePath(path).native();
 }
 
-// A folder opened as itself, never through a reparse point at its end, and
-// without sharing the right to delete: while this handle is open the folder
-// can be neither renamed nor removed, so its path keeps leading to it.
-HANDLE OpenFolderItself(const OsPath& path, DWORD access) {
-    return CreateFileW(Reachable(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                       nullptr);
+// A mask's own folder, by its full name, opened as itself (never through a
+// reparse point at its end) and held.
+HANDLE OpenFolderItself(const OsPath& path, DWORD& error) {
+    const HANDLE handle =
+        CreateFileW(Reachable(path).c_str(), kHoldAccess, kHoldShare, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+    }
+    return handle;
+}
+
+// A folder below it, by its name in its held parent, opened and held alike.
+HANDLE OpenFolderIn(HANDLE parent, std::wstring_view name, DWORD& error) {
+    return folder_handles::OpenIn(parent, name, kHoldAccess, kHoldShare,
+                                  FILE_OPEN_FOR_BACKUP_INTENT, error);
 }
 
 // The id of a real folder (not a reparse point) behind handle; none for
@@ -63,8 +85,39 @@ std::optional<FolderId> RealFolderId(HANDLE handle) {
                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+// The same for a folder opened in the folder `above`: on its volume, as
+// another volume is mounted at a reparse point, which is never entered.
+std::optional<FolderId> RealFolderIdBelow(HANDLE handle, const FolderId& above) {
+    DWORD attributes = 0;
+    std::uint64_t index = 0;
+    DWORD error = ERROR_SUCCESS;
+    if (!folder_handles::Describe(handle, attributes, index, error) || !IsFolder(attributes) ||
+        IsLink(attributes)) {
+        return std::nullopt;
+    }
+    return FolderId{above.volume, index};
+}
+
 HANDLE HandleOf(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
+}
+
+std::intptr_t ValueOf(HANDLE handle) {
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+EntryKind KindOf(DWORD attributes) {
+    if (IsLink(attributes)) {
+        return IsFolder(attributes) ? EntryKind::LinkToFolder : EntryKind::Link;
+    }
+    return IsFolder(attributes) ? EntryKind::Folder : EntryKind::File;
+}
+
+// The entry's name, the last part of its full name.
+std::wstring_view NameIn(const OsPath& path) {
+    const std::size_t separator = path.rfind(L'\\');
+    const std::wstring_view whole(path);
+    return separator == OsPath::npos ? whole : whole.substr(separator + 1);
 }
 
 }  // namespace
@@ -81,61 +134,54 @@ void HeldFolder::Close() {
     }
 }
 
-// The search takes full names only, so the folder is reached by fullName;
-// it is held while its sub-folders are walked, which keeps it from being
-// renamed or replaced under them.
-FolderListing ListMatching(const HeldFolder&, const OsPath&, const OsPath& folder,
-                           std::string_view pattern, const std::function<void()>& everyEntry) {
+// The folder is opened once, relative to its held parent where there is
+// one, listed through that handle and held while its sub-folders are
+// walked, which keeps it from being renamed or replaced under them.
+FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>& parentId,
+                           const OsPath& name, const OsPath& fullName, std::string_view pattern,
+                           const std::function<void()>& everyEntry) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
-    const OsPath search = JoinPath(folder, OsPath(L"*"));
-    // Held while listing, so the folder searched is the one identified.
-    const HANDLE self = OpenFolderItself(folder, FILE_READ_ATTRIBUTES);
+    DWORD error = ERROR_SUCCESS;
+    const bool below = parent.held() && parentId.has_value();
+    const HANDLE self = below ? OpenFolderIn(HandleOf(parent.get()), name, error)
+                              : OpenFolderItself(fullName, error);
     if (self == INVALID_HANDLE_VALUE) {
-        // A path longer than even the long form allows fails as "not found"
-        // too, but the folder was just listed by its parent: there, yet out
-        // of reach.
-        listing.unreadable = !IsGone(GetLastError()) || search.size() >= kLongestPath;
+        // By its full name, a path longer than even the long form allows
+        // fails as "not found" too, but the folder was just listed by its
+        // parent: there, yet out of reach.
+        listing.unreadable = !IsGone(error) || (!below && fullName.size() + 2 >= kLongestPath);
         return listing;
     }
-    listing.id = RealFolderId(self);
+    listing.folder = HeldFolder(ValueOf(self));
+    listing.id = below ? RealFolderIdBelow(self, *parentId) : RealFolderId(self);
     if (!listing.id) {
-        CloseHandle(self);  // a junction or link in its place by now
+        listing.folder = HeldFolder();  // a junction or link in its place by now
         return listing;
     }
-    WIN32_FIND_DATAW item;
-    const HANDLE search_handle =
-        FindFirstFileExW(Reachable(search).c_str(), FindExInfoBasic, &item, FindExSearchNameMatch,
-                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search_handle == INVALID_HANDLE_VALUE) {
-        listing.unreadable = !IsGone(GetLastError()) || search.size() >= kLongestPath;
-        CloseHandle(self);
-        return listing;
+    const bool read = folder_handles::ListFolder(
+        self,
+        [&](const folder_handles::ListedEntry& item) {
+            if (item.name == L"." || item.name == L"..") {
+                return;
+            }
+            everyEntry();
+            FolderEntry entry;
+            entry.osName = OsPath(item.name);
+            entry.name = OsPathText(entry.osName);
+            if (!NameMatches(entry.name, pattern)) {
+                return;
+            }
+            entry.kind = KindOf(item.attributes);
+            entry.size = entry.kind == EntryKind::File ? item.size : 0;
+            found.push_back(std::move(entry));
+        },
+        error);
+    if (!read) {
+        // What was read before the failure is real and stays listed.
+        listing.unreadable = true;
+        listing.folder = HeldFolder();
     }
-    do {
-        const std::wstring_view osName = item.cFileName;
-        if (osName == L"." || osName == L"..") {
-            continue;
-        }
-        everyEntry();
-        FolderEntry entry;
-        entry.osName = OsPath(osName);
-        entry.name = OsPathText(entry.osName);
-        if (!NameMatches(entry.name, pattern)) {
-            continue;
-        }
-        const DWORD attributes = item.dwFileAttributes;
-        if (IsLink(attributes)) {
-            entry.kind = IsFolder(attributes) ? EntryKind::LinkToFolder : EntryKind::Link;
-        } else if (IsFolder(attributes)) {
-            entry.kind = EntryKind::Folder;
-        } else {
-            entry.size = (static_cast<std::uint64_t>(item.nFileSizeHigh) << 32) | item.nFileSizeLow;
-        }
-        found.push_back(std::move(entry));
-    } while (FindNextFileW(search_handle, &item));
-    FindClose(search_handle);
-    listing.folder = HeldFolder(reinterpret_cast<std::intptr_t>(self));
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return NameLessIgnoringCase(a.name, b.name);
     });
@@ -154,70 +200,82 @@ void EntryRemover::CloseFrom(std::size_t depth) {
 }
 
 // Opens the folders from the mask's folder down to `folder`, keeping those
-// already open on the way. Each is opened as itself, never through a
-// reparse point at its end, and must have the id the walk saw; held open
-// without sharing deletion, none of them can be renamed or replaced while
-// entries below it are removed by their full names.
+// already open on the way: the mask's folder by its full name, each below
+// it by its name in the one above. Each must have the id the walk saw.
 EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
     if (!open_.empty() && open_.back().first == folder) {
         return Reach::Open;  // the usual case: the same folder as the last entry
     }
     std::size_t kept = 0;
     const std::vector<std::size_t> way = WayTo(folder, kept);
-    OsPath path;
-    for (std::size_t depth = 0; depth < way.size(); ++depth) {
+    for (std::size_t depth = kept; depth < way.size(); ++depth) {
         const WalkedFolder& record = folders_[way[depth]];
-        path = depth == 0 ? record.name : JoinPath(path, record.name);
-        if (depth < kept) {
-            continue;
-        }
-        const HANDLE handle = OpenFolderItself(path, FILE_READ_ATTRIBUTES);
+        DWORD error = ERROR_SUCCESS;
+        const HANDLE handle = depth == 0
+                                  ? OpenFolderItself(record.name, error)
+                                  : OpenFolderIn(HandleOf(open_.back().second), record.name, error);
         if (handle == INVALID_HANDLE_VALUE) {
-            return IsGone(GetLastError()) ? Reach::Gone : Reach::Changed;
+            return IsGone(error) ? Reach::Gone : Reach::Changed;
         }
-        const std::optional<FolderId> id = RealFolderId(handle);
+        const std::optional<FolderId> id =
+            depth == 0 ? RealFolderId(handle)
+                       : RealFolderIdBelow(handle, *folders_[way[depth - 1]].id);
         if (!id || !record.id || !(*id == *record.id)) {
             CloseHandle(handle);
             return Reach::Changed;
         }
-        open_.emplace_back(way[depth], reinterpret_cast<std::intptr_t>(handle));
+        open_.emplace_back(way[depth], ValueOf(handle));
     }
     return Reach::Open;
 }
 
-// DeleteFileW removes a link to a file as the link itself, never what it
-// points at. An entry someone else removed first counts as gone.
+// Opened as itself to be deleted when closed: a link to a file goes as the
+// link, never what it points at, and something that is a folder by now
+// (a junction too) does not open as a file at all. A file someone else
+// removed first counts as gone; a read-only one refuses and stays.
 bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
     const Reach reach = ReachFolder(folder);
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
-    return DeleteFileW(Reachable(path).c_str()) || IsGone(GetLastError());
+    DWORD error = ERROR_SUCCESS;
+    const HANDLE handle =
+        folder_handles::OpenIn(HandleOf(open_.back().second), NameIn(path), DELETE, kShareAll,
+                               FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, error);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return IsGone(error);
+    }
+    CloseHandle(handle);
+    return true;
 }
 
+// Opened as itself and deleted through that very handle, once it is seen
+// to be still what the walk listed: a link still a link (a junction goes as
+// itself, never what it points at), a folder still that folder (and empty).
 bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
     const Reach reach = ReachFolder(folder);
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
-    if (walked == WalkedFolder::kNone) {
-        // Listed as a link: RemoveDirectoryW removes a junction or a link to
-        // a folder as itself, and a real folder only when empty.
-        return RemoveDirectoryW(Reachable(path).c_str()) || IsGone(GetLastError());
-    }
-    // Listed as a folder: opened as itself, checked to be still that
-    // folder, and deleted through that very handle (only when empty).
-    const HANDLE handle =
-        CreateFileW(Reachable(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    DWORD error = ERROR_SUCCESS;
+    const HANDLE handle = folder_handles::OpenIn(HandleOf(open_.back().second), NameIn(path),
+                                                 DELETE | FILE_READ_ATTRIBUTES, kShareAll,
+                                                 FILE_OPEN_FOR_BACKUP_INTENT, error);
     if (handle == INVALID_HANDLE_VALUE) {
-        return IsGone(GetLastError());
+        return IsGone(error);
     }
-    const std::optional<FolderId> id = RealFolderId(handle);
-    const std::optional<FolderId>& expected = folders_[walked].id;
+    bool still = false;
+    if (walked == WalkedFolder::kNone) {
+        DWORD attributes = 0;
+        std::uint64_t index = 0;
+        still = folder_handles::Describe(handle, attributes, index, error) && IsLink(attributes);
+    } else {
+        const std::optional<FolderId> id = RealFolderIdBelow(handle, *folders_[folder].id);
+        const std::optional<FolderId>& expected = folders_[walked].id;
+        still = id && (!expected || *id == *expected);
+    }
     bool removed = false;
-    if (id && (!expected || *id == *expected)) {
+    if (still) {
         FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
         removed = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,

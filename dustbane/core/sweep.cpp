@@ -158,8 +158,11 @@ void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
 
 void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPath& folder,
                        std::string_view pattern) {
+    const std::size_t above = folders_[record].parent;
+    const std::optional<FolderId> aboveId =
+        above == WalkedFolder::kNone ? std::nullopt : folders_[above].id;
     FolderListing listing =
-        ListMatching(parent, folders_[record].name, folder, pattern, [this] { Pace(); });
+        ListMatching(parent, aboveId, folders_[record].name, folder, pattern, [this] { Pace(); });
     if (listing.unreadable) {
         ++unreadableFolders_;
     }

@@ -38,8 +38,9 @@ void RemoveTree(const std::wstring& folder) {
 
 }  // namespace
 
-// The cleaner gives long paths the long form, which reaches as deep as a
-// chain made here can go (and wine knows no limit at all).
+// The cleaner opens each folder below a mask's own relative to the folder
+// that holds it, which reaches as deep as a chain made here can go (and
+// wine knows no limit at all).
 bool SuiteFixture::TooDeepChainIsOutOfReach() {
     return false;
 }

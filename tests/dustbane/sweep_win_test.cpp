@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dustbane/core/sweep.h"
@@ -119,6 +121,57 @@ TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
     EXPECT_TRUE(fs::exists(suite.outside() / "list.lst"));
     if (removable) {
         EXPECT_EQ(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// After the walk, a walked folder is moved away and a junction to a copy of
+// it put in its place (wine: a Linux link to a folder, which it shows as a
+// junction). The deletes that follow go through folders opened without
+// following a reparse point and checked against the walk's ids, so nothing
+// is deleted through the junction, whether it replaced a mask's own folder
+// (opened by its full name) or one below it (opened through its parent).
+TEST(SweepWinTest, AFolderSwappedForAJunctionAfterTheWalkLeadsNoDeleteOutside) {
+    struct SwappingView : SweepView {
+        int gauges = 0;
+        std::function<void()> afterTheWalk;
+        void ShowCounts(std::uint64_t, std::uint64_t) override {}
+        void ShowGauge(int) override { ++gauges; }
+        void ProcessEvents() override {
+            // The walk has set the gauge once for each of the 45 masks.
+            if (gauges >= 45 && afterTheWalk) {
+                std::exchange(afterTheWalk, nullptr)();
+            }
+        }
+    };
+    for (const std::string swapped : {"caldrune\\tmp", "caldrune\\tmp\\sub"}) {
+        SCOPED_TRACE(swapped);
+        SuiteFixture suite;
+        const fs::path s = suite.suite();
+        // Deleted first, before the swap, from another mask's folder.
+        const fs::path first = suite.AddFile("caldrune\\Download\\a.txt");
+        suite.AddFile("caldrune\\tmp\\sub\\deep\\b.txt");
+        const fs::path target = suite.outside() / "target";
+
+        CurrentDirGuard cwd(suite.cleaner());
+        SwappingView view;
+        bool swappedIn = false;
+        view.afterTheWalk = [&] {
+            fs::copy(s / swapped, target, fs::copy_options::recursive);
+            fs::rename(s / swapped, suite.outside() / "moved");
+            MakeJunction(s / swapped, target);
+            swappedIn = true;
+        };
+        Sweep sweep(fs::current_path(), view, std::chrono::nanoseconds(0));
+        ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+
+        ASSERT_TRUE(swappedIn);
+        EXPECT_EQ(sweep.FileCount(), 2u);
+        EXPECT_EQ(sweep.LeftCount(), 3u) << "b.txt, sub and sub\\deep";
+        const fs::path inTarget = swapped == "caldrune\\tmp" ? target / "sub" / "deep" / "b.txt"
+                                                             : target / "deep" / "b.txt";
+        EXPECT_TRUE(fs::exists(inTarget));
+        EXPECT_FALSE(fs::exists(first));
+        EXPECT_TRUE(IsLink(s / swapped)) << "the junction stays";
     }
 }
 
