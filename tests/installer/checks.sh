@@ -42,3 +42,18 @@ start_xvfb() {
     fi
     export DISPLAY=":$(head -n 1 "$work/display")"
 }
+
+# press TITLE KEY: waits up to a minute for a visible window of exactly that
+# title, gives it the focus and sends it the key. A search that fails is
+# tried again: a display busy for a moment must not pass for a missing
+# window.
+press() {
+    local window="" try
+    for try in $(seq 120); do
+        window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        sleep 0.5
+    done
+    [ -n "$window" ] || return 1
+    xdotool windowfocus "$window" && sleep 1 && xdotool key "$2"
+}

@@ -397,16 +397,6 @@ export QUORVANE_UPDATE_SITE="http://127.0.0.1:$(head -n 1 "$work/site.port")"
 check "update's first start shows its main window and no other" \
     first_start update 'Database update - new data available'
 
-# press WINDOW_NAME KEY: waits for a window of that exact title, gives it the
-# keyboard and presses KEY.
-press() {
-    local window
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
-    [ -n "$window" ] || return 1
-    xdotool windowfocus "$window"
-    sleep 1
-    xdotool key "$2"
-}
 say "update: pressing Update, Continue and OK"
 (cd "$suite/update" && exec timeout 120 "$wine" update.exe >"$work/update-run.log" 2>&1) &
 updater=$!

@@ -279,12 +279,8 @@ chmod -R go-w "$suite/Vostrel"
 as_user mkdir -p "$store/Vostrel"
 as_user touch "$store/Vostrel/leftover.urls"
 say "dustbane: sweeping"
-(
-    sleep 6
-    id=$(xdotool search --onlyvisible --name '^Quorvane files cleaner$' | head -n 1)
-    # Start has the keyboard when the window opens.
-    [ -n "$id" ] && xdotool windowfocus "$id" && sleep 1 && xdotool key space
-) &
+# Start has the keyboard when the window opens.
+(sleep 6 && press 'Quorvane files cleaner' space) &
 run dustbane 20
 check "dustbane deleted the leftover in the store" test ! -e "$store/Vostrel/leftover.urls"
 check "dustbane left the real-folder file the user may not delete" test -e "$suite/Vostrel/kept.urls"
@@ -316,11 +312,7 @@ done
 module_env=(QUORVANE_UPDATE_SITE="http://127.0.0.1:$(head -n 1 "$work/site.port")")
 ls -la "$system_dir" >"$work/system-before"
 say "update: pressing Update as the user"
-(
-    window=$(timeout 60 xdotool search --sync --onlyvisible \
-        --name '^Database update - new data available$' | head -n 1)
-    [ -n "$window" ] && xdotool windowfocus "$window" && sleep 1 && xdotool key space
-) &
+press 'Database update - new data available' space &
 run update 40
 # The main window, and then the box that says why nothing was installed.
 check "update told the user (a box beside its window)" \
