@@ -29,10 +29,6 @@ public:
     // longer than the system allows, with a file at its end. Made and
     // removed relative to open folders, as no full path can reach its end.
     void AddTooDeepChain(const std::string& relative);
-    // False where such a chain is still reached: where the cleaner opens
-    // each folder relative to its parent (everywhere now), and under wine,
-    // which knows no path limit of its own.
-    static bool TooDeepChainIsOutOfReach();
 
     // dir.txt or files.txt of the cleaner folder as lines (CR LF ends checked).
     std::vector<std::string> ReadList(const std::string& name) const;

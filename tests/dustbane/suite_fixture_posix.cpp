@@ -45,12 +45,6 @@ SuiteFixture::~SuiteFixture() {
     }
 }
 
-// The cleaner opens each folder relative to its parent, so no full name
-// limits it.
-bool SuiteFixture::TooDeepChainIsOutOfReach() {
-    return false;
-}
-
 void SuiteFixture::AddTooDeepChain(const std::string& relative) {
     const std::filesystem::path start = AddFolder(relative);
     deepChains_.push_back(start);

@@ -38,13 +38,6 @@ void RemoveTree(const std::wstring& folder) {
 
 }  // namespace
 
-// The cleaner opens each folder below a mask's own relative to the folder
-// that holds it, which reaches as deep as a chain made here can go (and
-// wine knows no limit at all).
-bool SuiteFixture::TooDeepChainIsOutOfReach() {
-    return false;
-}
-
 SuiteFixture::~SuiteFixture() {
     // TempDir cannot remove what no plain path reaches.
     for (const std::filesystem::path& folder : deepChains_) {

@@ -110,9 +110,8 @@ TEST_F(SweepTest, FindsCountsDeletesAndSavesTheLists) {
     EXPECT_EQ(suite.ReadList("dir.txt"), dirs);
 }
 
-// A chain of folders whose full names outgrow the system's limit: out of
-// reach where folders are opened by their full names, walked and emptied
-// where each is opened relative to its parent.
+// A chain of folders whose full names outgrow the system's limit: walked and
+// emptied, as each folder is opened relative to its parent.
 TEST_F(SweepTest, AChainDeeperThanThePathLimit) {
     if (quorvane::test::UnderWine()) {
         GTEST_SKIP() << "wine's file system knows no path limit";
@@ -125,20 +124,11 @@ TEST_F(SweepTest, AChainDeeperThanThePathLimit) {
 
     EXPECT_FALSE(fs::exists(other)) << "the rest of the sweep goes on";
     EXPECT_GE(sweep.DirList().size(), 2u);
-    if (SuiteFixture::TooDeepChainIsOutOfReach()) {
-        // The chain's last reachable folder lists a sub-folder whose path is
-        // too long to open: that one is unreadable, and no folder of the
-        // chain can be removed while it holds the next.
-        EXPECT_EQ(sweep.UnreadableFolders(), 1u);
-        EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size());
-        EXPECT_EQ(sweep.FileCount(), 1u) << "only the other file; the one at the end is unseen";
-    } else {
-        // The file at the end is deleted, and with it gone the last folder;
-        // the others each still hold the next.
-        EXPECT_EQ(sweep.UnreadableFolders(), 0u);
-        EXPECT_EQ(sweep.FileCount(), 2u);
-        EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size() - 1);
-    }
+    // The file at the end is deleted, and with it gone the last folder; the
+    // others each still hold the next.
+    EXPECT_EQ(sweep.UnreadableFolders(), 0u);
+    EXPECT_EQ(sweep.FileCount(), 2u);
+    EXPECT_EQ(sweep.LeftCount(), sweep.DirList().size() - 1);
 }
 
 // Refusals the system really gives: a folder this user may not read, and a
