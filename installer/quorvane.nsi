@@ -19,7 +19,8 @@
 ; their files in the user's VirtualStore copy of their folder, as the 32-bit
 ; modules do. Elsewhere (C:\Quorvane, say) the suite folder inherits the
 ; drive root's rights, where every user may modify: ProtectSuiteFolder
-; below takes those away where they would let a DLL in.
+; below takes those away wherever a program of ours lies, and our programs
+; keep each user's files in a store of the user's own there.
 ;
 ; While a program of the suite runs (each holds a mutex "Quorvane.<name>"),
 ; neither the installer nor the uninstaller touches a file: old and new DLLs
@@ -51,6 +52,8 @@ SetCompressorDictSize 64
 !define SID_SYSTEM "*S-1-5-18"
 !define SID_USERS "*S-1-5-32-545"
 !define SID_AUTHENTICATED_USERS "*S-1-5-11"
+; A folder only administrators may change, with all it holds.
+!define READ_AND_RUN_FOR_USERS "/inheritance:r /grant:r ${SID_ADMINISTRATORS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -83,8 +86,8 @@ LangString ProgramsRunning ${LANG_ENGLISH} "A Quorvane program is running: $0. C
 LangString ProgramsRunning ${LANG_RUSSIAN} "Запущена программа Quorvane: $0. Закройте планировщик, программу обновления базы и очистку файлов (планировщик - через меню в области уведомлений, Выход), затем нажмите Повтор."
 LangString ProgramsStillRunning ${LANG_ENGLISH} "A Quorvane program is still running ($0); nothing was changed."
 LangString ProgramsStillRunning ${LANG_RUSSIAN} "Программа Quorvane всё ещё запущена ($0); ничего не изменено."
-LangString ProtectingFolder ${LANG_ENGLISH} "The suite folder lies outside Program Files: only administrators may change it and the updater's folder; users may change the folders of the modules, the scheduler and the files cleaner."
-LangString ProtectingFolder ${LANG_RUSSIAN} "Папка пакета находится вне Program Files: изменять её и папку программы обновления могут только администраторы; пользователи могут изменять папки модулей, планировщика и очистки файлов."
+LangString ProtectingFolder ${LANG_ENGLISH} "The suite folder lies outside Program Files: only administrators may change it and the folders of the scheduler, the updater and the files cleaner, whose files each user keeps in a store of their own; users may change the modules' folders and the scheduler's reports folder."
+LangString ProtectingFolder ${LANG_RUSSIAN} "Папка пакета находится вне Program Files: изменять её и папки планировщика, программы обновления и очистки файлов могут только администраторы, а свои файлы этих программ каждый пользователь хранит в собственном хранилище; пользователи могут изменять папки модулей и папку отчётов планировщика."
 LangString FolderProtectedByWindows ${LANG_ENGLISH} "The suite folder lies in a folder that Windows protects; its rights stay as Windows gives them."
 LangString FolderProtectedByWindows ${LANG_RUSSIAN} "Папка пакета находится в папке, которую защищает Windows; её права остаются такими, как их задаёт Windows."
 LangString RightsNotSet ${LANG_ENGLISH} "The rights of the suite folder could not be set (icacls exit codes)"
@@ -170,12 +173,13 @@ FunctionEnd
 
 ; Under Program Files (or the Windows folder) the folder has Windows' own
 ; protected rights. Elsewhere it has taken the drive root's, where every
-; signed-in user may modify what lies below: then the folder itself takes
-; new files from administrators only (nothing can be left beside the
-; uninstaller), the uninstaller and the updater's folder are read-only for
-; users, and the folders below keep letting users write, as the suite's
-; modules and the programs that run as the user write their own folders
-; there (Windows gives them no VirtualStore outside Program Files).
+; signed-in user may modify what lies below. Then users may only read and run
+; the suite folder itself, the uninstaller and the folders of our programs:
+; the scheduler and the files cleaner keep each user's files in a store of
+; the user's own, as under Program Files they keep them in the VirtualStore.
+; The scheduler's reports folder, where the modules leave their reports, and
+; the modules' own folders keep letting users write, as Windows gives the
+; modules no VirtualStore outside Program Files.
 Function ProtectSuiteFolder
     GetFullPathName $0 "$INSTDIR"
     GetFullPathName /SHORT $1 "$INSTDIR"
@@ -190,14 +194,21 @@ Function ProtectSuiteFolder
     DetailPrint "$(ProtectingFolder)"
     ; Inheritance removed; administrators and SYSTEM may do anything, users
     ; read and run; signed-in users modify only what lies below the folder.
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX ${SID_AUTHENTICATED_USERS}:(OI)(CI)(IO)M'
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0" ${READ_AND_RUN_FOR_USERS} ${SID_AUTHENTICATED_USERS}:(OI)(CI)(IO)M'
     Pop $5
     nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\${UNINSTALLER}" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:F ${SID_SYSTEM}:F ${SID_USERS}:RX'
     Pop $6
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\update" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:(OI)(CI)F ${SID_SYSTEM}:(OI)(CI)F ${SID_USERS}:(OI)(CI)RX'
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\update" ${READ_AND_RUN_FOR_USERS}'
     Pop $7
-    ${If} "$5$6$7" != "000"
-        DetailPrint "$(RightsNotSet) ($5, $6, $7)"
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\timekeep" ${READ_AND_RUN_FOR_USERS}'
+    Pop $8
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\dustbane" ${READ_AND_RUN_FOR_USERS}'
+    Pop $9
+    CreateDirectory "$0\timekeep\reports"
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\timekeep\reports" /grant:r ${SID_AUTHENTICATED_USERS}:(OI)(CI)M'
+    Pop $R0
+    ${If} "$5$6$7$8$9$R0" != "000000"
+        DetailPrint "$(RightsNotSet) ($5, $6, $7, $8, $9, $R0)"
     ${EndIf}
     Return
 protected:
@@ -323,6 +334,8 @@ Section "Uninstall"
     ; The suite's own shortcuts may share the folder.
     RMDir "${START_MENU}"
 
+    ; Made by the installer outside Program Files; kept while it holds reports.
+    RMDir "$INSTDIR\timekeep\reports"
     !include "${REMOVE_LIST}"
     Delete "$INSTDIR\${UNINSTALLER}"
     ; Only when nothing else is left in it.

@@ -23,11 +23,16 @@ namespace quorvane::platform {
 // POSIX. folder is a full path.
 std::optional<std::filesystem::path> VirtualStoreCopy(const std::filesystem::path& folder);
 
-// The same as code page 1251 text, "" when there is none. A part named
-// outside that code page is given by its short form (made first, when it
-// does not exist yet, so that it has one); UnnamableFolderError where the
-// volume keeps no short names.
-std::string VirtualStoreCopyText(const std::filesystem::path& folder);
+// Where this user's saves of a program of ours go when its folder (a full
+// path) refuses them: the VirtualStore copy where Windows virtualizes the
+// folder, so that the program sees what the modules see; elsewhere on
+// Windows a store of the suite's own (the folder's path, drive included,
+// below <local app data>\Quorvane\Store), so that a suite installed outside
+// Program Files needs no program folder that users may write either. As
+// code page 1251 text, "" on POSIX. A part named outside that code page is
+// given by its short form (made first, when it does not exist yet, so that
+// it has one); UnnamableFolderError where the volume keeps no short names.
+std::string SaveStoreText(const std::filesystem::path& folder);
 
 // Where to read a file that the suite's 32-bit modules write into a program
 // folder (server.lst and proxy.def in the suite folder): its copy in the

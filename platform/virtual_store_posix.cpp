@@ -11,7 +11,7 @@ std::optional<std::filesystem::path> VirtualStoreCopy(const std::filesystem::pat
     return std::nullopt;
 }
 
-std::string VirtualStoreCopyText(const std::filesystem::path&) {
+std::string SaveStoreText(const std::filesystem::path&) {
     return {};
 }
 

@@ -128,9 +128,25 @@ std::optional<fs::path> VirtualStoreCopy(const fs::path& folder) {
     return fs::path(*local) / L"VirtualStore" / fs::path(full).relative_path();
 }
 
-std::string VirtualStoreCopyText(const fs::path& folder) {
-    const std::optional<fs::path> copy = VirtualStoreCopy(folder);
-    return copy ? StoreText(*copy) : std::string();
+// Outside the folders Windows virtualizes, a store of our own keeps the
+// drive (or the server and share) too, as folders on two drives may share
+// their path: C:\Quorvane -> <local>\Quorvane\Store\C\Quorvane,
+// \\server\share\Quorvane -> <local>\Quorvane\Store\UNC\server\share\Quorvane.
+std::string SaveStoreText(const fs::path& folder) {
+    if (const std::optional<fs::path> copy = VirtualStoreCopy(folder)) {
+        return StoreText(*copy);
+    }
+    const std::optional<std::wstring> local = SpecialFolder(CSIDL_LOCAL_APPDATA);
+    if (!local) {
+        return {};
+    }
+    const fs::path full(FullPath(folder));
+    std::wstring drive = full.root_name().native();
+    if (drive.starts_with(L"\\\\")) {
+        drive = L"UNC\\" + drive.substr(2);
+    }
+    std::erase(drive, L':');
+    return StoreText(fs::path(*local) / L"Quorvane" / L"Store" / drive / full.relative_path());
 }
 
 std::string SharedFileReadPath(const std::string& path) {

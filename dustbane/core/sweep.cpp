@@ -250,7 +250,7 @@ void Sweep::ShowCounts() {
 // folder keeps them. Each is written in one pass from one buffer.
 void Sweep::SaveLists() const {
     const platform::FolderView own{
-        platform::FolderText(workingDir_), platform::VirtualStoreCopyText(workingDir_), {}};
+        platform::FolderText(workingDir_), platform::SaveStoreText(workingDir_), {}};
     for (const auto& [name, list] : {std::pair{"dir.txt", &dirList_}, {"files.txt", &fileList_}}) {
         try {
             WriteWholeFileAtomically(own.savePath(name), ListText(*list));

@@ -223,8 +223,14 @@ if install "$earlier_win" && [ -z "$(missing_in "$earlier" "${installed[@]}")" ]
         check "a suite folder outside Program Files loses the drive root's rights" \
             grep -qxF "\"$earlier_win\" /inheritance:r /grant:r $sids *S-1-5-11:(OI)(CI)(IO)M" \
             "$work/icacls.calls"
-        check "its updater's folder is read-only for users" \
-            grep -qxF "\"$earlier_win\\update\" /inheritance:r /grant:r $sids" "$work/icacls.calls"
+        for program in update timekeep dustbane; do
+            check "its $program folder is read-only for users" \
+                grep -qxF "\"$earlier_win\\$program\" /inheritance:r /grant:r $sids" \
+                "$work/icacls.calls"
+        done
+        check "its scheduler's reports folder, where the modules write, stays open to users" \
+            grep -qxF "\"$earlier_win\\timekeep\\reports\" /grant:r *S-1-5-11:(OI)(CI)M" \
+            "$work/icacls.calls"
         check "its uninstaller is read-only for users" \
             grep -qxF "\"$earlier_win\\quorvane-support-uninstall.exe\" /inheritance:r /grant:r *S-1-5-32-544:F *S-1-5-18:F *S-1-5-32-545:RX" \
             "$work/icacls.calls"
@@ -238,7 +244,7 @@ if install "$earlier_win" && [ -z "$(missing_in "$earlier" "${installed[@]}")" ]
     set_logon_start "$others"
     uninstall "$earlier"
     check "the uninstall removed the earlier installation" \
-        test -z "$(left_in "$earlier" "${installed[@]}")"
+        test -z "$(left_in "$earlier" "${installed[@]}")" -a ! -e "$earlier/timekeep"
     check "the uninstall keeps the logon start of another timekeep" \
         test "$(logon_start)" = "$others"
     timeout 60 "$wine" reg delete "$run_key" /v "$run_value" /f >/dev/null 2>&1 || true

@@ -29,7 +29,10 @@
 #   5. sweeps with dustbane: a leftover in the store goes, a real-folder file
 #      the user may not delete stays, and no box is shown;
 #   6. runs update unelevated: it says it needs administrator rights,
-#      installs nothing and leaves no file behind in the system folder.
+#      installs nothing and leaves no file behind in the system folder;
+#   7. installs into C:\Quorvane, outside Program Files, with the rights the
+#      installer gives there: timekeep and dustbane keep this user's files in
+#      their own store, and nothing in the real folder changes.
 # Needs root (to make the user and hand folders over); says so and exits 0
 # otherwise. Every step is bounded by a timeout; exits non-zero when a check
 # fails.
@@ -326,4 +329,37 @@ reg32 query 'HKLM\Software\Tellarin' /v CurrentUpdate || true
 check "update recorded no update" bash -c "! grep -q upd-2026-05-05 '$work/reg.out'"
 check "update claimed no success (lastupd.dat unchanged)" \
     grep -q '12 April 2026' "$common/lastupd.dat"
+
+# --- 7. a suite outside Program Files ------------------------------------
+# The installer leaves users only read and run on the programs' folders
+# there, and lets them write the reports folder (icacls, which wine cannot
+# apply: its rights are given here the Unix way). Nothing virtualizes that
+# folder, so the programs keep this user's files in the store of their own.
+suite_win='C:\Quorvane'
+suite="$drive_c/Quorvane"
+own_store="$drive_c/${local_appdata#[Cc]:\\}"
+own_store="${own_store//\\//}/Quorvane/Store/C/Quorvane"
+say "installing into $suite_win"
+(cd "$(dirname "$setup")" &&
+    as_user timeout 300 "$wine" cmd /c "${setup##*/} /S /D=$suite_win") >>"$work/setup.log" 2>&1 ||
+    true
+chown -R root:root "$suite"
+chmod -R go-w "$suite"
+chown -R "$user:" "$suite/timekeep/reports"
+listing >"$work/outside-before"
+run timekeep 30
+check "outside Program Files, timekeep shows its main window and no other" \
+    only_window timekeep 'Time scheduler'
+check "outside Program Files, timekeep made its recipient list in its own store" \
+    grep -sqxF "\$common e-mail!"$'\r' "$own_store/timekeep/emproject.txt"
+(sleep 6 && press 'Quorvane files cleaner' space) &
+run dustbane 20
+check "outside Program Files, dustbane saved its lists in its own store" \
+    test -f "$own_store/dustbane/dir.txt" -a -f "$own_store/dustbane/files.txt"
+check "dustbane showed no box there" only_window dustbane 'Quorvane files cleaner'
+listing >"$work/outside-after"
+check "nothing in the real folder outside Program Files changed" \
+    cmp -s "$work/outside-before" "$work/outside-after"
+cmp -s "$work/outside-before" "$work/outside-after" ||
+    diff "$work/outside-before" "$work/outside-after" | head -n 20 >&2 || true
 finish

@@ -91,34 +91,40 @@ std::wstring SpecialFolder(int csidl) {
 
 // Where Windows keeps what a folder under Program Files or the Windows
 // folder refuses the 32-bit modules: the same path below the drive, in the
-// user's VirtualStore. Other folders have no store.
-TEST(FoldersWinTest, FoldersWindowsVirtualizesHaveAStoreCopyBelowTheDrive) {
-    const fs::path store = fs::path(SpecialFolder(CSIDL_LOCAL_APPDATA)) / L"VirtualStore";
+// user's VirtualStore; our programs save there too. Elsewhere our programs
+// have a store of their own, which keeps the drive, so a suite installed
+// outside Program Files needs no folder that users may write either.
+TEST(FoldersWinTest, EachProgramFolderHasAStoreWhereTheUsersSavesGo) {
+    const fs::path local = SpecialFolder(CSIDL_LOCAL_APPDATA);
+    const fs::path store = local / L"VirtualStore";
+    const fs::path own = local / L"Quorvane" / L"Store";
     const fs::path x86 = SpecialFolder(CSIDL_PROGRAM_FILESX86);
     std::wstring shouted = (x86 / L"Quorvane").native();
     CharUpperW(shouted.data());
+    const fs::path extra = fs::path(x86.native() + L" Extra") / L"Quorvane";
     const struct {
         fs::path folder;
         bool virtualized;
+        fs::path ownStore{};
     } cases[] = {
         {x86 / L"Quorvane" / L"timekeep", true},
         {fs::path(SpecialFolder(CSIDL_PROGRAM_FILES)) / L"Quorvane", true},
         {fs::path(SpecialFolder(CSIDL_WINDOWS)) / L"Quorvane", true},
         {shouted, true},
         {x86, true},
-        {fs::path(x86.native() + L" Extra") / L"Quorvane", false},
-        {fs::temp_directory_path() / L"Quorvane", false},
+        {extra, false, own / L"C" / extra.relative_path()},
+        {L"C:\\Quorvane\\timekeep", false, own / L"C\\Quorvane\\timekeep"},
+        {L"D:\\Quorvane\\dustbane", false, own / L"D\\Quorvane\\dustbane"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(FromOsPath(c.folder));
         const std::optional<fs::path> copy = VirtualStoreCopy(c.folder);
         ASSERT_EQ(copy.has_value(), c.virtualized);
-        if (c.virtualized) {
-            EXPECT_EQ(*copy, store / c.folder.relative_path());
-            EXPECT_EQ(VirtualStoreCopyText(c.folder), FromOsPath(*copy));
-        } else {
-            EXPECT_EQ(VirtualStoreCopyText(c.folder), "");
+        const fs::path saveStore = c.virtualized ? store / c.folder.relative_path() : c.ownStore;
+        if (copy) {
+            EXPECT_EQ(*copy, saveStore);
         }
+        EXPECT_EQ(SaveStoreText(c.folder), FromOsPath(saveStore));
     }
 }
 
@@ -173,7 +179,7 @@ TEST(FoldersWinTest, TheStoreOfAFolderNamedOutsideTheCodePageIsFoundByAnyOfItsNa
         const std::optional<fs::path> copy = VirtualStoreCopy(reached);
         ASSERT_TRUE(copy.has_value());
         EXPECT_EQ(*copy, expected);
-        const std::string text = VirtualStoreCopyText(reached);
+        const std::string text = SaveStoreText(reached);
         EXPECT_EQ(text.find('?'), std::string::npos) << text;
         SaveLines(text + "\\rules.sg", {"saved"});
         EXPECT_EQ(test::ReadBytes(expected / L"rules.sg"), "saved\r\n");

@@ -60,9 +60,10 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
         env.programFileName =
             gui::FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         env.makeProgramDirCurrent = true;
-        // Under Program Files the folder refuses a standard user: the files
-        // are kept where the suite's modules keep theirs.
-        env.files.store = platform::VirtualStoreCopyText(platform::ProgramDirPath());
+        // The folder refuses a standard user (under Program Files, and
+        // wherever the installer protected it): the files are kept in the
+        // user's store of it, the one the modules use where there is one.
+        env.files.store = platform::SaveStoreText(platform::ProgramDirPath());
         // Two schedulers over one folder (the logon start and one from the
         // Start menu, say) would start every module twice and save over each
         // other's files: the second says so and ends. A hold that cannot be
