@@ -58,7 +58,7 @@ std::FILE* OpenForWriting(const std::filesystem::path& path) {
 
 std::FILE* OpenForAppending(const std::filesystem::path& path) {
     // No _O_CREAT: a missing file is an error, as on POSIX.
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
+    const int fd = _wopen(ReachablePath(path).c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
     if (fd < 0) {
         return nullptr;
     }

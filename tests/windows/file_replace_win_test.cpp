@@ -11,6 +11,7 @@
 #include "platform/file_replace.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 #include "support/test_support.h"
 
 namespace quorvane::platform {
@@ -176,6 +177,31 @@ TEST_F(FileReplaceWinTest, MissingSourceLeavesTheTargetAlone) {
     EXPECT_THROW(CopyFileReplacing(missing, target_), FileError);
     EXPECT_EQ(Read(target_), "old contents");
     EXPECT_EQ(Names(temp_.path() / "system"), std::set<std::string>{"\xE1\xE0\xE7\xE0.dll"});
+}
+
+// Past the classic limit the plain calls fail on Windows (wine has no such
+// limit, so the form itself is checked): a long path is given in full with
+// the prefix that lifts the limit, whatever form it came in; a short one is
+// left as it is, and so is one that already has the prefix.
+TEST(ReachablePathTest, APathPastTheClassicLimitGetsItsLongForm) {
+    const std::wstring deep = L"\\" + std::wstring(140, L'a') + L"\\" + std::wstring(140, L'b');
+    const std::wstring current = fs::current_path().native();
+    const struct {
+        std::wstring given;
+        std::wstring reachable;
+    } cases[] = {
+        {L"C:\\short\\file.txt", L"C:\\short\\file.txt"},
+        {L"C:\\x" + deep, L"\\\\?\\C:\\x" + deep},
+        {L"C:\\x\\..\\y" + deep, L"\\\\?\\C:\\y" + deep},
+        {L"C:/x" + deep, L"\\\\?\\C:\\x" + deep},
+        {L"rel" + deep, L"\\\\?\\" + current + L"\\rel" + deep},
+        {L"\\\\server\\share" + deep, L"\\\\?\\UNC\\server\\share" + deep},
+        {L"\\\\?\\C:\\x" + deep, L"\\\\?\\C:\\x" + deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FromOsPath(c.given));
+        EXPECT_EQ(os::ReachablePath(c.given).native(), c.reachable);
+    }
 }
 
 }  // namespace
