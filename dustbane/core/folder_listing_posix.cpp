@@ -146,6 +146,10 @@ FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderI
     return listing;
 }
 
+// Opening a folder again costs little here, and descriptors are few: the
+// removal reaches each folder anew.
+const std::size_t kFoldersHeldFromTheWalk = 0;
+
 EntryRemover::~EntryRemover() {
     CloseFrom(0);
 }
@@ -161,16 +165,20 @@ void EntryRemover::CloseFrom(std::size_t depth) {
 // already open on the way, each without following a link and each checked
 // against the walk's record of it.
 EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
-    if (!open_.empty() && open_.back().first == folder) {
+    reached_ = folder;
+    if (folders_[folder].held.held() || (!open_.empty() && open_.back().first == folder)) {
         return Reach::Open;  // the usual case: the same folder as the last entry
     }
     std::size_t kept = 0;
-    const std::vector<std::size_t> way = WayTo(folder, kept);
+    std::size_t base = WalkedFolder::kNone;
+    const std::vector<std::size_t> way = WayTo(folder, kept, base);
     for (std::size_t depth = kept; depth < way.size(); ++depth) {
         const WalkedFolder& record = folders_[way[depth]];
-        const int fd = depth == 0 ? ::open(record.name.c_str(), kFolderFlags)
-                                  : ::openat(static_cast<int>(open_.back().second),
-                                             record.name.c_str(), kFolderFlags);
+        const int above = depth > 0 ? static_cast<int>(open_.back().second)
+                          : base != WalkedFolder::kNone ? static_cast<int>(folders_[base].held.get())
+                                                        : -1;
+        const int fd = above < 0 ? ::open(record.name.c_str(), kFolderFlags)
+                                 : ::openat(above, record.name.c_str(), kFolderFlags);
         if (fd < 0) {
             return IsGone(errno) ? Reach::Gone : Reach::Changed;
         }
@@ -199,7 +207,7 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
-    const int fd = static_cast<int>(open_.back().second);
+    const int fd = static_cast<int>(Reached());
     return ::unlinkat(fd, NameIn(path), 0) == 0 || IsGone(errno);
 }
 
@@ -208,7 +216,7 @@ bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::siz
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
-    const int fd = static_cast<int>(open_.back().second);
+    const int fd = static_cast<int>(Reached());
     const char* const name = NameIn(path);
     struct stat info {};
     if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {

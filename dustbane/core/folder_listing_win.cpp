@@ -188,6 +188,11 @@ FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderI
     return listing;
 }
 
+// Each open of a folder is a round of requests to the system (under wine,
+// to its server), several times what a file's delete costs: a sweep keeps
+// the folders its walk opened, up to this many handles.
+const std::size_t kFoldersHeldFromTheWalk = 4096;
+
 EntryRemover::~EntryRemover() {
     CloseFrom(0);
 }
@@ -203,23 +208,29 @@ void EntryRemover::CloseFrom(std::size_t depth) {
 // already open on the way: the mask's folder by its full name, each below
 // it by its name in the one above. Each must have the id the walk saw.
 EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
-    if (!open_.empty() && open_.back().first == folder) {
-        return Reach::Open;  // the usual case: the same folder as the last entry
+    reached_ = folder;
+    if (folders_[folder].held.held() || (!open_.empty() && open_.back().first == folder)) {
+        return Reach::Open;  // held since the walk, or the same folder as the last entry
     }
     std::size_t kept = 0;
-    const std::vector<std::size_t> way = WayTo(folder, kept);
+    std::size_t base = WalkedFolder::kNone;
+    const std::vector<std::size_t> way = WayTo(folder, kept, base);
     for (std::size_t depth = kept; depth < way.size(); ++depth) {
         const WalkedFolder& record = folders_[way[depth]];
+        const std::size_t above = depth > 0 ? way[depth - 1] : base;
+        const HANDLE aboveHandle = depth > 0 ? HandleOf(open_.back().second)
+                                   : base != WalkedFolder::kNone ? HandleOf(folders_[base].held.get())
+                                                                 : INVALID_HANDLE_VALUE;
         DWORD error = ERROR_SUCCESS;
-        const HANDLE handle = depth == 0
+        const HANDLE handle = above == WalkedFolder::kNone
                                   ? OpenFolderItself(record.name, error)
-                                  : OpenFolderIn(HandleOf(open_.back().second), record.name, error);
+                                  : OpenFolderIn(aboveHandle, record.name, error);
         if (handle == INVALID_HANDLE_VALUE) {
             return IsGone(error) ? Reach::Gone : Reach::Changed;
         }
-        const std::optional<FolderId> id =
-            depth == 0 ? RealFolderId(handle)
-                       : RealFolderIdBelow(handle, *folders_[way[depth - 1]].id);
+        const std::optional<FolderId> id = above == WalkedFolder::kNone
+                                               ? RealFolderId(handle)
+                                               : RealFolderIdBelow(handle, *folders_[above].id);
         if (!id || !record.id || !(*id == *record.id)) {
             CloseHandle(handle);
             return Reach::Changed;
@@ -240,7 +251,7 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
     }
     DWORD error = ERROR_SUCCESS;
     const HANDLE handle =
-        folder_handles::OpenIn(HandleOf(open_.back().second), NameIn(path), DELETE, kShareAll,
+        folder_handles::OpenIn(HandleOf(Reached()), NameIn(path), DELETE, kShareAll,
                                FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, error);
     if (handle == INVALID_HANDLE_VALUE) {
         return IsGone(error);
@@ -253,12 +264,18 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
 // to be still what the walk listed: a link still a link (a junction goes as
 // itself, never what it points at), a folder still that folder (and empty).
 bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
+    if (walked != WalkedFolder::kNone) {
+        // Held since the walk, the folder cannot be opened to be deleted
+        // (the hold shares no right to delete, which is what keeps others
+        // from moving it): let go of it just before.
+        folders_[walked].held = HeldFolder();
+    }
     const Reach reach = ReachFolder(folder);
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
     DWORD error = ERROR_SUCCESS;
-    const HANDLE handle = folder_handles::OpenIn(HandleOf(open_.back().second), NameIn(path),
+    const HANDLE handle = folder_handles::OpenIn(HandleOf(Reached()), NameIn(path),
                                                  DELETE | FILE_READ_ATTRIBUTES, kShareAll,
                                                  FILE_OPEN_FOR_BACKUP_INTENT, error);
     if (handle == INVALID_HANDLE_VALUE) {

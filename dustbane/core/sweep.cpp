@@ -81,6 +81,12 @@ bool Sweep::Walk() {
 }
 
 SweepResult Sweep::Run() {
+    removing_ = true;
+    // Whichever way the run ends, the folders it held are let go.
+    struct Release {
+        Sweep& sweep;
+        ~Release() { sweep.ReleaseHeld(); }
+    } release{*this};
     if (!Walk()) {
         return SweepResult::Stopped;
     }
@@ -151,7 +157,7 @@ void Sweep::WalkMask(const fs::path& root, const MaskParts& mask) {
 }
 
 void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
-    folders_.push_back({WalkedFolder::kNone, folder, std::nullopt});
+    folders_.push_back({WalkedFolder::kNone, folder, std::nullopt, {}});
     roots_.push_back(folders_.size() - 1);
     ScanFolder(folders_.size() - 1, HeldFolder(), folder, pattern);
 }
@@ -172,7 +178,7 @@ void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPat
         OsPath path = JoinPath(folder, entry.osName);
         switch (entry.kind) {
             case EntryKind::Folder:
-                folders_.push_back({record, std::move(entry.osName), std::nullopt});
+                folders_.push_back({record, std::move(entry.osName), std::nullopt, {}});
                 roots_.push_back(root);
                 dirList_.push_back(path);
                 dirs_.push_back({record, folders_.size() - 1});
@@ -193,6 +199,13 @@ void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPat
                 break;
         }
         EntryDone();
+    }
+    // Kept for the deletes: the folder is then not opened again, and stays
+    // the one listed. Past the bound the removal reaches a folder from the
+    // nearest held one above it.
+    if (removing_ && listing.folder.held() && held_ < holdAtMost_) {
+        folders_[record].held = std::move(listing.folder);
+        ++held_;
     }
 }
 
@@ -258,6 +271,13 @@ void Sweep::SaveLists() const {
             throw ListNotSavedError(name, error);
         }
     }
+}
+
+void Sweep::ReleaseHeld() {
+    for (WalkedFolder& folder : folders_) {
+        folder.held = HeldFolder();
+    }
+    held_ = 0;
 }
 
 std::string SizeText(std::uint64_t bytes) {
