@@ -22,26 +22,28 @@ namespace {
 
 // Kind and size without following a link. A folder's kind comes from the
 // listing where the file system reports it, which spares a stat; a file
-// needs one for its size.
+// needs one for its size, and only that is asked for (a network file system
+// then need not fetch the rest, nor bring its cached size up to date).
 bool Describe(int folderFd, const dirent& item, FolderEntry& entry) {
     if (item.d_type == DT_DIR) {
         entry.kind = EntryKind::Folder;
         return true;
     }
-    struct stat info {};
-    if (::fstatat(folderFd, item.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct statx info {};
+    if (::statx(folderFd, item.d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
+                STATX_TYPE | STATX_SIZE, &info) != 0) {
         return false;  // gone since it was listed
     }
-    if (S_ISLNK(info.st_mode)) {
+    if (S_ISLNK(info.stx_mode)) {
         struct stat target {};
         const bool toFolder =
             ::fstatat(folderFd, item.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         entry.kind = toFolder ? EntryKind::LinkToFolder : EntryKind::Link;
-    } else if (S_ISDIR(info.st_mode)) {
+    } else if (S_ISDIR(info.stx_mode)) {
         entry.kind = EntryKind::Folder;
     } else {
         entry.kind = EntryKind::File;
-        entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+        entry.size = S_ISREG(info.stx_mode) ? static_cast<std::uint64_t>(info.stx_size) : 0;
     }
     return true;
 }
