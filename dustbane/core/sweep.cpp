@@ -273,6 +273,17 @@ void Sweep::SaveLists() const {
     }
 }
 
+void Sweep::ReleaseLists() {
+    ReleaseHeld();
+    std::vector<OsPath>().swap(fileList_);
+    std::vector<OsPath>().swap(dirList_);
+    std::vector<WalkedFolder>().swap(folders_);
+    std::vector<std::size_t>().swap(roots_);
+    std::vector<std::size_t>().swap(files_);
+    std::vector<std::uint64_t>().swap(fileSizes_);
+    std::vector<FoundFolder>().swap(dirs_);
+}
+
 void Sweep::ReleaseHeld() {
     for (WalkedFolder& folder : folders_) {
         folder.held = HeldFolder();

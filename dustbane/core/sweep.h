@@ -82,6 +82,10 @@ public:
     SweepResult Preview();
     // The preview's lists, taken out of this sweep (once).
     SweepPreview TakePreview();
+    // Frees the lists and the walk's records; the counts stay. Freeing a
+    // large sweep's lists takes milliseconds, which a caller may rather
+    // spend on another thread than the one that ends up destroying it.
+    void ReleaseLists();
 
     // At most this many walked folders are kept open from the walk until
     // their removal (kFoldersHeldFromTheWalk unless set); the rest are
