@@ -241,6 +241,12 @@ void Sweep::EntryDone() {
 // Refreshing the window after every entry would make it, not the disk, set
 // the speed of a large sweep; a bounded rate keeps it live and the walk fast.
 void Sweep::Pace() {
+    // The clock is read every so many entries: once per entry it cost a
+    // walk of small files a few per cent, for refreshes tens of
+    // milliseconds apart.
+    if (refreshInterval_ > Clock::duration::zero() && ++paced_ % kEntriesPerClockRead != 0) {
+        return;
+    }
     const Clock::time_point now = Clock::now();
     if (now - lastRefresh_ < refreshInterval_) {
         return;

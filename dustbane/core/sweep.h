@@ -139,6 +139,8 @@ private:
     SweepView& view_;
     Clock::duration refreshInterval_;
     Clock::time_point lastRefresh_;
+    static constexpr unsigned kEntriesPerClockRead = 16;
+    unsigned paced_ = 0;
 
     std::vector<OsPath> fileList_;
     std::vector<OsPath> dirList_;
