@@ -85,10 +85,12 @@ struct FolderListing {
 // parent held, the full name `fullName`; fullName always names it.
 // everyEntry runs once per entry listed, matching or not. A folder that is
 // gone, or is a link by now, gives nothing: the folder itself is opened
-// without following a link.
+// without following a link. With toRemove, a folder below a held parent is
+// opened so that it can be removed through the handle the listing keeps
+// (where that spares an open, and the user may delete it).
 FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>& parentId,
                            const OsPath& name, const OsPath& fullName, std::string_view pattern,
-                           const std::function<void()>& everyEntry);
+                           const std::function<void()>& everyEntry, bool toRemove = false);
 
 // How many walked folders a sweep keeps open from their listing until they
 // are removed, where opening a folder again is dear (0 where it is cheap).
@@ -108,8 +110,8 @@ struct WalkedFolder {
     std::optional<FolderId> id;  // none when it could not be listed
     // The folder as the walk listed it, still open (see
     // kFoldersHeldFromTheWalk): it can be neither renamed nor removed by
-    // others meanwhile, so its entries go through it with no further check.
-    // Closed just before the folder itself is removed.
+    // others meanwhile, so its entries go through it with no further check,
+    // and it is removed through it where the system allows.
     HeldFolder held;
 };
 
@@ -124,7 +126,8 @@ struct WalkedFolder {
 // folder moved away while held open is still the one the walk listed.
 class EntryRemover {
 public:
-    // A held folder's handle is closed just before the folder is removed.
+    // A held folder's handle is closed when the folder is removed, or
+    // fails to be.
     explicit EntryRemover(std::vector<WalkedFolder>& folders) : folders_(folders) {}
     ~EntryRemover();
     EntryRemover(const EntryRemover&) = delete;

@@ -99,7 +99,7 @@ std::string NameText(const char* osName) {
 // sub-folders are walked: no full name is looked up again, however deep.
 FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>&,
                            const OsPath& name, const OsPath& fullName, std::string_view pattern,
-                           const std::function<void()>& everyEntry) {
+                           const std::function<void()>& everyEntry, bool) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
     const int opened = parent.held()

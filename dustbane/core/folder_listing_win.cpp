@@ -67,8 +67,20 @@ HANDLE OpenFolderItself(const OsPath& path, DWORD& error) {
     return handle;
 }
 
-// A folder below it, by its name in its held parent, opened and held alike.
-HANDLE OpenFolderIn(HANDLE parent, std::wstring_view name, DWORD& error) {
+// A folder below it, by its name in its held parent, opened and held alike;
+// for a sweep (toRemove) with the right to delete it too, so that it is
+// removed through this handle and not opened again. Without sharing that
+// right, the hold still keeps others from moving it; others who open it
+// to read or write must share it, as the system's own listing does. A
+// folder the user may not delete is held without it.
+HANDLE OpenFolderIn(HANDLE parent, std::wstring_view name, DWORD& error, bool toRemove = false) {
+    if (toRemove) {
+        const HANDLE handle = folder_handles::OpenIn(parent, name, kHoldAccess | DELETE, kHoldShare,
+                                                     FILE_OPEN_FOR_BACKUP_INTENT, error);
+        if (handle != INVALID_HANDLE_VALUE || error != ERROR_ACCESS_DENIED) {
+            return handle;
+        }
+    }
     return folder_handles::OpenIn(parent, name, kHoldAccess, kHoldShare,
                                   FILE_OPEN_FOR_BACKUP_INTENT, error);
 }
@@ -139,12 +151,12 @@ void HeldFolder::Close() {
 // walked, which keeps it from being renamed or replaced under them.
 FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>& parentId,
                            const OsPath& name, const OsPath& fullName, std::string_view pattern,
-                           const std::function<void()>& everyEntry) {
+                           const std::function<void()>& everyEntry, bool toRemove) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
     DWORD error = ERROR_SUCCESS;
     const bool below = parent.held() && parentId.has_value();
-    const HANDLE self = below ? OpenFolderIn(HandleOf(parent.get()), name, error)
+    const HANDLE self = below ? OpenFolderIn(HandleOf(parent.get()), name, error, toRemove)
                               : OpenFolderItself(fullName, error);
     if (self == INVALID_HANDLE_VALUE) {
         // By its full name, a path longer than even the long form allows
@@ -264,11 +276,22 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
 // to be still what the walk listed: a link still a link (a junction goes as
 // itself, never what it points at), a folder still that folder (and empty).
 bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
-    if (walked != WalkedFolder::kNone) {
-        // Held since the walk, the folder cannot be opened to be deleted
-        // (the hold shares no right to delete, which is what keeps others
-        // from moving it): let go of it just before.
+    if (walked != WalkedFolder::kNone && folders_[walked].held.held()) {
+        // Held since the walk without sharing the right to delete: no one
+        // can have moved, removed or replaced it, so it goes as it is (when
+        // empty). Held without that right (the user may not delete it), it
+        // cannot be opened for it either while held: let go of it, and the
+        // usual way below tries again through the folder above.
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        const bool removed =
+            SetFileInformationByHandle(HandleOf(folders_[walked].held.get()), FileDispositionInfo,
+                                       &disposition, sizeof disposition) != 0;
+        const bool mayNot = !removed && GetLastError() == ERROR_ACCESS_DENIED;
         folders_[walked].held = HeldFolder();
+        if (!mayNot) {
+            return removed;
+        }
     }
     const Reach reach = ReachFolder(folder);
     if (reach != Reach::Open) {

@@ -159,9 +159,13 @@ TEST(SweepWinTest, AFolderSwappedForAJunctionAfterTheWalkLeadsNoDeleteOutside) {
             SwappingView view;
             bool swappedIn = false;
             view.afterTheWalk = [&] {
-                fs::copy(s / swapped, target, fs::copy_options::recursive);
+                // A held folder may refuse even to be read without sharing
+                // the right to delete, as the copy does not.
                 std::error_code refused;
-                fs::rename(s / swapped, suite.outside() / "moved", refused);
+                fs::copy(s / swapped, target, fs::copy_options::recursive, refused);
+                if (!refused) {
+                    fs::rename(s / swapped, suite.outside() / "moved", refused);
+                }
                 if (!refused) {
                     MakeJunction(s / swapped, target);
                     swappedIn = true;
