@@ -201,8 +201,8 @@ void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPat
         EntryDone();
     }
     // Kept for the deletes: the folder is then not opened again, and stays
-    // the one listed. Past the bound the removal reaches a folder from the
-    // nearest held one above it.
+    // the one listed. Past the bound the removal reaches a folder again
+    // from the nearest held one above it, or from its mask's folder.
     if (removing_ && listing.folder.held() && held_ < holdAtMost_) {
         folders_[record].held = std::move(listing.folder);
         ++held_;
