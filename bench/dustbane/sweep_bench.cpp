@@ -109,7 +109,8 @@ double IdleGapMs(int milliseconds) {
     return gaps.LongestMs();
 }
 
-// User and system seconds so far, of this process or of its ended children.
+// User and system seconds so far, of this process, its ended children or
+// the calling thread.
 double CpuSeconds(int who) {
     rusage usage{};
     ::getrusage(who, &usage);
@@ -120,6 +121,7 @@ double CpuSeconds(int who) {
 struct SweepFigures {
     double seconds = 0;
     double cpuSeconds = 0;
+    double windowCpuSeconds = 0;  // of the window's thread alone
     double longestGapMs = 0;
     double longestGapAt = 0;
     QString files;
@@ -136,12 +138,18 @@ SweepFigures TimeClick(const fs::path& suite, bool preview) {
     TickGaps gaps;
     gaps.Start();
     const double cpu = CpuSeconds(RUSAGE_SELF);
+    const double windowCpu = CpuSeconds(RUSAGE_THREAD);
     const Clock::time_point start = Clock::now();
     (preview ? form.PreviewBtn : form.StartBtn)->click();
     const Clock::time_point end = Clock::now();
     const double cpuEnd = CpuSeconds(RUSAGE_SELF);
+    const double windowCpuEnd = CpuSeconds(RUSAGE_THREAD);
     gaps.Stop();
-    return {Seconds(end - start), cpuEnd - cpu, gaps.LongestMs(), gaps.LongestEndedAt(),
+    return {Seconds(end - start),
+            cpuEnd - cpu,
+            windowCpuEnd - windowCpu,
+            gaps.LongestMs(),
+            gaps.LongestEndedAt(),
             form.FilesLb->text()};
 }
 
@@ -240,11 +248,12 @@ int main(int argc, char* argv[]) {
         const double idleGap = IdleGapMs(2000);
         std::printf(
             "round %d: preview %.3f s (cpu %.3f s, longest gap %.1f ms), sweep %.3f s (cpu %.3f s, "
-            "%s files found, longest event-loop gap %.1f ms ending %.2f s in), find %.3f s "
-            "(cpu %.3f s); an idle 10 ms timer's longest gap %.1f ms\n",
+            "of it the window's thread %.3f s, %s files found, longest event-loop gap %.1f ms "
+            "ending %.2f s in), find %.3f s (cpu %.3f s); an idle 10 ms timer's longest gap "
+            "%.1f ms\n",
             round + 1, preview.seconds, preview.cpuSeconds, preview.longestGapMs, sweep.seconds,
-            sweep.cpuSeconds, sweep.files.toUtf8().constData(), sweep.longestGapMs,
-            sweep.longestGapAt, find.seconds, find.cpuSeconds, idleGap);
+            sweep.cpuSeconds, sweep.windowCpuSeconds, sweep.files.toUtf8().constData(),
+            sweep.longestGapMs, sweep.longestGapAt, find.seconds, find.cpuSeconds, idleGap);
         std::fflush(stdout);
         previewTimes.push_back(preview.seconds);
         sweepTimes.push_back(sweep.seconds);

@@ -85,10 +85,17 @@ struct FolderListing {
 // parent held, the full name `fullName`; fullName always names it.
 // everyEntry runs once per entry listed, matching or not. A folder that is
 // gone, or is a link by now, gives nothing: the folder itself is opened
-// without following a link.
+// without following a link. With toRemove, a folder below a held parent is
+// opened so that it can be removed through the handle the listing keeps
+// (where that spares an open, and the user may delete it).
 FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>& parentId,
                            const OsPath& name, const OsPath& fullName, std::string_view pattern,
-                           const std::function<void()>& everyEntry);
+                           const std::function<void()>& everyEntry, bool toRemove = false);
+
+// How many walked folders a sweep keeps open from their listing until they
+// are removed, where opening a folder again is dear (0 where it is cheap).
+// Bounded, as a large tree would otherwise hold a handle per folder.
+extern const std::size_t kFoldersHeldFromTheWalk;
 
 // True for a folder that is not a link (symbolic link, junction or other
 // reparse point) itself.
@@ -101,10 +108,16 @@ struct WalkedFolder {
     std::size_t parent = kNone;
     OsPath name;
     std::optional<FolderId> id;  // none when it could not be listed
+    // The folder as the walk listed it, still open (see
+    // kFoldersHeldFromTheWalk): it can be neither renamed nor removed by
+    // others meanwhile, so its entries go through it with no further check,
+    // and it is removed through it where the system allows.
+    HeldFolder held;
 };
 
-// Removes found entries of walked folders. An entry's folder is reached from
-// its mask's folder down, one folder at a time, never through a link, and
+// Removes found entries of walked folders. An entry's folder is the one the
+// walk holds, or is reached from the nearest held folder above it (or its
+// mask's folder) down, one folder at a time, never through a link, and
 // each folder on the way must still be the one the walk listed; otherwise
 // the entry stays. Each call is true when the entry is gone (removed, or
 // removed by someone else), false when it stays. A link is removed as a
@@ -113,7 +126,9 @@ struct WalkedFolder {
 // folder moved away while held open is still the one the walk listed.
 class EntryRemover {
 public:
-    explicit EntryRemover(const std::vector<WalkedFolder>& folders) : folders_(folders) {}
+    // A held folder's handle is closed when the folder is removed, or
+    // fails to be.
+    explicit EntryRemover(std::vector<WalkedFolder>& folders) : folders_(folders) {}
     ~EntryRemover();
     EntryRemover(const EntryRemover&) = delete;
     EntryRemover& operator=(const EntryRemover&) = delete;
@@ -127,16 +142,20 @@ public:
 private:
     enum class Reach { Open, Gone, Changed };
     Reach ReachFolder(std::size_t folder);
-    // The walked folders from the mask's folder down to `folder`; the folders
-    // open beyond the part of it already open are closed, and that part's
-    // length is returned.
-    std::vector<std::size_t> WayTo(std::size_t folder, std::size_t& kept);
+    // The walked folders down to `folder` from below the nearest held one
+    // above it (`base`, its record) or, with none held, from the mask's
+    // folder (`base` kNone); the folders open beyond the part of it already
+    // open are closed, and that part's length is returned.
+    std::vector<std::size_t> WayTo(std::size_t folder, std::size_t& kept, std::size_t& base);
     void CloseFrom(std::size_t depth);
+    // The handle of the folder last reached.
+    std::intptr_t Reached() const;
 
-    const std::vector<WalkedFolder>& folders_;
-    // The folders on the way to the last one reached, from the mask's
-    // folder down: record and open handle (a descriptor, or a HANDLE).
+    std::vector<WalkedFolder>& folders_;
+    // The folders on the way to the last one reached, below the held folder
+    // it started from: record and open handle (a descriptor, or a HANDLE).
     std::vector<std::pair<std::size_t, std::intptr_t>> open_;
+    std::size_t reached_ = WalkedFolder::kNone;
 };
 
 }  // namespace quorvane::dustbane

@@ -22,26 +22,28 @@ namespace {
 
 // Kind and size without following a link. A folder's kind comes from the
 // listing where the file system reports it, which spares a stat; a file
-// needs one for its size.
+// needs one for its size, and only that is asked for (a network file system
+// then need not fetch the rest, nor bring its cached size up to date).
 bool Describe(int folderFd, const dirent& item, FolderEntry& entry) {
     if (item.d_type == DT_DIR) {
         entry.kind = EntryKind::Folder;
         return true;
     }
-    struct stat info {};
-    if (::fstatat(folderFd, item.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct statx info {};
+    if (::statx(folderFd, item.d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
+                STATX_TYPE | STATX_SIZE, &info) != 0) {
         return false;  // gone since it was listed
     }
-    if (S_ISLNK(info.st_mode)) {
+    if (S_ISLNK(info.stx_mode)) {
         struct stat target {};
         const bool toFolder =
             ::fstatat(folderFd, item.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         entry.kind = toFolder ? EntryKind::LinkToFolder : EntryKind::Link;
-    } else if (S_ISDIR(info.st_mode)) {
+    } else if (S_ISDIR(info.stx_mode)) {
         entry.kind = EntryKind::Folder;
     } else {
         entry.kind = EntryKind::File;
-        entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+        entry.size = S_ISREG(info.stx_mode) ? static_cast<std::uint64_t>(info.stx_size) : 0;
     }
     return true;
 }
@@ -97,7 +99,7 @@ std::string NameText(const char* osName) {
 // sub-folders are walked: no full name is looked up again, however deep.
 FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>&,
                            const OsPath& name, const OsPath& fullName, std::string_view pattern,
-                           const std::function<void()>& everyEntry) {
+                           const std::function<void()>& everyEntry, bool) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
     const int opened = parent.held()
@@ -146,6 +148,10 @@ FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderI
     return listing;
 }
 
+// Opening a folder again costs little here, and descriptors are few: the
+// removal reaches each folder anew.
+const std::size_t kFoldersHeldFromTheWalk = 0;
+
 EntryRemover::~EntryRemover() {
     CloseFrom(0);
 }
@@ -161,16 +167,20 @@ void EntryRemover::CloseFrom(std::size_t depth) {
 // already open on the way, each without following a link and each checked
 // against the walk's record of it.
 EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
-    if (!open_.empty() && open_.back().first == folder) {
+    reached_ = folder;
+    if (folders_[folder].held.held() || (!open_.empty() && open_.back().first == folder)) {
         return Reach::Open;  // the usual case: the same folder as the last entry
     }
     std::size_t kept = 0;
-    const std::vector<std::size_t> way = WayTo(folder, kept);
+    std::size_t base = WalkedFolder::kNone;
+    const std::vector<std::size_t> way = WayTo(folder, kept, base);
     for (std::size_t depth = kept; depth < way.size(); ++depth) {
         const WalkedFolder& record = folders_[way[depth]];
-        const int fd = depth == 0 ? ::open(record.name.c_str(), kFolderFlags)
-                                  : ::openat(static_cast<int>(open_.back().second),
-                                             record.name.c_str(), kFolderFlags);
+        const int above = depth > 0 ? static_cast<int>(open_.back().second)
+                          : base != WalkedFolder::kNone ? static_cast<int>(folders_[base].held.get())
+                                                        : -1;
+        const int fd = above < 0 ? ::open(record.name.c_str(), kFolderFlags)
+                                 : ::openat(above, record.name.c_str(), kFolderFlags);
         if (fd < 0) {
             return IsGone(errno) ? Reach::Gone : Reach::Changed;
         }
@@ -199,7 +209,7 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
-    const int fd = static_cast<int>(open_.back().second);
+    const int fd = static_cast<int>(Reached());
     return ::unlinkat(fd, NameIn(path), 0) == 0 || IsGone(errno);
 }
 
@@ -208,7 +218,7 @@ bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::siz
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
-    const int fd = static_cast<int>(open_.back().second);
+    const int fd = static_cast<int>(Reached());
     const char* const name = NameIn(path);
     struct stat info {};
     if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {

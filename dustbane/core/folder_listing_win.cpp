@@ -67,8 +67,20 @@ HANDLE OpenFolderItself(const OsPath& path, DWORD& error) {
     return handle;
 }
 
-// A folder below it, by its name in its held parent, opened and held alike.
-HANDLE OpenFolderIn(HANDLE parent, std::wstring_view name, DWORD& error) {
+// A folder below it, by its name in its held parent, opened and held alike;
+// for a sweep (toRemove) with the right to delete it too, so that it is
+// removed through this handle and not opened again. Without sharing that
+// right, the hold still keeps others from moving it; others who open it
+// to read or write must share it, as the system's own listing does. A
+// folder the user may not delete is held without it.
+HANDLE OpenFolderIn(HANDLE parent, std::wstring_view name, DWORD& error, bool toRemove = false) {
+    if (toRemove) {
+        const HANDLE handle = folder_handles::OpenIn(parent, name, kHoldAccess | DELETE, kHoldShare,
+                                                     FILE_OPEN_FOR_BACKUP_INTENT, error);
+        if (handle != INVALID_HANDLE_VALUE || error != ERROR_ACCESS_DENIED) {
+            return handle;
+        }
+    }
     return folder_handles::OpenIn(parent, name, kHoldAccess, kHoldShare,
                                   FILE_OPEN_FOR_BACKUP_INTENT, error);
 }
@@ -139,12 +151,12 @@ void HeldFolder::Close() {
 // walked, which keeps it from being renamed or replaced under them.
 FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderId>& parentId,
                            const OsPath& name, const OsPath& fullName, std::string_view pattern,
-                           const std::function<void()>& everyEntry) {
+                           const std::function<void()>& everyEntry, bool toRemove) {
     FolderListing listing;
     std::vector<FolderEntry>& found = listing.entries;
     DWORD error = ERROR_SUCCESS;
     const bool below = parent.held() && parentId.has_value();
-    const HANDLE self = below ? OpenFolderIn(HandleOf(parent.get()), name, error)
+    const HANDLE self = below ? OpenFolderIn(HandleOf(parent.get()), name, error, toRemove)
                               : OpenFolderItself(fullName, error);
     if (self == INVALID_HANDLE_VALUE) {
         // By its full name, a path longer than even the long form allows
@@ -188,6 +200,11 @@ FolderListing ListMatching(const HeldFolder& parent, const std::optional<FolderI
     return listing;
 }
 
+// Each open of a folder is a round of requests to the system (under wine,
+// to its server), several times what a file's delete costs: a sweep keeps
+// the folders its walk opened, up to this many handles.
+const std::size_t kFoldersHeldFromTheWalk = 4096;
+
 EntryRemover::~EntryRemover() {
     CloseFrom(0);
 }
@@ -203,23 +220,29 @@ void EntryRemover::CloseFrom(std::size_t depth) {
 // already open on the way: the mask's folder by its full name, each below
 // it by its name in the one above. Each must have the id the walk saw.
 EntryRemover::Reach EntryRemover::ReachFolder(std::size_t folder) {
-    if (!open_.empty() && open_.back().first == folder) {
-        return Reach::Open;  // the usual case: the same folder as the last entry
+    reached_ = folder;
+    if (folders_[folder].held.held() || (!open_.empty() && open_.back().first == folder)) {
+        return Reach::Open;  // held since the walk, or the same folder as the last entry
     }
     std::size_t kept = 0;
-    const std::vector<std::size_t> way = WayTo(folder, kept);
+    std::size_t base = WalkedFolder::kNone;
+    const std::vector<std::size_t> way = WayTo(folder, kept, base);
     for (std::size_t depth = kept; depth < way.size(); ++depth) {
         const WalkedFolder& record = folders_[way[depth]];
+        const std::size_t above = depth > 0 ? way[depth - 1] : base;
+        const HANDLE aboveHandle = depth > 0 ? HandleOf(open_.back().second)
+                                   : base != WalkedFolder::kNone ? HandleOf(folders_[base].held.get())
+                                                                 : INVALID_HANDLE_VALUE;
         DWORD error = ERROR_SUCCESS;
-        const HANDLE handle = depth == 0
+        const HANDLE handle = above == WalkedFolder::kNone
                                   ? OpenFolderItself(record.name, error)
-                                  : OpenFolderIn(HandleOf(open_.back().second), record.name, error);
+                                  : OpenFolderIn(aboveHandle, record.name, error);
         if (handle == INVALID_HANDLE_VALUE) {
             return IsGone(error) ? Reach::Gone : Reach::Changed;
         }
-        const std::optional<FolderId> id =
-            depth == 0 ? RealFolderId(handle)
-                       : RealFolderIdBelow(handle, *folders_[way[depth - 1]].id);
+        const std::optional<FolderId> id = above == WalkedFolder::kNone
+                                               ? RealFolderId(handle)
+                                               : RealFolderIdBelow(handle, *folders_[above].id);
         if (!id || !record.id || !(*id == *record.id)) {
             CloseHandle(handle);
             return Reach::Changed;
@@ -240,7 +263,7 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
     }
     DWORD error = ERROR_SUCCESS;
     const HANDLE handle =
-        folder_handles::OpenIn(HandleOf(open_.back().second), NameIn(path), DELETE, kShareAll,
+        folder_handles::OpenIn(HandleOf(Reached()), NameIn(path), DELETE, kShareAll,
                                FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, error);
     if (handle == INVALID_HANDLE_VALUE) {
         return IsGone(error);
@@ -253,12 +276,29 @@ bool EntryRemover::RemoveFile(std::size_t folder, const OsPath& path) {
 // to be still what the walk listed: a link still a link (a junction goes as
 // itself, never what it points at), a folder still that folder (and empty).
 bool EntryRemover::RemoveFolder(std::size_t folder, const OsPath& path, std::size_t walked) {
+    if (walked != WalkedFolder::kNone && folders_[walked].held.held()) {
+        // Held since the walk without sharing the right to delete: no one
+        // can have moved, removed or replaced it, so it goes as it is (when
+        // empty). Held without that right (the user may not delete it), it
+        // cannot be opened for it either while held: let go of it, and the
+        // usual way below tries again through the folder above.
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        const bool removed =
+            SetFileInformationByHandle(HandleOf(folders_[walked].held.get()), FileDispositionInfo,
+                                       &disposition, sizeof disposition) != 0;
+        const bool mayNot = !removed && GetLastError() == ERROR_ACCESS_DENIED;
+        folders_[walked].held = HeldFolder();
+        if (!mayNot) {
+            return removed;
+        }
+    }
     const Reach reach = ReachFolder(folder);
     if (reach != Reach::Open) {
         return reach == Reach::Gone;
     }
     DWORD error = ERROR_SUCCESS;
-    const HANDLE handle = folder_handles::OpenIn(HandleOf(open_.back().second), NameIn(path),
+    const HANDLE handle = folder_handles::OpenIn(HandleOf(Reached()), NameIn(path),
                                                  DELETE | FILE_READ_ATTRIBUTES, kShareAll,
                                                  FILE_OPEN_FOR_BACKUP_INTENT, error);
     if (handle == INVALID_HANDLE_VALUE) {

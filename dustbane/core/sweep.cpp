@@ -81,6 +81,12 @@ bool Sweep::Walk() {
 }
 
 SweepResult Sweep::Run() {
+    removing_ = true;
+    // Whichever way the run ends, the folders it held are let go.
+    struct Release {
+        Sweep& sweep;
+        ~Release() { sweep.ReleaseHeld(); }
+    } release{*this};
     if (!Walk()) {
         return SweepResult::Stopped;
     }
@@ -151,7 +157,7 @@ void Sweep::WalkMask(const fs::path& root, const MaskParts& mask) {
 }
 
 void Sweep::ScanFolder(const OsPath& folder, std::string_view pattern) {
-    folders_.push_back({WalkedFolder::kNone, folder, std::nullopt});
+    folders_.push_back({WalkedFolder::kNone, folder, std::nullopt, {}});
     roots_.push_back(folders_.size() - 1);
     ScanFolder(folders_.size() - 1, HeldFolder(), folder, pattern);
 }
@@ -161,8 +167,8 @@ void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPat
     const std::size_t above = folders_[record].parent;
     const std::optional<FolderId> aboveId =
         above == WalkedFolder::kNone ? std::nullopt : folders_[above].id;
-    FolderListing listing =
-        ListMatching(parent, aboveId, folders_[record].name, folder, pattern, [this] { Pace(); });
+    FolderListing listing = ListMatching(parent, aboveId, folders_[record].name, folder, pattern,
+                                         [this] { Pace(); }, removing_);
     if (listing.unreadable) {
         ++unreadableFolders_;
     }
@@ -172,7 +178,7 @@ void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPat
         OsPath path = JoinPath(folder, entry.osName);
         switch (entry.kind) {
             case EntryKind::Folder:
-                folders_.push_back({record, std::move(entry.osName), std::nullopt});
+                folders_.push_back({record, std::move(entry.osName), std::nullopt, {}});
                 roots_.push_back(root);
                 dirList_.push_back(path);
                 dirs_.push_back({record, folders_.size() - 1});
@@ -193,6 +199,13 @@ void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPat
                 break;
         }
         EntryDone();
+    }
+    // Kept for the deletes: the folder is then not opened again, and stays
+    // the one listed. Past the bound the removal reaches a folder again
+    // from the nearest held one above it, or from its mask's folder.
+    if (removing_ && listing.folder.held() && held_ < holdAtMost_) {
+        folders_[record].held = std::move(listing.folder);
+        ++held_;
     }
 }
 
@@ -228,6 +241,12 @@ void Sweep::EntryDone() {
 // Refreshing the window after every entry would make it, not the disk, set
 // the speed of a large sweep; a bounded rate keeps it live and the walk fast.
 void Sweep::Pace() {
+    // The clock is read every so many entries: once per entry it cost a
+    // walk of small files a few per cent, for refreshes tens of
+    // milliseconds apart.
+    if (refreshInterval_ > Clock::duration::zero() && ++paced_ % kEntriesPerClockRead != 0) {
+        return;
+    }
     const Clock::time_point now = Clock::now();
     if (now - lastRefresh_ < refreshInterval_) {
         return;
@@ -258,6 +277,24 @@ void Sweep::SaveLists() const {
             throw ListNotSavedError(name, error);
         }
     }
+}
+
+void Sweep::ReleaseLists() {
+    ReleaseHeld();
+    std::vector<OsPath>().swap(fileList_);
+    std::vector<OsPath>().swap(dirList_);
+    std::vector<WalkedFolder>().swap(folders_);
+    std::vector<std::size_t>().swap(roots_);
+    std::vector<std::size_t>().swap(files_);
+    std::vector<std::uint64_t>().swap(fileSizes_);
+    std::vector<FoundFolder>().swap(dirs_);
+}
+
+void Sweep::ReleaseHeld() {
+    for (WalkedFolder& folder : folders_) {
+        folder.held = HeldFolder();
+    }
+    held_ = 0;
 }
 
 std::string SizeText(std::uint64_t bytes) {

@@ -82,6 +82,15 @@ public:
     SweepResult Preview();
     // The preview's lists, taken out of this sweep (once).
     SweepPreview TakePreview();
+    // Frees the lists and the walk's records; the counts stay. Freeing a
+    // large sweep's lists takes milliseconds, which a caller may rather
+    // spend on another thread than the one that ends up destroying it.
+    void ReleaseLists();
+
+    // At most this many walked folders are kept open from the walk until
+    // their removal (kFoldersHeldFromTheWalk unless set); the rest are
+    // opened again to be emptied and removed.
+    void HoldAtMost(std::size_t folders) { holdAtMost_ = folders; }
 
     // Takes effect at the next check point: after the walk of the current
     // mask, or after the current file or folder is deleted.
@@ -124,11 +133,14 @@ private:
     void Pace();
     void ShowCounts();
     void SaveLists() const;
+    void ReleaseHeld();
 
     std::filesystem::path workingDir_;
     SweepView& view_;
     Clock::duration refreshInterval_;
     Clock::time_point lastRefresh_;
+    static constexpr unsigned kEntriesPerClockRead = 16;
+    unsigned paced_ = 0;
 
     std::vector<OsPath> fileList_;
     std::vector<OsPath> dirList_;
@@ -139,6 +151,10 @@ private:
     std::vector<std::size_t> files_;
     std::vector<std::uint64_t> fileSizes_;
     std::vector<FoundFolder> dirs_;
+    // A sweep (not a preview) keeps walked folders open for their removal.
+    bool removing_ = false;
+    std::size_t holdAtMost_ = kFoldersHeldFromTheWalk;
+    std::size_t held_ = 0;
     std::uint64_t fileCount_ = 0;
     std::uint64_t totalSize_ = 0;
     std::uint64_t leftCount_ = 0;

@@ -196,8 +196,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::RunSweep(Task task) {
     SetRunning(true);
+    std::shared_ptr<const SweepPreview> shown;
     if (task == Task::Sweep) {
-        ShowPreview(nullptr);  // what it listed is about to change
+        shown = filesModel_->preview();  // freed with the sweep's own lists, aside
+        ShowPreview(nullptr);            // what it listed is about to change
     }
     std::optional<Sweep> sweep;
     try {
@@ -207,12 +209,15 @@ void TMainForm::RunSweep(Task task) {
         SweepResult result = SweepResult::Stopped;
         std::shared_ptr<const SweepPreview> preview;
         RunAside([&] {
+            shown.reset();
             if (task == Task::Sweep) {
                 result = sweep->Run();
             } else if ((result = sweep->Preview()) == SweepResult::Finished) {
                 // Sorting a large list is no work for the window's thread.
                 preview = std::make_shared<const SweepPreview>(sweep->TakePreview());
             }
+            // Nor is freeing it: the window keeps only the counts.
+            sweep->ReleaseLists();
         });
         sweep_ = nullptr;
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).

@@ -19,6 +19,7 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
     void setPreview(std::shared_ptr<const SweepPreview> preview);
+    const std::shared_ptr<const SweepPreview>& preview() const { return preview_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -126,10 +126,12 @@ TEST(SweepWinTest, NeverEntersAJunctionAndRemovesItAsALink) {
 
 // After the walk, a walked folder is moved away and a junction to a copy of
 // it put in its place (wine: a Linux link to a folder, which it shows as a
-// junction). The deletes that follow go through folders opened without
-// following a reparse point and checked against the walk's ids, so nothing
-// is deleted through the junction, whether it replaced a mask's own folder
-// (opened by its full name) or one below it (opened through its parent).
+// junction). A folder the sweep holds from its walk cannot be moved at all;
+// one it does not hold (none here, past the bound of held folders) is
+// reached again for the deletes, without following a reparse point and
+// checked against the walk's ids, so nothing is deleted through the
+// junction, whether it replaced a mask's own folder (opened by its full
+// name) or one below it (opened through its parent).
 TEST(SweepWinTest, AFolderSwappedForAJunctionAfterTheWalkLeadsNoDeleteOutside) {
     struct SwappingView : SweepView {
         int gauges = 0;
@@ -143,35 +145,57 @@ TEST(SweepWinTest, AFolderSwappedForAJunctionAfterTheWalkLeadsNoDeleteOutside) {
             }
         }
     };
-    for (const std::string swapped : {"caldrune\\tmp", "caldrune\\tmp\\sub"}) {
-        SCOPED_TRACE(swapped);
-        SuiteFixture suite;
-        const fs::path s = suite.suite();
-        // Deleted first, before the swap, from another mask's folder.
-        const fs::path first = suite.AddFile("caldrune\\Download\\a.txt");
-        suite.AddFile("caldrune\\tmp\\sub\\deep\\b.txt");
-        const fs::path target = suite.outside() / "target";
+    for (const bool held : {false, true}) {
+        for (const std::string swapped : {"caldrune\\tmp", "caldrune\\tmp\\sub"}) {
+            SCOPED_TRACE(swapped + (held ? ", held" : ", not held"));
+            SuiteFixture suite;
+            const fs::path s = suite.suite();
+            // Deleted first, before the swap, from another mask's folder.
+            const fs::path first = suite.AddFile("caldrune\\Download\\a.txt");
+            const fs::path deep = suite.AddFile("caldrune\\tmp\\sub\\deep\\b.txt");
+            const fs::path target = suite.outside() / "target";
 
-        CurrentDirGuard cwd(suite.cleaner());
-        SwappingView view;
-        bool swappedIn = false;
-        view.afterTheWalk = [&] {
-            fs::copy(s / swapped, target, fs::copy_options::recursive);
-            fs::rename(s / swapped, suite.outside() / "moved");
-            MakeJunction(s / swapped, target);
-            swappedIn = true;
-        };
-        Sweep sweep(fs::current_path(), view, std::chrono::nanoseconds(0));
-        ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+            CurrentDirGuard cwd(suite.cleaner());
+            SwappingView view;
+            bool swappedIn = false;
+            view.afterTheWalk = [&] {
+                // A held folder may refuse even to be read without sharing
+                // the right to delete, as the copy does not.
+                std::error_code refused;
+                fs::copy(s / swapped, target, fs::copy_options::recursive, refused);
+                if (!refused) {
+                    fs::rename(s / swapped, suite.outside() / "moved", refused);
+                }
+                if (!refused) {
+                    MakeJunction(s / swapped, target);
+                    swappedIn = true;
+                }
+            };
+            Sweep sweep(fs::current_path(), view, std::chrono::nanoseconds(0));
+            if (!held) {
+                sweep.HoldAtMost(0);
+            }
+            ASSERT_EQ(sweep.Run(), SweepResult::Finished);
 
-        ASSERT_TRUE(swappedIn);
-        EXPECT_EQ(sweep.FileCount(), 2u);
-        EXPECT_EQ(sweep.LeftCount(), 3u) << "b.txt, sub and sub\\deep";
-        const fs::path inTarget = swapped == "caldrune\\tmp" ? target / "sub" / "deep" / "b.txt"
-                                                             : target / "deep" / "b.txt";
-        EXPECT_TRUE(fs::exists(inTarget));
-        EXPECT_FALSE(fs::exists(first));
-        EXPECT_TRUE(IsLink(s / swapped)) << "the junction stays";
+            EXPECT_EQ(sweep.FileCount(), 2u);
+            EXPECT_FALSE(fs::exists(first));
+            if (held) {
+                // Still in place, so emptied: only sub stays, which held
+                // deep when its own turn came.
+                ASSERT_FALSE(swappedIn);
+                EXPECT_EQ(sweep.LeftCount(), 1u);
+                EXPECT_FALSE(fs::exists(deep));
+                EXPECT_FALSE(fs::exists(deep.parent_path()));
+                continue;
+            }
+            ASSERT_TRUE(swappedIn);
+            EXPECT_EQ(sweep.LeftCount(), 3u) << "b.txt, sub and sub\\deep";
+            const fs::path inTarget = swapped == "caldrune\\tmp"
+                                          ? target / "sub" / "deep" / "b.txt"
+                                          : target / "deep" / "b.txt";
+            EXPECT_TRUE(fs::exists(inTarget));
+            EXPECT_TRUE(IsLink(s / swapped)) << "the junction stays";
+        }
     }
 }
 
