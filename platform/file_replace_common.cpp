@@ -10,8 +10,8 @@
 
 namespace quorvane::platform {
 
-void RemoveStaleTemporaries(const std::string& target) {
-    const std::filesystem::path targetPath = ToOsPath(target);
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path& targetPath = target;
     const std::string targetName = FromOsPath(targetPath.filename());
     RemoveStaleFiles(
         targetPath.parent_path(),

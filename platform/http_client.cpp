@@ -501,7 +501,7 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
     const std::filesystem::path osPath = ToOsPath(path);
     std::FILE* file = os::OpenForWriting(osPath);
     if (file == nullptr) {
-        throw FileError(path,
+        throw FileError(osPath,
                         "Cannot create file (" + std::generic_category().message(errno) + ")");
     }
     // A failed download leaves no file behind, so a partial body is never
@@ -515,7 +515,7 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         std::filesystem::remove(osPath, ignored);
         if (impl_->transfer.fileWriteFailed) {
             throw FileError(
-                path, "Cannot write file (" +
+                osPath, "Cannot write file (" +
                           std::generic_category().message(impl_->transfer.fileWriteErrno) + ")");
         }
         throw;
@@ -524,7 +524,7 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         const int error = errno;
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
-        throw FileError(path, "Cannot write file (" + std::generic_category().message(error) + ")");
+        throw FileError(osPath, "Cannot write file (" + std::generic_category().message(error) + ")");
     }
 }
 
@@ -542,12 +542,12 @@ void HttpClient::fetchToFile(const std::string& url, const std::string& path, Fi
         mode == FileMode::Create ? os::OpenForWriting(osPath) : os::OpenForAppending(osPath);
     if (file == nullptr) {
         throw FileError(
-            path, "Cannot open file for writing (" + std::generic_category().message(errno) + ")");
+            osPath, "Cannot open file for writing (" + std::generic_category().message(errno) + ")");
     }
     const auto failWrite = [&](int error) {
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
-        throw FileError(path, "Cannot write file (" + std::generic_category().message(error) + ")");
+        throw FileError(osPath, "Cannot write file (" + std::generic_category().message(error) + ")");
     };
     try {
         impl_->perform(url, nullptr, file, &accept);

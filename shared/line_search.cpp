@@ -15,7 +15,7 @@ int IndexOfFirst(const LineList& lines, Predicate matches) {
 
 }  // namespace
 
-int FindLineIndex(const std::string& path, std::string_view text) {
+int FindLineIndex(const std::filesystem::path& path, std::string_view text) {
     return IndexOfFirst(LoadLines(path), [text](const std::string& line) { return line == text; });
 }
 

@@ -419,7 +419,7 @@ TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
         WriteBytes(files.rules(), content);
         EXPECT_THROW(LoadRules(rules, files), GridFileError) << content;
         EXPECT_EQ(rules.text(col::kProject, 1), "one.vsq");
-        EXPECT_EQ(ReadBytes(files.rules() + ".bad"), content);
+        EXPECT_EQ(ReadBytes(files.path("rules.sg.bad")), content);
     }
     std::filesystem::remove(files.rules());
     EXPECT_THROW(LoadRules(rules, files), FileError);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "timekeep/core/minute_tick.h"
 #include "timekeep/core/run_options.h"
 #include "timekeep/core/secure_mail_settings.h"
@@ -75,11 +77,11 @@ std::size_t UnstorablePasswordPosition(const std::string& password);
 // nothing; one that is there but cannot be read is returned, and must not be
 // saved over. A short file is applied line by line as far as it goes (see
 // the .cpp).
-std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings, const std::string& path);
+std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings, const std::filesystem::path& path);
 
 // Writes all sixteen lines, the password scrambled. A value that would not
 // read back as its own line throws SettingsValueError and nothing is written;
 // a failed write throws FileError.
-void SaveSettings(const SchedulerSettings& settings, const std::string& path);
+void SaveSettings(const SchedulerSettings& settings, const std::filesystem::path& path);
 
 }  // namespace quorvane::timekeep
