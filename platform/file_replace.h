@@ -30,7 +30,8 @@ void MoveFileReplacing(const std::filesystem::path& source, const std::filesyste
 // be writable there); nothing was changed.
 class NoRoomBesideError : public FileError {
 public:
-    NoRoomBesideError(const std::filesystem::path& path, const std::string& reason, bool accessDenied)
+    NoRoomBesideError(const std::filesystem::path& path, const std::string& reason,
+                      bool accessDenied)
         : FileError(path, reason), accessDenied_(accessDenied) {}
     // The folder refused this user (rather than lacking room).
     bool accessDenied() const { return accessDenied_; }

@@ -48,12 +48,14 @@ bool DiskFull(int error) {
 
 // A failure on another file than target names that file in the reason.
 std::string ReasonFor(const FileError& error, const std::filesystem::path& target) {
-    return error.path() == target ? error.reason() : error.reason() + " \"" + FromOsPath(error.path()) + "\"";
+    return error.path() == target ? error.reason()
+                                  : error.reason() + " \"" + FromOsPath(error.path()) + "\"";
 }
 
 // Copies everything from in to out; failures throw FileError naming source
 // or target.
-void CopyContent(int in, int out, const std::filesystem::path& source, const std::filesystem::path& target) {
+void CopyContent(int in, int out, const std::filesystem::path& source,
+                 const std::filesystem::path& target) {
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
@@ -74,7 +76,8 @@ void CopyContent(int in, int out, const std::filesystem::path& source, const std
 
 // Copies source into a new file beside target (same folder, so the final
 // rename stays on one file system) and returns its path.
-std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& target) {
+std::filesystem::path CopyBeside(const std::filesystem::path& source,
+                                 const std::filesystem::path& target) {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
@@ -138,8 +141,8 @@ void MoveFileReplacing(const std::filesystem::path& source, const std::filesyste
         return;
     }
     if (errno != EXDEV) {
-        throw FileError(target,
-                        "Cannot replace file by \"" + FromOsPath(source) + "\" (" + ErrnoText(errno) + ")");
+        throw FileError(target, "Cannot replace file by \"" + FromOsPath(source) + "\" (" +
+                                    ErrnoText(errno) + ")");
     }
     // Another file system: copy beside the target, swap it in, then drop
     // the source, so the target is never partly written.
@@ -153,7 +156,8 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
     RenameOver(CopyBeside(source, target), target);
 }
 
-void OverwriteFileInPlace(const std::filesystem::path& source, const std::filesystem::path& target) {
+void OverwriteFileInPlace(const std::filesystem::path& source,
+                          const std::filesystem::path& target) {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");

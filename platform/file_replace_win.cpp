@@ -126,10 +126,11 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
     }
 }
 
-void OverwriteFileInPlace(const std::filesystem::path& source, const std::filesystem::path& target) {
+void OverwriteFileInPlace(const std::filesystem::path& source,
+                          const std::filesystem::path& target) {
     const HANDLE in =
-        CreateFileW(os::ReachablePath(source.native()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(os::ReachablePath(source.native()).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
         throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
     }
@@ -160,7 +161,8 @@ void OverwriteFileInPlace(const std::filesystem::path& source, const std::filesy
     if (!GetFileSizeEx(out, &oldSize)) {
         failBeforeWriting("Cannot read file (" + ErrorText(GetLastError()) + ")");
     }
-    const std::wstring folder = std::filesystem::path(target.native()).parent_path().wstring() + L"\\";
+    const std::wstring folder =
+        std::filesystem::path(target.native()).parent_path().wstring() + L"\\";
     ULARGE_INTEGER room{};
     if (!GetDiskFreeSpaceExW(folder.c_str(), &room, nullptr, nullptr)) {
         failBeforeWriting("Cannot tell the room on its disk (" + ErrorText(GetLastError()) + ")");
@@ -209,9 +211,9 @@ void OverwriteFileInPlace(const std::filesystem::path& source, const std::filesy
     CloseHandle(in);
     CloseHandle(out);
     if (error != ERROR_SUCCESS) {
-        const std::string reason =
-            failed == target ? "Cannot write file (" + ErrorText(error) + ")"
-                             : "Cannot read file (" + ErrorText(error) + ") \"" + FromOsPath(source) + "\"";
+        const std::string reason = failed == target ? "Cannot write file (" + ErrorText(error) + ")"
+                                                    : "Cannot read file (" + ErrorText(error) +
+                                                          ") \"" + FromOsPath(source) + "\"";
         throw PartlyWrittenError(target, reason);
     }
 }

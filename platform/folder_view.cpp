@@ -30,8 +30,7 @@ fs::path FolderView::savePath(std::string_view name) const {
         return copy;
     }
     const fs::path realFolder = real.parent_path();
-    const bool takes =
-        takesNewFiles ? takesNewFiles(realFolder) : FolderTakesNewFiles(realFolder);
+    const bool takes = takesNewFiles ? takesNewFiles(realFolder) : FolderTakesNewFiles(realFolder);
     if (takes) {
         return real;
     }

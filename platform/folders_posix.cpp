@@ -51,10 +51,6 @@ std::string ProgramDir() {
     return WithoutTrailingSeparator(FromOsPath(ProgramDirPath()));
 }
 
-std::string FolderText(const std::filesystem::path& folder) {
-    return WithoutTrailingSeparator(FromOsPath(folder));
-}
-
 void MakeProgramDirCurrent() {
     const std::filesystem::path folder = ProgramDirPath();
     if (::chdir(folder.c_str()) != 0) {

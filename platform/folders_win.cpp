@@ -107,15 +107,10 @@ std::filesystem::path ProgramDirPath() {
     return ProgramFolder();
 }
 
-std::string FolderText(const std::filesystem::path& folder) {
-    return WithoutTrailingSeparator(folder.native());
-}
-
 void MakeProgramDirCurrent() {
     const std::wstring folder = ProgramFolder();
     if (!SetCurrentDirectoryW(folder.c_str())) {
-        throw FileError(folder,
-                        "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
+        throw FileError(folder, "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
     }
 }
 

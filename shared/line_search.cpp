@@ -23,9 +23,8 @@ int IndexOfLineContaining(const LineList& lines, std::string_view text) {
     if (text.empty()) {
         return -1;
     }
-    return IndexOfFirst(lines, [text](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    });
+    return IndexOfFirst(
+        lines, [text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 int IndexOfLineStartingWith(const LineList& lines, std::string_view text) {

@@ -49,7 +49,8 @@ QVariant PreviewFilesModel::data(const QModelIndex& index, int role) const {
     const SweepPreview::File& file = preview_->files[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return index.column() == FileColumn ? gui::PathQString(file.path) : BytesText(file.size);
+            return index.column() == FileColumn ? gui::PathQString(file.path)
+                                                : BytesText(file.size);
         case Qt::ToolTipRole:
             return gui::PathQString(file.path);
         case Qt::TextAlignmentRole:

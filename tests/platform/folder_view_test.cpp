@@ -32,7 +32,7 @@ protected:
     }
 
     fs::path Real(const std::string& name) const { return temp_ / "program" / ToOsPath(name); }
-    fs::path Store() const { return temp_ / fs::path(u8"store-Jos\u00e9-\u65e5\u672c"); }
+    fs::path Store() const { return temp_.path() / fs::path(u8"store-Jos\u00e9-\u65e5\u672c"); }
     fs::path Copy(const std::string& name) const { return Store() / ToOsPath(name); }
 
     test::TempDir temp_;

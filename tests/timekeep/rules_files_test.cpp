@@ -272,7 +272,7 @@ TEST_F(RulesFilesTest, ARecordThatCannotBeWrittenStopsNoOtherSave) {
     rule.hour = "23";
     addRule(rule);
     SaveRules(rules, files);
-    const std::string record = files.path("rulestate.txt");
+    const std::filesystem::path record = files.path("rulestate.txt");
     const std::string recordBefore = ReadBytes(record);
     std::filesystem::remove(record);
     std::filesystem::create_directory(record);

@@ -43,7 +43,8 @@ std::optional<ReportStamp> StampOf(const std::filesystem::path& path) {
     if (error) {
         return std::nullopt;
     }
-    return ReportStamp{FromOsPath(path), size, static_cast<long long>(time.time_since_epoch().count())};
+    return ReportStamp{FromOsPath(path), size,
+                       static_cast<long long>(time.time_since_epoch().count())};
 }
 
 DeliveredReports DeliveredReports::Load(const std::filesystem::path& file) {

@@ -85,7 +85,8 @@ std::optional<UnreadableFile> EnsureCommonEmailRecord(const SchedulerFiles& file
     return std::nullopt;
 }
 
-std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::filesystem::path& path) {
+std::vector<std::string> SyncEmailProjects(const RulesTable& rules,
+                                           const std::filesystem::path& path) {
     LineList heads;
     const int end = rules.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
@@ -116,7 +117,8 @@ std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::f
     return names;
 }
 
-std::vector<std::string> ReadRecipients(const std::filesystem::path& path, const std::string& name) {
+std::vector<std::string> ReadRecipients(const std::filesystem::path& path,
+                                        const std::string& name) {
     try {
         const LineList lines = LoadLines(path);
         const int index = IndexOfLineStartingWith(lines, RecordHead(name));

@@ -36,7 +36,8 @@ std::optional<UnreadableFile> EnsureCommonEmailRecord(const SchedulerFiles& file
 // stays). Returns the record names sorted without regard to case, for the
 // dialog's project list. Throws FileError when the file cannot be read or
 // written; nothing is written then.
-std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::filesystem::path& path);
+std::vector<std::string> SyncEmailProjects(const RulesTable& rules,
+                                           const std::filesystem::path& path);
 
 // The addresses of a name's record; empty when there is none or the file
 // cannot be read.

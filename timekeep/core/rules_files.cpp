@@ -134,7 +134,8 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::filesystem::path& path) {
         if (!KeepCopyAside(path)) {
             throw;
         }
-        throw RulesKeptAsideError(std::string(error.what()) + "; kept as \"" + FromOsPath(path) + ".bad\"");
+        throw RulesKeptAsideError(std::string(error.what()) + "; kept as \"" + FromOsPath(path) +
+                                  ".bad\"");
     }
 }
 
@@ -228,8 +229,8 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
     bool unchanged = mark.rulesFile == rulesFile && mark.revision == table.revision() &&
                      std::filesystem::exists(rulesFile, error);
     for (const char* name : sideFiles) {
-        unchanged = unchanged && (files.isHeld(name) ||
-                                  std::filesystem::exists(files.path(name), error));
+        unchanged =
+            unchanged && (files.isHeld(name) || std::filesystem::exists(files.path(name), error));
     }
     if (unchanged) {
         return;

@@ -4,7 +4,8 @@
 
 namespace quorvane::timekeep {
 
-std::optional<UnreadableFile> LoadRunOptions(RunOptions& options, const std::filesystem::path& path) {
+std::optional<UnreadableFile> LoadRunOptions(RunOptions& options,
+                                             const std::filesystem::path& path) {
     std::optional<UnreadableFile> unreadable;
     const std::optional<LineList> loaded = LoadLinesUnlessUnreadable(path, unreadable);
     if (!loaded) {

@@ -100,7 +100,7 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
                 "The folder \"%1\" has a name that cannot be written in the Cyrillic code page "
                 "and no short name, so the scheduler and the modules cannot reach their files "
                 "there. Install the suite in a folder named in Latin or Cyrillic letters.")
-                .arg(QString::fromStdWString(error.folder().wstring())));
+                .arg(gui::PathQString(error.path())));
         return 1;
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),

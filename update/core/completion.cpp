@@ -1,8 +1,8 @@
 #include "update/core/completion.h"
 
 #include "platform/file_replace.h"
-#include "shared/codepage1251.h"
 #include "platform/folders.h"
+#include "shared/codepage1251.h"
 #include "update/core/update_paths.h"
 
 namespace quorvane::update {

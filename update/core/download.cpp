@@ -254,8 +254,8 @@ private:
             return false;
         }
         try {
-            SaveLines(ToOsPath(files_.record), {kPartRecordMark, siteUrl_, validator, std::to_string(*total),
-                                      std::to_string(Now())});
+            SaveLines(ToOsPath(files_.record), {kPartRecordMark, siteUrl_, validator,
+                                                std::to_string(*total), std::to_string(Now())});
             return true;
         } catch (const std::exception&) {
             return false;
