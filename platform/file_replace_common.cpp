@@ -11,10 +11,9 @@
 namespace quorvane::platform {
 
 void RemoveStaleTemporaries(const std::filesystem::path& target) {
-    const std::filesystem::path& targetPath = target;
-    const std::string targetName = FromOsPath(targetPath.filename());
+    const std::string targetName = FromOsPath(target.filename());
     RemoveStaleFiles(
-        targetPath.parent_path(),
+        target.parent_path(),
         [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
         std::chrono::seconds(0));
 }

@@ -74,7 +74,7 @@ bool DiskFull(DWORD error) {
 }  // namespace
 
 void MoveFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
-    const std::error_code moved = os::ReplaceByRename(source.native(), target.native());
+    const std::error_code moved = os::ReplaceByRename(source, target);
     if (!moved) {
         return;
     }
@@ -86,7 +86,7 @@ void MoveFileReplacing(const std::filesystem::path& source, const std::filesyste
     CopyFileReplacing(source, target);
     // The target is in place; a source that cannot be removed is only a
     // leftover, not a failed install.
-    DeleteFileW(os::ReachablePath(source.native()).c_str());
+    DeleteFileW(os::ReachablePath(source).c_str());
 }
 
 void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
@@ -108,7 +108,7 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
                                 error == ERROR_ACCESS_DENIED);
     }
     CloseHandle(made);
-    if (!CopyFileW(os::ReachablePath(source.native()).c_str(), temp.c_str(), FALSE)) {
+    if (!CopyFileW(os::ReachablePath(source).c_str(), temp.c_str(), FALSE)) {
         const DWORD error = GetLastError();
         DeleteFileW(temp.c_str());
         if (DiskFull(error)) {
@@ -129,7 +129,7 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
 void OverwriteFileInPlace(const std::filesystem::path& source,
                           const std::filesystem::path& target) {
     const HANDLE in =
-        CreateFileW(os::ReachablePath(source.native()).c_str(), GENERIC_READ, FILE_SHARE_READ,
+        CreateFileW(os::ReachablePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
         throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
@@ -141,7 +141,7 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
         throw FileError(source, "Cannot read file (" + ErrorText(error) + ")");
     }
     // Opened whole: nothing is cut before the room is known.
-    const HANDLE out = CreateFileW(os::ReachablePath(target.native()).c_str(), GENERIC_WRITE, 0,
+    const HANDLE out = CreateFileW(os::ReachablePath(target).c_str(), GENERIC_WRITE, 0,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -161,8 +161,7 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
     if (!GetFileSizeEx(out, &oldSize)) {
         failBeforeWriting("Cannot read file (" + ErrorText(GetLastError()) + ")");
     }
-    const std::wstring folder =
-        std::filesystem::path(target.native()).parent_path().wstring() + L"\\";
+    const std::wstring folder = target.parent_path().wstring() + L"\\";
     ULARGE_INTEGER room{};
     if (!GetDiskFreeSpaceExW(folder.c_str(), &room, nullptr, nullptr)) {
         failBeforeWriting("Cannot tell the room on its disk (" + ErrorText(GetLastError()) + ")");

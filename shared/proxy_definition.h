@@ -1,9 +1,8 @@
 #pragma once
 
-#include <filesystem>
-
 #include "shared/proxy_settings.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 

@@ -167,8 +167,8 @@ void Sweep::ScanFolder(std::size_t record, const HeldFolder& parent, const OsPat
     const std::size_t above = folders_[record].parent;
     const std::optional<FolderId> aboveId =
         above == WalkedFolder::kNone ? std::nullopt : folders_[above].id;
-    FolderListing listing = ListMatching(
-        parent, aboveId, folders_[record].name, folder, pattern, [this] { Pace(); }, removing_);
+    FolderListing listing = ListMatching(parent, aboveId, folders_[record].name, folder, pattern,
+                                         [this] { Pace(); }, removing_);
     if (listing.unreadable) {
         ++unreadableFolders_;
     }

@@ -72,7 +72,7 @@ TEST(FoldersWinTest, CurrentFolderIsSetAndReadInCodePage1251) {
         SetCurrentDir(missing);
         ADD_FAILURE() << "changed to a missing folder";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), missing);
+        EXPECT_EQ(error.path(), ToOsPath(missing));
     }
     EXPECT_EQ(CurrentDir(), dir);
 
@@ -180,7 +180,8 @@ TEST(FoldersWinTest, TheStoreOfAFolderNamedOutsideTheCodePageIsFoundByAnyOfItsNa
         ASSERT_TRUE(copy.has_value());
         EXPECT_EQ(*copy, expected);
         EXPECT_EQ(SaveStore(reached), expected);
-        SaveLines(SaveStore(reached) / L"rules.sg", {"saved"});
+        const FolderView view{reached, SaveStore(reached), [](const fs::path&) { return false; }};
+        SaveLines(view.savePath("rules.sg"), {"saved"});
         EXPECT_EQ(test::ReadBytes(expected / L"rules.sg"), "saved\r\n");
         fs::remove(expected / L"rules.sg");
     }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <filesystem>
-
 #include "shared/line_list.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>

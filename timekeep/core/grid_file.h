@@ -1,9 +1,8 @@
 #pragma once
 
-#include <filesystem>
-
 #include "timekeep/core/rules_table.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <filesystem>
-
 #include "shared/line_list.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/unreadable_file.h"
 
+#include <filesystem>
 #include <optional>
 
 #include <string>

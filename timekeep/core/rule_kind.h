@@ -1,10 +1,9 @@
 #pragma once
 
-#include <filesystem>
-
 #include "shared/line_list.h"
 #include "timekeep/core/rules_table.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <filesystem>
-
 #include "shared/line_list.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/unreadable_file.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 

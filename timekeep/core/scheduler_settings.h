@@ -1,13 +1,12 @@
 #pragma once
 
-#include <filesystem>
-
 #include "timekeep/core/minute_tick.h"
 #include "timekeep/core/run_options.h"
 #include "timekeep/core/secure_mail_settings.h"
 #include "timekeep/core/unreadable_file.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <filesystem>
-
 #include "platform/mail.h"
 #include "timekeep/core/unreadable_file.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <filesystem>
-
 #include "shared/line_list.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
