@@ -20,6 +20,22 @@ std::string FromQString(const QString& text) {
     return Utf16ToCp1251(text.toStdU16String());
 }
 
+namespace {
+
+// One of the two is the system's own form of a path.
+[[maybe_unused]] QString FromNative(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+[[maybe_unused]] QString FromNative(const std::wstring& wide) {
+    return QString::fromWCharArray(wide.data(), static_cast<qsizetype>(wide.size()));
+}
+
+}  // namespace
+
+QString PathQString(const std::filesystem::path::string_type& native) {
+    return FromNative(native);
+}
+
 bool FitsCp1251(const QString& text) {
     return ToQString(FromQString(text)) == text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@ namespace quorvane::gui {
 
 QString ToQString(const std::string& cp1251);
 std::string FromQString(const QString& text);
+// A path in the system's own form (UTF-8 bytes, or UTF-16 on Windows), every
+// character kept; a name that is not valid UTF-8 still shows, with
+// replacement characters. Takes a std::filesystem::path too.
+QString PathQString(const std::filesystem::path::string_type& native);
 // Whether FromQString keeps every character of text.
 bool FitsCp1251(const QString& text);
 

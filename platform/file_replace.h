@@ -2,6 +2,7 @@
 
 #include "shared/line_list.h"
 
+#include <filesystem>
 #include <string>
 
 // Replacing a file in one step. Used to install a data file that a running
@@ -23,13 +24,14 @@ public:
 };
 
 // Moves source over target.
-void MoveFileReplacing(const std::string& source, const std::string& target);
+void MoveFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // The target's folder lets no new file be made (only the target itself may
 // be writable there); nothing was changed.
 class NoRoomBesideError : public FileError {
 public:
-    NoRoomBesideError(const std::string& path, const std::string& reason, bool accessDenied)
+    NoRoomBesideError(const std::filesystem::path& path, const std::string& reason,
+                      bool accessDenied)
         : FileError(path, reason), accessDenied_(accessDenied) {}
     // The folder refused this user (rather than lacking room).
     bool accessDenied() const { return accessDenied_; }
@@ -45,7 +47,7 @@ private:
 // by ended processes are cleared on the way; when the temporary
 // cannot be created, NoRoomBesideError. A refusal of this user's rights
 // throws AccessDeniedError, a full disk NoRoomOnDiskError.
-void CopyFileReplacing(const std::string& source, const std::string& target);
+void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // The target was cut and only partly written: its old content is gone and
 // the new one is not whole. Writing it again from the source mends it.
@@ -60,11 +62,11 @@ public:
 // hold the source, NoRoomOnDiskError and the target is untouched; a
 // target this user may not write, AccessDeniedError. A write that fails
 // midway all the same (an I/O error, a quota) throws PartlyWrittenError.
-void OverwriteFileInPlace(const std::string& source, const std::string& target);
+void OverwriteFileInPlace(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Removes every temporary that CopyFileReplacing left beside target when its
 // process ended between copy and rename, however young: for a caller that
 // is the target's only writer. Failures are ignored.
-void RemoveStaleTemporaries(const std::string& target);
+void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 }  // namespace quorvane::platform

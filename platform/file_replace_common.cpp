@@ -10,11 +10,10 @@
 
 namespace quorvane::platform {
 
-void RemoveStaleTemporaries(const std::string& target) {
-    const std::filesystem::path targetPath = ToOsPath(target);
-    const std::string targetName = FromOsPath(targetPath.filename());
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::string targetName = FromOsPath(target.filename());
     RemoveStaleFiles(
-        targetPath.parent_path(),
+        target.parent_path(),
         [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
         std::chrono::seconds(0));
 }

@@ -38,7 +38,7 @@ bool DiskFull(int error) {
 }
 
 // A write to target that failed: a full disk is told as such.
-[[noreturn]] void FailWrite(const std::string& target, int error) {
+[[noreturn]] void FailWrite(const std::filesystem::path& target, int error) {
     const std::string reason = "Cannot write file (" + ErrnoText(error) + ")";
     if (DiskFull(error)) {
         throw NoRoomOnDiskError(target, reason);
@@ -47,13 +47,15 @@ bool DiskFull(int error) {
 }
 
 // A failure on another file than target names that file in the reason.
-std::string ReasonFor(const FileError& error, const std::string& target) {
-    return error.path() == target ? error.reason() : error.reason() + " \"" + error.path() + "\"";
+std::string ReasonFor(const FileError& error, const std::filesystem::path& target) {
+    return error.path() == target ? error.reason()
+                                  : error.reason() + " \"" + FromOsPath(error.path()) + "\"";
 }
 
 // Copies everything from in to out; failures throw FileError naming source
 // or target.
-void CopyContent(int in, int out, const std::string& source, const std::string& target) {
+void CopyContent(int in, int out, const std::filesystem::path& source,
+                 const std::filesystem::path& target) {
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
@@ -74,9 +76,9 @@ void CopyContent(int in, int out, const std::string& source, const std::string& 
 
 // Copies source into a new file beside target (same folder, so the final
 // rename stays on one file system) and returns its path.
-std::filesystem::path CopyBeside(const std::string& source, const std::string& target) {
-    const std::filesystem::path targetPath = ToOsPath(target);
-    Descriptor in(::open(ToOsPath(source).c_str(), O_RDONLY | O_CLOEXEC));
+std::filesystem::path CopyBeside(const std::filesystem::path& source,
+                                 const std::filesystem::path& target) {
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
     }
@@ -87,12 +89,12 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
 
     // Copies cut short by a crash are cleared here on the next copy to the
     // same target; the name marks them as ours and never as the target's kind.
-    const std::string targetName = FromOsPath(targetPath.filename());
+    const std::string targetName = FromOsPath(target.filename());
     RemoveStaleFiles(
-        targetPath.parent_path(),
+        target.parent_path(),
         [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
         kStaleTemporaryAge);
-    std::string pattern = targetPath.string() + ".tmp" + std::to_string(::getpid()) + "-XXXXXX";
+    std::string pattern = target.string() + ".tmp" + std::to_string(::getpid()) + "-XXXXXX";
     Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0) {
         const int error = errno;
@@ -123,8 +125,8 @@ std::filesystem::path CopyBeside(const std::string& source, const std::string& t
     return temp;
 }
 
-void RenameOver(const std::filesystem::path& from, const std::string& target) {
-    if (::rename(from.c_str(), ToOsPath(target).c_str()) != 0) {
+void RenameOver(const std::filesystem::path& from, const std::filesystem::path& target) {
+    if (::rename(from.c_str(), target.c_str()) != 0) {
         const int error = errno;
         std::error_code ignored;
         std::filesystem::remove(from, ignored);
@@ -134,28 +136,29 @@ void RenameOver(const std::filesystem::path& from, const std::string& target) {
 
 }  // namespace
 
-void MoveFileReplacing(const std::string& source, const std::string& target) {
-    if (::rename(ToOsPath(source).c_str(), ToOsPath(target).c_str()) == 0) {
+void MoveFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
+    if (::rename(source.c_str(), target.c_str()) == 0) {
         return;
     }
     if (errno != EXDEV) {
-        throw FileError(target,
-                        "Cannot replace file by \"" + source + "\" (" + ErrnoText(errno) + ")");
+        throw FileError(target, "Cannot replace file by \"" + FromOsPath(source) + "\" (" +
+                                    ErrnoText(errno) + ")");
     }
     // Another file system: copy beside the target, swap it in, then drop
     // the source, so the target is never partly written.
     RenameOver(CopyBeside(source, target), target);
-    if (::unlink(ToOsPath(source).c_str()) != 0) {
+    if (::unlink(source.c_str()) != 0) {
         throw FileError(source, "Cannot remove file after moving it (" + ErrnoText(errno) + ")");
     }
 }
 
-void CopyFileReplacing(const std::string& source, const std::string& target) {
+void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
     RenameOver(CopyBeside(source, target), target);
 }
 
-void OverwriteFileInPlace(const std::string& source, const std::string& target) {
-    Descriptor in(::open(ToOsPath(source).c_str(), O_RDONLY | O_CLOEXEC));
+void OverwriteFileInPlace(const std::filesystem::path& source,
+                          const std::filesystem::path& target) {
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
     }
@@ -164,7 +167,7 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
         throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
     }
     // Opened whole: nothing is cut before the room is known.
-    Descriptor out(::open(ToOsPath(target).c_str(), O_WRONLY | O_CLOEXEC));
+    Descriptor out(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
     if (out.get() < 0) {
         const int error = errno;
         const std::string reason = "Cannot open file for writing (" + ErrnoText(error) + ")";

@@ -15,7 +15,6 @@ namespace quorvane::platform {
 namespace {
 
 using win32::ErrorText;
-using win32::Wide;
 
 // A name in the target's own folder, so the final move is a rename on one
 // volume and happens in one step.
@@ -60,7 +59,7 @@ bool DiskFull(DWORD error) {
 }
 
 // A write to target that failed: a full disk is told as such.
-[[noreturn]] void FailWrite(const std::string& target, DWORD error) {
+[[noreturn]] void FailWrite(const std::filesystem::path& target, DWORD error) {
     const std::string reason = "Cannot write file (" + ErrorText(error) + ")";
     if (DiskFull(error)) {
         throw NoRoomOnDiskError(target, reason);
@@ -68,14 +67,14 @@ bool DiskFull(DWORD error) {
     throw FileError(target, reason);
 }
 
-[[noreturn]] void FailReplace(const std::string& target, DWORD error) {
+[[noreturn]] void FailReplace(const std::filesystem::path& target, DWORD error) {
     throw FileError(target, "Cannot replace file (" + ErrorText(error) + ")");
 }
 
 }  // namespace
 
-void MoveFileReplacing(const std::string& source, const std::string& target) {
-    const std::error_code moved = os::ReplaceByRename(Wide(source), Wide(target));
+void MoveFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
+    const std::error_code moved = os::ReplaceByRename(source, target);
     if (!moved) {
         return;
     }
@@ -87,16 +86,15 @@ void MoveFileReplacing(const std::string& source, const std::string& target) {
     CopyFileReplacing(source, target);
     // The target is in place; a source that cannot be removed is only a
     // leftover, not a failed install.
-    DeleteFileW(os::ReachablePath(Wide(source)).c_str());
+    DeleteFileW(os::ReachablePath(source).c_str());
 }
 
-void CopyFileReplacing(const std::string& source, const std::string& target) {
-    const std::wstring wideTarget = Wide(target);
+void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
+    const std::wstring& wideTarget = target.native();
     // Copies cut short by a crash are cleared on the next copy to the target.
-    const std::filesystem::path targetPath(wideTarget);
-    const std::string targetName = FromOsPath(targetPath.filename());
+    const std::string targetName = FromOsPath(target.filename());
     RemoveStaleFiles(
-        targetPath.parent_path(),
+        target.parent_path(),
         [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
         kStaleTemporaryAge);
     const std::wstring temp = os::ReachablePath(TemporaryBeside(wideTarget)).native();
@@ -110,7 +108,7 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
                                 error == ERROR_ACCESS_DENIED);
     }
     CloseHandle(made);
-    if (!CopyFileW(os::ReachablePath(Wide(source)).c_str(), temp.c_str(), FALSE)) {
+    if (!CopyFileW(os::ReachablePath(source).c_str(), temp.c_str(), FALSE)) {
         const DWORD error = GetLastError();
         DeleteFileW(temp.c_str());
         if (DiskFull(error)) {
@@ -128,10 +126,11 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
     }
 }
 
-void OverwriteFileInPlace(const std::string& source, const std::string& target) {
+void OverwriteFileInPlace(const std::filesystem::path& source,
+                          const std::filesystem::path& target) {
     const HANDLE in =
-        CreateFileW(os::ReachablePath(Wide(source)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(os::ReachablePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
         throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
     }
@@ -142,7 +141,7 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
         throw FileError(source, "Cannot read file (" + ErrorText(error) + ")");
     }
     // Opened whole: nothing is cut before the room is known.
-    const HANDLE out = CreateFileW(os::ReachablePath(Wide(target)).c_str(), GENERIC_WRITE, 0,
+    const HANDLE out = CreateFileW(os::ReachablePath(target).c_str(), GENERIC_WRITE, 0,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -162,7 +161,7 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     if (!GetFileSizeEx(out, &oldSize)) {
         failBeforeWriting("Cannot read file (" + ErrorText(GetLastError()) + ")");
     }
-    const std::wstring folder = std::filesystem::path(Wide(target)).parent_path().wstring() + L"\\";
+    const std::wstring folder = target.parent_path().wstring() + L"\\";
     ULARGE_INTEGER room{};
     if (!GetDiskFreeSpaceExW(folder.c_str(), &room, nullptr, nullptr)) {
         failBeforeWriting("Cannot tell the room on its disk (" + ErrorText(GetLastError()) + ")");
@@ -187,7 +186,7 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
         failBeforeWriting("Cannot write file (" + ErrorText(GetLastError()) + ")");
     }
     DWORD error = ERROR_SUCCESS;
-    std::string failed = target;
+    std::filesystem::path failed = target;
     char buffer[64 * 1024];
     for (;;) {
         DWORD got = 0;
@@ -211,9 +210,9 @@ void OverwriteFileInPlace(const std::string& source, const std::string& target) 
     CloseHandle(in);
     CloseHandle(out);
     if (error != ERROR_SUCCESS) {
-        const std::string reason =
-            failed == target ? "Cannot write file (" + ErrorText(error) + ")"
-                             : "Cannot read file (" + ErrorText(error) + ") \"" + source + "\"";
+        const std::string reason = failed == target ? "Cannot write file (" + ErrorText(error) + ")"
+                                                    : "Cannot read file (" + ErrorText(error) +
+                                                          ") \"" + FromOsPath(source) + "\"";
         throw PartlyWrittenError(target, reason);
     }
 }

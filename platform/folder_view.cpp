@@ -1,36 +1,18 @@
 #include "platform/folder_view.h"
 
 #include "platform/file_replace.h"
-#include "platform/folders.h"
 #include "shared/codepage1251.h"
 
 namespace quorvane::platform {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t separator = path.find_last_of(kPathSeparator);
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+fs::path JoinedPath(const fs::path& folder, std::string_view name) {
+    return folder.empty() ? ToOsPath(name) : folder / ToOsPath(name);
 }
 
-}  // namespace
-
-std::string JoinedPath(const std::string& folder, std::string_view name) {
-    if (folder.empty()) {
-        return std::string(name);
-    }
-    std::string path = folder;
-    if (path.back() != kPathSeparator) {
-        path += kPathSeparator;
-    }
-    path += name;
-    return path;
-}
-
-std::string FolderView::readPath(std::string_view name) const {
+fs::path FolderView::readPath(std::string_view name) const {
     if (!store.empty()) {
-        std::string copy = JoinedPath(store, name);
+        fs::path copy = JoinedPath(store, name);
         if (PathExists(copy)) {
             return copy;
         }
@@ -38,21 +20,21 @@ std::string FolderView::readPath(std::string_view name) const {
     return JoinedPath(folder, name);
 }
 
-std::string FolderView::savePath(std::string_view name) const {
-    std::string real = JoinedPath(folder, name);
+fs::path FolderView::savePath(std::string_view name) const {
+    fs::path real = JoinedPath(folder, name);
     if (store.empty()) {
         return real;
     }
-    std::string copy = JoinedPath(store, name);
+    fs::path copy = JoinedPath(store, name);
     if (PathExists(copy)) {
         return copy;
     }
-    const bool takes =
-        takesNewFiles ? takesNewFiles(FolderOf(real)) : FolderTakesNewFiles(FolderOf(real));
+    const fs::path realFolder = real.parent_path();
+    const bool takes = takesNewFiles ? takesNewFiles(realFolder) : FolderTakesNewFiles(realFolder);
     if (takes) {
         return real;
     }
-    MakeFolders(FolderOf(copy));
+    MakeFolders(copy.parent_path());
     if (PathExists(real) && !PathExists(real, true)) {
         // Whole or not at all: a half copy would hide the real file for good.
         CopyFileReplacing(real, copy);
@@ -60,8 +42,8 @@ std::string FolderView::savePath(std::string_view name) const {
     return copy;
 }
 
-std::vector<std::string> FolderView::listingFolders(std::string_view name) const {
-    std::vector<std::string> folders;
+std::vector<fs::path> FolderView::listingFolders(std::string_view name) const {
+    std::vector<fs::path> folders;
     if (!store.empty()) {
         folders.push_back(JoinedPath(store, name));
     }

@@ -28,51 +28,51 @@ std::optional<std::filesystem::path> VirtualStoreCopy(const std::filesystem::pat
 // folder, so that the program sees what the modules see; elsewhere on
 // Windows a store of the suite's own (the folder's path, drive included,
 // below <local app data>\Quorvane\Store), so that a suite installed outside
-// Program Files needs no program folder that users may write either. As
-// code page 1251 text, "" on POSIX. A part named outside that code page is
-// given by its short form (made first, when it does not exist yet, so that
-// it has one); UnnamableFolderError where the volume keeps no short names.
-std::string SaveStoreText(const std::filesystem::path& folder);
+// Program Files needs no program folder that users may write either. In
+// the system's own form, which keeps a name outside code page 1251 whole
+// (a user's profile may be named so); empty on POSIX.
+std::filesystem::path SaveStore(const std::filesystem::path& folder);
 
 // Where to read a file that the suite's 32-bit modules write into a program
 // folder (server.lst and proxy.def in the suite folder): its copy in the
 // user's VirtualStore when the folder is virtualized and the copy exists,
 // path itself otherwise. path may be relative to the working directory.
-std::string SharedFileReadPath(const std::string& path);
+std::filesystem::path SharedFileReadPath(const std::filesystem::path& path);
 
 // Whether path names an existing file (folder: an existing folder), at any
 // length.
-bool PathExists(const std::string& path, bool folder = false);
+bool PathExists(const std::filesystem::path& path, bool folder = false);
 // Makes folder and the folders above it that are missing; failures are for
 // the save into it to report.
-void MakeFolders(const std::string& folder);
+void MakeFolders(const std::filesystem::path& folder);
 
 // Whether this user may make a new file in folder (its nearest existing
-// ancestor when it does not exist yet; "" is the working directory).
-bool FolderTakesNewFiles(const std::string& folder);
+// ancestor when it does not exist yet; empty is the working directory).
+bool FolderTakesNewFiles(const std::filesystem::path& folder);
 
 // A folder merged with its store copy, file by file: a file that has a copy
 // in the store is read and saved there; any other is read from the folder
 // and saved there, unless the folder refuses new files, and then it is saved
 // to the store, where it stays. So no older copy ever hides a newer save.
+// Paths are in the system's own form; names are code page 1251 text.
 struct FolderView {
-    std::string folder;   // "" is the working directory
-    std::string store{};  // "" when the folder is not virtualized
+    std::filesystem::path folder;   // empty is the working directory
+    std::filesystem::path store{};  // empty when the folder is not virtualized
     // Asks the file system when empty; tests refuse on purpose.
-    std::function<bool(const std::string& folder)> takesNewFiles{};
+    std::function<bool(const std::filesystem::path& folder)> takesNewFiles{};
 
     // name may have sub-folders ("reports\\undelivered").
-    std::string readPath(std::string_view name) const;
+    std::filesystem::path readPath(std::string_view name) const;
     // Makes the store's folders when it picks the store, and first copies a
     // file that so far lies only in the folder, so a save that reads the
     // file again and changes it finds it there.
-    std::string savePath(std::string_view name) const;
+    std::filesystem::path savePath(std::string_view name) const;
     // The folders a listing of the sub-folder name must merge: the store's
     // first, as its files win over the folder's of the same name.
-    std::vector<std::string> listingFolders(std::string_view name) const;
+    std::vector<std::filesystem::path> listingFolders(std::string_view name) const;
 };
 
-// "folder" + separator + "name"; name alone for the working directory.
-std::string JoinedPath(const std::string& folder, std::string_view name);
+// folder / name; name alone for the working directory.
+std::filesystem::path JoinedPath(const std::filesystem::path& folder, std::string_view name);
 
 }  // namespace quorvane::platform

@@ -17,15 +17,11 @@ inline constexpr char kPathSeparator = '/';
 
 // A folder whose name cannot be written in code page 1251 and that has no
 // short form that can (short names are off on its volume). A name with "?"
-// in it would lead nowhere, so the folder is refused; folder() keeps its
-// name whole for the message.
+// in it would lead nowhere, so the folder is refused; path() keeps its name
+// whole for the message.
 class UnnamableFolderError : public FileError {
 public:
     explicit UnnamableFolderError(std::filesystem::path folder);
-    const std::filesystem::path& folder() const { return folder_; }
-
-private:
-    std::filesystem::path folder_;
 };
 
 // The all-users application data folder (QUORVANE_COMMON_APPDATA on POSIX).
@@ -40,9 +36,6 @@ std::filesystem::path ProgramDirPath();
 // Makes the program's folder the working directory by its own name, so a
 // folder named outside code page 1251 still works; throws FileError.
 void MakeProgramDirCurrent();
-// An existing folder as code page 1251 text: on Windows its short form where
-// its name is outside that code page.
-std::string FolderText(const std::filesystem::path& folder);
 
 std::string CurrentDir();
 void SetCurrentDir(const std::string& dir);  // throws FileError

@@ -51,14 +51,10 @@ std::string ProgramDir() {
     return WithoutTrailingSeparator(FromOsPath(ProgramDirPath()));
 }
 
-std::string FolderText(const std::filesystem::path& folder) {
-    return WithoutTrailingSeparator(FromOsPath(folder));
-}
-
 void MakeProgramDirCurrent() {
     const std::filesystem::path folder = ProgramDirPath();
     if (::chdir(folder.c_str()) != 0) {
-        throw FileError(FromOsPath(folder),
+        throw FileError(folder,
                         "Cannot change to folder (" + std::generic_category().message(errno) + ")");
     }
 }
@@ -74,7 +70,7 @@ std::string CurrentDir() {
 
 void SetCurrentDir(const std::string& dir) {
     if (::chdir(ToOsPath(dir).c_str()) != 0) {
-        throw FileError(dir,
+        throw FileError(ToOsPath(dir),
                         "Cannot change to folder (" + std::generic_category().message(errno) + ")");
     }
 }

@@ -107,15 +107,10 @@ std::filesystem::path ProgramDirPath() {
     return ProgramFolder();
 }
 
-std::string FolderText(const std::filesystem::path& folder) {
-    return WithoutTrailingSeparator(folder.native());
-}
-
 void MakeProgramDirCurrent() {
     const std::wstring folder = ProgramFolder();
     if (!SetCurrentDirectoryW(folder.c_str())) {
-        throw FileError(Narrow(folder),
-                        "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
+        throw FileError(folder, "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
     }
 }
 
@@ -127,7 +122,7 @@ std::string CurrentDir() {
 
 void SetCurrentDir(const std::string& dir) {
     if (!SetCurrentDirectoryW(Wide(dir).c_str())) {
-        throw FileError(dir, "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
+        throw FileError(Wide(dir), "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
     }
 }
 

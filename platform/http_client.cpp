@@ -96,7 +96,7 @@ struct HttpClient::Impl {
         bool answerChecked = false;
         bool answerRefused = false;
         HttpAnswer answer;
-        long responseStatus = 0;   // of the response being received
+        long responseStatus = 0;  // of the response being received
         std::string statusLine;
         std::int64_t bytes = 0;
         Clock::time_point lastActivity;
@@ -501,7 +501,7 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
     const std::filesystem::path osPath = ToOsPath(path);
     std::FILE* file = os::OpenForWriting(osPath);
     if (file == nullptr) {
-        throw FileError(path,
+        throw FileError(osPath,
                         "Cannot create file (" + std::generic_category().message(errno) + ")");
     }
     // A failed download leaves no file behind, so a partial body is never
@@ -515,8 +515,8 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         std::filesystem::remove(osPath, ignored);
         if (impl_->transfer.fileWriteFailed) {
             throw FileError(
-                path, "Cannot write file (" +
-                          std::generic_category().message(impl_->transfer.fileWriteErrno) + ")");
+                osPath, "Cannot write file (" +
+                            std::generic_category().message(impl_->transfer.fileWriteErrno) + ")");
         }
         throw;
     }
@@ -524,7 +524,8 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         const int error = errno;
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
-        throw FileError(path, "Cannot write file (" + std::generic_category().message(error) + ")");
+        throw FileError(osPath,
+                        "Cannot write file (" + std::generic_category().message(error) + ")");
     }
 }
 
@@ -541,13 +542,14 @@ void HttpClient::fetchToFile(const std::string& url, const std::string& path, Fi
     std::FILE* file =
         mode == FileMode::Create ? os::OpenForWriting(osPath) : os::OpenForAppending(osPath);
     if (file == nullptr) {
-        throw FileError(
-            path, "Cannot open file for writing (" + std::generic_category().message(errno) + ")");
+        throw FileError(osPath, "Cannot open file for writing (" +
+                                    std::generic_category().message(errno) + ")");
     }
     const auto failWrite = [&](int error) {
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
-        throw FileError(path, "Cannot write file (" + std::generic_category().message(error) + ")");
+        throw FileError(osPath,
+                        "Cannot write file (" + std::generic_category().message(error) + ")");
     };
     try {
         impl_->perform(url, nullptr, file, &accept);

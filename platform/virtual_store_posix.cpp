@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include "shared/codepage1251.h"
-
 // No program folder is virtualized here: the folders are plain.
 namespace quorvane::platform {
 
@@ -11,27 +9,27 @@ std::optional<std::filesystem::path> VirtualStoreCopy(const std::filesystem::pat
     return std::nullopt;
 }
 
-std::string SaveStoreText(const std::filesystem::path&) {
+std::filesystem::path SaveStore(const std::filesystem::path&) {
     return {};
 }
 
-std::string SharedFileReadPath(const std::string& path) {
+std::filesystem::path SharedFileReadPath(const std::filesystem::path& path) {
     return path;
 }
 
-bool PathExists(const std::string& path, bool folder) {
+bool PathExists(const std::filesystem::path& path, bool folder) {
     std::error_code error;
-    return folder ? std::filesystem::is_directory(ToOsPath(path), error)
-                  : std::filesystem::exists(ToOsPath(path), error);
+    return folder ? std::filesystem::is_directory(path, error)
+                  : std::filesystem::exists(path, error);
 }
 
-void MakeFolders(const std::string& folder) {
+void MakeFolders(const std::filesystem::path& folder) {
     std::error_code ignored;
-    std::filesystem::create_directories(ToOsPath(folder), ignored);
+    std::filesystem::create_directories(folder, ignored);
 }
 
-bool FolderTakesNewFiles(const std::string& folder) {
-    std::filesystem::path path = folder.empty() ? std::filesystem::path(".") : ToOsPath(folder);
+bool FolderTakesNewFiles(const std::filesystem::path& folder) {
+    std::filesystem::path path = folder.empty() ? std::filesystem::path(".") : folder;
     std::error_code error;
     while (!std::filesystem::exists(path, error) && path.has_relative_path()) {
         path = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();

@@ -4,21 +4,15 @@
 // after windows.h, which it needs
 #include <shlobj.h>
 
-#include <algorithm>
 #include <atomic>
-#include <vector>
 
 #include "platform/win32_text.h"
-#include "shared/codepage1251.h"
 #include "shared/os_calls.h"
 
 namespace quorvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using win32::Narrow;
-using win32::RequiredPathText;
-using win32::Wide;
 
 std::optional<std::wstring> SpecialFolder(int csidl) {
     wchar_t path[MAX_PATH] = {};
@@ -82,36 +76,6 @@ void MakeFolderPath(const fs::path& path) {
     CreateDirectoryW(os::ReachablePath(path).c_str(), nullptr);
 }
 
-bool FitsCodePage(const std::wstring& text) {
-    return Wide(Narrow(text)) == text;
-}
-
-// The store copy as text. Its existing part is given by its short form where
-// its name is outside code page 1251; a part still to come that is named so
-// is made now, so that it has a short form too.
-std::string StoreText(const fs::path& copy) {
-    if (FitsCodePage(copy.native())) {
-        return Narrow(copy.native());
-    }
-    fs::path existing = copy;
-    std::vector<std::wstring> missing;
-    while (!Exists(existing) && existing.has_relative_path()) {
-        missing.push_back(existing.filename().native());
-        existing = existing.parent_path();
-    }
-    const bool restFits = std::all_of(missing.begin(), missing.end(), FitsCodePage);
-    if (!restFits) {
-        MakeFolderPath(copy);
-        return RequiredPathText(copy.native());
-    }
-    std::string text = RequiredPathText(existing.native());
-    for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
-        text += '\\';
-        text += Narrow(*part);
-    }
-    return text;
-}
-
 }  // namespace
 
 // The copy keeps the path below the drive:
@@ -132,9 +96,9 @@ std::optional<fs::path> VirtualStoreCopy(const fs::path& folder) {
 // drive (or the server and share) too, as folders on two drives may share
 // their path: C:\Quorvane -> <local>\Quorvane\Store\C\Quorvane,
 // \\server\share\Quorvane -> <local>\Quorvane\Store\UNC\server\share\Quorvane.
-std::string SaveStoreText(const fs::path& folder) {
-    if (const std::optional<fs::path> copy = VirtualStoreCopy(folder)) {
-        return StoreText(*copy);
+fs::path SaveStore(const fs::path& folder) {
+    if (std::optional<fs::path> copy = VirtualStoreCopy(folder)) {
+        return std::move(*copy);
     }
     const std::optional<std::wstring> local = SpecialFolder(CSIDL_LOCAL_APPDATA);
     if (!local) {
@@ -146,12 +110,12 @@ std::string SaveStoreText(const fs::path& folder) {
         drive = L"UNC\\" + drive.substr(2);
     }
     std::erase(drive, L':');
-    return StoreText(fs::path(*local) / L"Quorvane" / L"Store" / drive / full.relative_path());
+    return fs::path(*local) / L"Quorvane" / L"Store" / drive / full.relative_path();
 }
 
-std::string SharedFileReadPath(const std::string& path) {
+fs::path SharedFileReadPath(const fs::path& path) {
     std::error_code error;
-    const fs::path full = fs::absolute(ToOsPath(path), error);
+    const fs::path full = fs::absolute(path, error);
     if (error || !full.has_filename()) {
         return path;
     }
@@ -160,21 +124,21 @@ std::string SharedFileReadPath(const std::string& path) {
         return path;
     }
     const fs::path copy = *store / full.filename();
-    return Exists(copy) ? RequiredPathText(copy.native()) : path;
+    return Exists(copy) ? copy : path;
 }
 
-bool PathExists(const std::string& path, bool folder) {
-    const DWORD attributes = GetFileAttributesW(os::ReachablePath(ToOsPath(path)).c_str());
+bool PathExists(const fs::path& path, bool folder) {
+    const DWORD attributes = GetFileAttributesW(os::ReachablePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (!folder || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
 }
 
-void MakeFolders(const std::string& folder) {
-    MakeFolderPath(ToOsPath(folder));
+void MakeFolders(const fs::path& folder) {
+    MakeFolderPath(folder);
 }
 
-bool FolderTakesNewFiles(const std::string& folder) {
-    fs::path existing = folder.empty() ? fs::path(L".") : fs::path(Wide(folder));
+bool FolderTakesNewFiles(const fs::path& folder) {
+    fs::path existing = folder.empty() ? fs::path(L".") : folder;
     while (!Exists(existing) && existing.has_relative_path()) {
         existing = existing.parent_path().empty() ? fs::path(L".") : existing.parent_path();
     }

@@ -60,18 +60,18 @@ void RemoveStaleFiles(const std::filesystem::path& folder,
     }
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& target, std::string_view tag,
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, std::string_view tag,
                                    std::chrono::seconds staleAge)
-    : target_(target), targetPath_(ToOsPath(target)) {
-    const std::string targetName = FromOsPath(targetPath_.filename());
+    : target_(target) {
+    const std::string targetName = FromOsPath(target_.filename());
     RemoveStaleFiles(
-        targetPath_.parent_path(),
+        target_.parent_path(),
         [&](std::string_view name) { return IsTemporaryName(name, targetName, tag); }, staleAge);
     static std::atomic<unsigned> counter{0};
     // In the target's own folder, so the final rename stays on one file system.
     for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        temporary_ = targetPath_;
+        temporary_ = target_;
         temporary_ +=
             std::string(tag) + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
         file_ = os::CreateNewFile(temporary_);
@@ -117,7 +117,7 @@ void AtomicFileWriter::commit() {
         discard();
         throw FileError(target_, "Cannot write file (" + ErrnoText(flushErrno) + ")");
     }
-    const std::error_code renameError = os::ReplaceByRename(temporary_, targetPath_);
+    const std::error_code renameError = os::ReplaceByRename(temporary_, target_);
     if (renameError) {
         discard();
         throw FileError(target_, "Cannot replace file (" + renameError.message() + ")");

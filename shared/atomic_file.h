@@ -36,7 +36,7 @@ public:
     // Temporaries of the same name pattern older than staleAge are removed
     // first; a writer that may leave its file untouched for long (a slow
     // download) passes a longer age.
-    explicit AtomicFileWriter(const std::string& target, std::string_view tag = ".tmp",
+    explicit AtomicFileWriter(const std::filesystem::path& target, std::string_view tag = ".tmp",
                               std::chrono::seconds staleAge = kStaleTemporaryAge);
     // Removes the temporary file unless commit() has put it in place.
     ~AtomicFileWriter();
@@ -52,8 +52,7 @@ public:
 private:
     void discard();
 
-    std::string target_;
-    std::filesystem::path targetPath_;
+    std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::FILE* file_ = nullptr;
 };

@@ -11,8 +11,10 @@
 
 namespace quorvane {
 
-FileError::FileError(const std::string& path, const std::string& what)
-    : std::runtime_error(what + ": \"" + path + "\""), path_(path), reason_(what) {}
+FileError::FileError(std::filesystem::path path, const std::string& what)
+    : std::runtime_error(what + ": \"" + FromOsPath(path) + "\""),
+      path_(std::move(path)),
+      reason_(what) {}
 
 LineList SplitLines(std::string_view text) {
     LineList lines;
@@ -48,20 +50,19 @@ std::string JoinLines(const LineList& lines) {
     return text;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    const std::filesystem::path osPath = ToOsPath(path);
+std::string ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(osPath, error)) {
+    if (std::filesystem::is_directory(path, error)) {
         throw FileError(path, "Cannot open file (it is a folder)");
     }
-    std::FILE* in = os::OpenForReading(osPath, error);
+    std::FILE* in = os::OpenForReading(path, error);
     if (in == nullptr) {
         throw FileError(path, "Cannot open file (" + error.message() + ")");
     }
     // One buffer of the file's size: a large file is never held twice while
     // a growing string moves.
     std::string content;
-    const auto size = std::filesystem::file_size(osPath, error);
+    const auto size = std::filesystem::file_size(path, error);
     if (!error) {
         content.reserve(static_cast<std::size_t>(size));
     }
@@ -78,17 +79,17 @@ std::string ReadWholeFile(const std::string& path) {
     return content;
 }
 
-void WriteWholeFileAtomically(const std::string& path, std::string_view content) {
+void WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view content) {
     AtomicFileWriter file(path);
     file.write(content);
     file.commit();
 }
 
-LineList LoadLines(const std::string& path) {
+LineList LoadLines(const std::filesystem::path& path) {
     return SplitLines(ReadWholeFile(path));
 }
 
-void SaveLines(const std::string& path, const LineList& lines) {
+void SaveLines(const std::filesystem::path& path, const LineList& lines) {
     WriteWholeFileAtomically(path, JoinLines(lines));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,13 +17,13 @@ using LineList = std::vector<std::string>;
 // A file that cannot be read or written; the message names the file.
 class FileError : public std::runtime_error {
 public:
-    FileError(const std::string& path, const std::string& what);
-    const std::string& path() const { return path_; }
+    FileError(std::filesystem::path path, const std::string& what);
+    const std::filesystem::path& path() const { return path_; }
     // What went wrong, without the file's name.
     const std::string& reason() const { return reason_; }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
     std::string reason_;
 };
 
@@ -30,10 +31,10 @@ LineList SplitLines(std::string_view text);
 std::string JoinLines(const LineList& lines);
 
 // Paths are code page 1251 text (see codepage1251.h).
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFileAtomically(const std::string& path, std::string_view content);
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view content);
 
-LineList LoadLines(const std::string& path);
-void SaveLines(const std::string& path, const LineList& lines);
+LineList LoadLines(const std::filesystem::path& path);
+void SaveLines(const std::filesystem::path& path, const LineList& lines);
 
 }  // namespace quorvane

@@ -15,7 +15,7 @@ int IndexOfFirst(const LineList& lines, Predicate matches) {
 
 }  // namespace
 
-int FindLineIndex(const std::string& path, std::string_view text) {
+int FindLineIndex(const std::filesystem::path& path, std::string_view text) {
     return IndexOfFirst(LoadLines(path), [text](const std::string& line) { return line == text; });
 }
 
@@ -23,9 +23,8 @@ int IndexOfLineContaining(const LineList& lines, std::string_view text) {
     if (text.empty()) {
         return -1;
     }
-    return IndexOfFirst(lines, [text](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    });
+    return IndexOfFirst(
+        lines, [text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 int IndexOfLineStartingWith(const LineList& lines, std::string_view text) {

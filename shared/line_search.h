@@ -2,6 +2,7 @@
 
 #include "shared/line_list.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace quorvane {
 
 // A line equal to the text, in a file read anew at each call; a missing
 // file throws FileError.
-int FindLineIndex(const std::string& path, std::string_view text);
+int FindLineIndex(const std::filesystem::path& path, std::string_view text);
 
 // An empty text matches no line.
 int IndexOfLineContaining(const LineList& lines, std::string_view text);

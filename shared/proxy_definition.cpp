@@ -19,7 +19,7 @@ std::string DecodeCredential(const std::string& line) {
     return line;
 }
 
-int ParsePort(const std::string& text, const std::string& path) {
+int ParsePort(const std::string& text, const std::filesystem::path& path) {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+') {
@@ -28,7 +28,7 @@ int ParsePort(const std::string& text, const std::string& path) {
     int port = 0;
     const auto [end, error] = std::from_chars(first, last, port);
     if (first == last || error != std::errc() || end != last) {
-        throw ProxyDefinitionError("The proxy port \"" + text + "\" in \"" + path +
+        throw ProxyDefinitionError("The proxy port \"" + text + "\" in \"" + FromOsPath(path) +
                                    "\" is not an integer");
     }
     return port;
@@ -36,12 +36,12 @@ int ParsePort(const std::string& text, const std::string& path) {
 
 }  // namespace
 
-void ApplyProxyDefinition(ProxySettings& proxy, const std::string& path) {
+void ApplyProxyDefinition(ProxySettings& proxy, const std::filesystem::path& path) {
     proxy.BasicAuthentication = true;
 
     LineList lines;
     std::error_code ignored;
-    if (std::filesystem::exists(ToOsPath(path), ignored)) {
+    if (std::filesystem::exists(path, ignored)) {
         lines = LoadLines(path);
     }
 

@@ -2,6 +2,7 @@
 
 #include "shared/proxy_settings.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +37,7 @@ public:
 // or one of fewer than six lines whose first line is not "0", leaves the
 // other settings as they are. A file that cannot be read throws FileError;
 // a bad port throws ProxyDefinitionError after the server was set.
-void ApplyProxyDefinition(ProxySettings& proxy, const std::string& path = kProxyDefinitionPath);
+void ApplyProxyDefinition(ProxySettings& proxy,
+                          const std::filesystem::path& path = kProxyDefinitionPath);
 
 }  // namespace quorvane

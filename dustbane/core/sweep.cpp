@@ -268,8 +268,7 @@ void Sweep::ShowCounts() {
 // The lists are the cleaner's own files and go where the user's view of its
 // folder keeps them. Each is written in one pass from one buffer.
 void Sweep::SaveLists() const {
-    const platform::FolderView own{
-        platform::FolderText(workingDir_), platform::SaveStoreText(workingDir_), {}};
+    const platform::FolderView own{workingDir_, platform::SaveStore(workingDir_), {}};
     for (const auto& [name, list] : {std::pair{"dir.txt", &dirList_}, {"files.txt", &fileList_}}) {
         try {
             WriteWholeFileAtomically(own.savePath(name), ListText(*list));

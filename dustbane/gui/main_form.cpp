@@ -240,7 +240,7 @@ void TMainForm::RunSweep(Task task) {
                            tr("The sweep has finished, but its list %1 could not be "
                               "written: %2\n%3")
                                .arg(gui::ToQString(error.list()), gui::ToQString(error.reason()),
-                                    gui::ToQString(error.path())));
+                                    gui::PathQString(error.path())));
     } catch (const std::exception& error) {
         // Nothing more can happen in this sweep: back to idle, so the user
         // can try again, and say why.

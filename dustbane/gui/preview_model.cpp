@@ -1,22 +1,13 @@
 #include "dustbane/gui/preview_model.h"
 
+#include "gui_common/text.h"
+
 #include <QLocale>
 #include <string>
 
 namespace quorvane::dustbane {
 
 namespace {
-
-// File names as the system gives them (UTF-8, or UTF-16 on Windows); a name
-// that is not valid UTF-8 still shows, with replacement characters.
-template <typename Char>
-QString PathText(const std::basic_string<Char>& path) {
-    if constexpr (sizeof(Char) == 1) {
-        return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    } else {
-        return QString::fromWCharArray(path.data(), static_cast<qsizetype>(path.size()));
-    }
-}
 
 QVariant Aligned(int column, int textColumn) {
     return column == textColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -58,9 +49,10 @@ QVariant PreviewFilesModel::data(const QModelIndex& index, int role) const {
     const SweepPreview::File& file = preview_->files[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return index.column() == FileColumn ? PathText(file.path) : BytesText(file.size);
+            return index.column() == FileColumn ? gui::PathQString(file.path)
+                                                : BytesText(file.size);
         case Qt::ToolTipRole:
-            return PathText(file.path);
+            return gui::PathQString(file.path);
         case Qt::TextAlignmentRole:
             return Aligned(index.column(), FileColumn);
         default:
@@ -98,7 +90,7 @@ QVariant FolderSharesModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             switch (index.column()) {
                 case FolderColumn:
-                    return PathText(folder.path);
+                    return gui::PathQString(folder.path);
                 case FilesColumn:
                     return QLocale().toString(static_cast<qulonglong>(folder.files));
                 case SizeColumn:
@@ -107,7 +99,7 @@ QVariant FolderSharesModel::data(const QModelIndex& index, int role) const {
                     return ShareText(folder.size, preview_->totalSize);
             }
         case Qt::ToolTipRole:
-            return PathText(folder.path);
+            return gui::PathQString(folder.path);
         case Qt::TextAlignmentRole:
             return Aligned(index.column(), FolderColumn);
         default:

@@ -229,6 +229,9 @@ void TimekeepDrill(const DrillOptions& options) {
                       saved);
     const fs::path log = suite.temp / "output.txt";
     SecondCopyEndsAtOnce(suite, env, log);
+    // Its first copy was killed too, maybe in a save: what that left is aged
+    // like any kill's, so the next save must clear it.
+    strays.look();
     std::size_t logLines = CheckFiles(suite).logLines;
     int outOfStep = 0;
     int flippedOn = 0;

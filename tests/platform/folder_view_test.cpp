@@ -16,27 +16,29 @@ namespace {
 namespace fs = std::filesystem;
 
 // A program folder and its store copy, with the real folder's answer to "may
-// I make a file here" set by the test: the tests run with every right.
+// I make a file here" set by the test: the tests run with every right. The
+// store is named outside code page 1251, as a store in a profile may be.
 class FolderViewTest : public testing::Test {
 protected:
     FolderViewTest() {
         fs::create_directories(temp_ / "program");
-        fs::create_directories(temp_ / "store");
-        view_.folder = FromOsPath(temp_ / "program");
-        view_.store = FromOsPath(temp_ / "store");
-        view_.takesNewFiles = [this](const std::string& folder) {
+        fs::create_directories(Store());
+        view_.folder = temp_ / "program";
+        view_.store = Store();
+        view_.takesNewFiles = [this](const fs::path& folder) {
             asked_.push_back(folder);
             return realTakesFiles_;
         };
     }
 
     fs::path Real(const std::string& name) const { return temp_ / "program" / ToOsPath(name); }
-    fs::path Copy(const std::string& name) const { return temp_ / "store" / ToOsPath(name); }
+    fs::path Store() const { return temp_.path() / fs::path(u8"store-Jos\u00e9-\u65e5\u672c"); }
+    fs::path Copy(const std::string& name) const { return Store() / ToOsPath(name); }
 
     test::TempDir temp_;
     FolderView view_;
     bool realTakesFiles_ = true;
-    std::vector<std::string> asked_;
+    std::vector<fs::path> asked_;
 };
 
 TEST_F(FolderViewTest, AStoreCopyWinsForReadAndSaveAndARealOnlyFileIsReadInPlace) {
@@ -45,17 +47,17 @@ TEST_F(FolderViewTest, AStoreCopyWinsForReadAndSaveAndARealOnlyFileIsReadInPlace
     test::WriteBytes(Real("type.txt"), "kinds");
 
     EXPECT_EQ(ReadWholeFile(view_.readPath("rules.sg")), "stored rules");
-    EXPECT_EQ(view_.savePath("rules.sg"), FromOsPath(Copy("rules.sg")));
+    EXPECT_EQ(view_.savePath("rules.sg"), Copy("rules.sg"));
     EXPECT_EQ(ReadWholeFile(view_.readPath("type.txt")), "kinds");
-    EXPECT_EQ(view_.readPath("type.txt"), FromOsPath(Real("type.txt")));
+    EXPECT_EQ(view_.readPath("type.txt"), Real("type.txt"));
     // A file in the store is saved there without asking the real folder.
     EXPECT_TRUE(asked_.empty());
 }
 
 TEST_F(FolderViewTest, SavesGoToTheRealFolderWhileItTakesThem) {
     test::WriteBytes(Real("stat.txt"), "log");
-    EXPECT_EQ(view_.savePath("stat.txt"), FromOsPath(Real("stat.txt")));
-    EXPECT_EQ(view_.savePath("settings.set"), FromOsPath(Real("settings.set")));
+    EXPECT_EQ(view_.savePath("stat.txt"), Real("stat.txt"));
+    EXPECT_EQ(view_.savePath("settings.set"), Real("settings.set"));
     EXPECT_FALSE(fs::exists(Copy("stat.txt")));
 }
 
@@ -65,8 +67,8 @@ TEST_F(FolderViewTest, ARefusedSaveMovesTheFileToTheStoreForGood) {
     realTakesFiles_ = false;
     test::WriteBytes(Real("emproject.txt"), "$common e-mail!\r\n");
 
-    const std::string saved = view_.savePath("emproject.txt");
-    EXPECT_EQ(saved, FromOsPath(Copy("emproject.txt")));
+    const fs::path saved = view_.savePath("emproject.txt");
+    EXPECT_EQ(saved, Copy("emproject.txt"));
     EXPECT_EQ(ReadWholeFile(saved), "$common e-mail!\r\n");
     SaveLines(saved, {"$common e-mail!a@b.c#"});
 
@@ -78,18 +80,16 @@ TEST_F(FolderViewTest, ARefusedSaveMovesTheFileToTheStoreForGood) {
     // A new file and a sub-folder's file go to the store as well.
     realTakesFiles_ = false;
     const std::string sep(1, kPathSeparator);
-    const std::string undelivered =
-        view_.savePath("reports" + sep + "undelivered" + sep + "a.html");
-    EXPECT_EQ(undelivered, FromOsPath(Copy("reports") / "undelivered" / "a.html"));
+    const fs::path undelivered = view_.savePath("reports" + sep + "undelivered" + sep + "a.html");
+    EXPECT_EQ(undelivered, Copy("reports") / "undelivered" / "a.html");
     EXPECT_TRUE(fs::is_directory(Copy("reports") / "undelivered"));
 }
 
 TEST_F(FolderViewTest, WithoutAStoreTheFolderIsPlain) {
     view_.store.clear();
     realTakesFiles_ = false;
-    EXPECT_EQ(view_.savePath("rules.sg"), FromOsPath(Real("rules.sg")));
-    EXPECT_EQ(view_.listingFolders("reports"),
-              std::vector<std::string>{FromOsPath(temp_ / "program" / "reports")});
+    EXPECT_EQ(view_.savePath("rules.sg"), Real("rules.sg"));
+    EXPECT_EQ(view_.listingFolders("reports"), std::vector<fs::path>{Real("reports")});
     view_.folder.clear();
     EXPECT_EQ(view_.readPath("rules.sg"), "rules.sg");
     EXPECT_TRUE(asked_.empty());
@@ -97,8 +97,7 @@ TEST_F(FolderViewTest, WithoutAStoreTheFolderIsPlain) {
 
 TEST_F(FolderViewTest, ListingsMergeTheStoreFirst) {
     EXPECT_EQ(view_.listingFolders("reports"),
-              (std::vector<std::string>{FromOsPath(temp_ / "store" / "reports"),
-                                        FromOsPath(temp_ / "program" / "reports")}));
+              (std::vector<fs::path>{Copy("reports"), Real("reports")}));
 }
 
 }  // namespace

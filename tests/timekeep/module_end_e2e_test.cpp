@@ -97,7 +97,8 @@ protected:
             clock.moment.minute = 0;
             ++clock.moment.hour;
         }
-        TickEnvironment env{rules, log, files, files.dir, clock, *registry, *starter, {}, ""};
+        TickEnvironment env{rules,    log, files, FromOsPath(files.dir), clock, *registry,
+                            *starter, {},  ""};
         env.watch = &watch;
         TickSettings settings;
         settings.restartEndedModules = restartEnded;

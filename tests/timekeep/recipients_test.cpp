@@ -12,7 +12,7 @@ namespace {
 
 class RecipientsTest : public SchedulerFixture {
 protected:
-    std::string path() const { return files.recipients(); }
+    std::filesystem::path path() const { return files.recipients(); }
     void addProject(const std::string& project) {
         RuleCells rule;
         rule.project = project;

@@ -249,10 +249,12 @@ TEST_F(ReportDeliveryTest, FailedDeliveriesOfACyrillicNamedReportKeepEachCopyUnd
 
 // Under Program Files the modules' reports land in the user's store copy of
 // the scheduler's folder; they are delivered from there like any other, and
-// one that fails is kept beside it.
+// one that fails is kept beside it. The store lies in the user's profile,
+// which may be named outside code page 1251.
 TEST_F(ReportDeliveryTest, ReportsTheModulesLeftInTheStoreAreDeliveredFromThere) {
-    test::TempDir store;
-    files.store = FromOsPath(store.path());
+    test::TempDir temp;
+    const fs::path store = temp.path() / fs::path(u8"Jos\u00e9 \u65e5\u672c");
+    files.store = store;
     fs::create_directories(store / "reports");
     settings.setChecked(Box::Directory, true);
     writeReport("a.vsq.html", "real");

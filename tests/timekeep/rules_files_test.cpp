@@ -272,7 +272,7 @@ TEST_F(RulesFilesTest, ARecordThatCannotBeWrittenStopsNoOtherSave) {
     rule.hour = "23";
     addRule(rule);
     SaveRules(rules, files);
-    const std::string record = files.path("rulestate.txt");
+    const std::filesystem::path record = files.path("rulestate.txt");
     const std::string recordBefore = ReadBytes(record);
     std::filesystem::remove(record);
     std::filesystem::create_directory(record);
@@ -419,7 +419,7 @@ TEST_F(RulesFilesTest, LoadFailuresLeaveTheTableAsItWas) {
         WriteBytes(files.rules(), content);
         EXPECT_THROW(LoadRules(rules, files), GridFileError) << content;
         EXPECT_EQ(rules.text(col::kProject, 1), "one.vsq");
-        EXPECT_EQ(ReadBytes(files.rules() + ".bad"), content);
+        EXPECT_EQ(ReadBytes(files.path("rules.sg.bad")), content);
     }
     std::filesystem::remove(files.rules());
     EXPECT_THROW(LoadRules(rules, files), FileError);

@@ -105,7 +105,7 @@ int SchedulerFixture::addRule(const RuleCells& cells) {
 TickResult SchedulerFixture::tick(const TickSettings& settings) {
     TickEnvironment env{
         rules,         log,
-        files,         files.dir,
+        files,         FromOsPath(files.dir),
         clock,         registry,
         starter,       [this](const LocalDateTime& moment) {
                             deliveries.push_back(moment); },
@@ -115,7 +115,7 @@ TickResult SchedulerFixture::tick(const TickSettings& settings) {
 }
 
 std::string SchedulerFixture::suiteDir() const {
-    return SuiteDirOf(files.dir);
+    return SuiteDirOf(FromOsPath(files.dir));
 }
 
 }  // namespace quorvane::timekeep::test

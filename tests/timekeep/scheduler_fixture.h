@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "shared/codepage1251.h"
 #include "support/test_support.h"
 #include "timekeep/core/minute_tick.h"
 #include "timekeep/core/module_watch.h"

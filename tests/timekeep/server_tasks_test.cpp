@@ -38,7 +38,7 @@ protected:
     PollResult poll() {
         PollEnvironment env{grid,
                             log,
-                            files.dir,
+                            FromOsPath(files.dir),
                             registry,
                             starter,
                             clock,
@@ -271,7 +271,7 @@ TEST_F(ServerTasksTest, AFetchThatCannotStartIsNotAnOrderServiceFailure) {
     settings.setChecked(Box::Get, true);
     PollEnvironment env{grid,
                         log,
-                        files.dir,
+                        FromOsPath(files.dir),
                         registry,
                         failing,
                         clock,

@@ -216,7 +216,7 @@ TEST_F(TickTest, SavesRulesAndLogEvenWhenDeliveryFails) {
     addRule(DailyAt("a.vsq", "0", "1"));
     TickEnvironment env{
         rules,   log,
-        files,   files.dir,
+        files,   FromOsPath(files.dir),
         clock,   registry,
         starter, [](const LocalDateTime&) {
                             throw std::runtime_error("mail server gone"); },

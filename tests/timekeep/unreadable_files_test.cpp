@@ -104,7 +104,7 @@ TEST_F(UnreadableFilesTest, EachLoaderReportsItAndNoSaveWritesOverIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         files = files.newRun();  // each case is a start of its own
-        const std::string path = files.path(c.name);
+        const std::filesystem::path path = files.path(c.name);
         const std::string before = quorvane::test::ReadBytes(path);
         quorvane::test::ReadDenied denied(path);
         if (!denied.active()) {
@@ -192,8 +192,8 @@ TEST_F(HeldSwitchesTest, AHeldFileIsNeverCopiedIntoTheStore) {
         before[name] = quorvane::test::ReadBytes(files.path(name));
     }
     SchedulerFiles virtualized = files.newRun();
-    virtualized.store = (temp / "store").string();
-    virtualized.takesNewFiles = [](const std::string&) { return false; };
+    virtualized.store = temp / "store";
+    virtualized.takesNewFiles = [](const std::filesystem::path&) { return false; };
 
     {
         quorvane::test::ReadDenied checks(files.checks());

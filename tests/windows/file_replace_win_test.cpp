@@ -34,35 +34,34 @@ protected:
     void SetUp() override {
         fs::create_directory(temp_.path() / "system");
         fs::create_directory(temp_.path() / "work");
-        target_ = FromOsPath(temp_.path() / "system" / ToOsPath("\xE1\xE0\xE7\xE0.dll"));  // "база"
-        source_ =
-            FromOsPath(temp_.path() / "work" / ToOsPath("\xED\xEE\xE2\xE0\xFF.upd"));  // "новая"
-        test::WriteBytes(ToOsPath(target_), "old contents");
-        test::WriteBytes(ToOsPath(source_), std::string("new\0contents\r\n", 14));
+        target_ = temp_.path() / "system" / ToOsPath("\xE1\xE0\xE7\xE0.dll");       // "база"
+        source_ = temp_.path() / "work" / ToOsPath("\xED\xEE\xE2\xE0\xFF.upd");  // "новая"
+        test::WriteBytes(target_, "old contents");
+        test::WriteBytes(source_, std::string("new\0contents\r\n", 14));
     }
 
-    std::string Read(const std::string& path) const { return test::ReadBytes(ToOsPath(path)); }
+    std::string Read(const fs::path& path) const { return test::ReadBytes(path); }
 
     test::TempDir temp_;
-    std::string target_;
-    std::string source_;
+    fs::path target_;
+    fs::path source_;
 };
 
 TEST_F(FileReplaceWinTest, MoveReplacesAnExistingTarget) {
     MoveFileReplacing(source_, target_);
     EXPECT_EQ(Read(target_), std::string("new\0contents\r\n", 14));
-    EXPECT_FALSE(fs::exists(ToOsPath(source_)));
+    EXPECT_FALSE(fs::exists(source_));
 }
 
 TEST_F(FileReplaceWinTest, CopyReplacesAnExistingTargetAndLeavesNoTemporary) {
     // A read-only source still installs.
-    SetFileAttributesW(ToOsPath(source_).c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(source_.c_str(), FILE_ATTRIBUTE_READONLY);
     CopyFileReplacing(source_, target_);
     EXPECT_EQ(Read(target_), std::string("new\0contents\r\n", 14));
     EXPECT_EQ(Read(source_), std::string("new\0contents\r\n", 14));
     EXPECT_EQ(Names(temp_.path() / "system"), std::set<std::string>{"\xE1\xE0\xE7\xE0.dll"});
-    SetFileAttributesW(ToOsPath(source_).c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetFileAttributesW(ToOsPath(target_).c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(source_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // A module that has the file open (or loaded) without FILE_SHARE_DELETE
@@ -76,7 +75,7 @@ TEST_F(FileReplaceWinTest, TargetHeldOpenIsNotReplaced) {
     for (const auto& replace : replaces) {
         for (const DWORD share : shareModes) {
             SCOPED_TRACE(testing::Message() << "share mode " << share);
-            const HANDLE held = CreateFileW(ToOsPath(target_).c_str(), GENERIC_READ, share, nullptr,
+            const HANDLE held = CreateFileW(target_.c_str(), GENERIC_READ, share, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
             try {
@@ -100,7 +99,7 @@ TEST_F(FileReplaceWinTest, TargetHeldOpenIsNotReplaced) {
 // this process holds the file as another program's would.)
 TEST_F(FileReplaceWinTest, ASaveWaitsForAShortHoldAndFailsCleanlyOnALongOne) {
     const auto hold = [this] {
-        return CreateFileW(ToOsPath(target_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        return CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     const struct {
@@ -113,7 +112,7 @@ TEST_F(FileReplaceWinTest, ASaveWaitsForAShortHoldAndFailsCleanlyOnALongOne) {
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.what);
-        test::WriteBytes(ToOsPath(target_), "old contents");
+        test::WriteBytes(target_, "old contents");
         const HANDLE held = hold();
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         std::thread release([held] {
@@ -124,7 +123,7 @@ TEST_F(FileReplaceWinTest, ASaveWaitsForAShortHoldAndFailsCleanlyOnALongOne) {
         release.join();
         EXPECT_EQ(Read(target_), save.saved);
 
-        test::WriteBytes(ToOsPath(target_), "old contents");
+        test::WriteBytes(target_, "old contents");
         const HANDLE kept = hold();
         ASSERT_NE(kept, INVALID_HANDLE_VALUE);
         try {
@@ -144,7 +143,7 @@ TEST_F(FileReplaceWinTest, ASaveWaitsForAShortHoldAndFailsCleanlyOnALongOne) {
 // for the whole run).
 TEST_F(FileReplaceWinTest, AReadWaitsForAShortHoldAndFailsOnALongOne) {
     const auto hold = [this] {
-        return CreateFileW(ToOsPath(target_).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+        return CreateFileW(target_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     const HANDLE held = hold();
@@ -172,7 +171,7 @@ TEST_F(FileReplaceWinTest, AReadWaitsForAShortHoldAndFailsOnALongOne) {
 }
 
 TEST_F(FileReplaceWinTest, MissingSourceLeavesTheTargetAlone) {
-    const std::string missing = FromOsPath(temp_.path() / "work" / "missing.upd");
+    const fs::path missing = temp_.path() / "work" / "missing.upd";
     EXPECT_THROW(MoveFileReplacing(missing, target_), FileError);
     EXPECT_THROW(CopyFileReplacing(missing, target_), FileError);
     EXPECT_EQ(Read(target_), "old contents");

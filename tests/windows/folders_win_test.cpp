@@ -72,7 +72,7 @@ TEST(FoldersWinTest, CurrentFolderIsSetAndReadInCodePage1251) {
         SetCurrentDir(missing);
         ADD_FAILURE() << "changed to a missing folder";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), missing);
+        EXPECT_EQ(error.path(), ToOsPath(missing));
     }
     EXPECT_EQ(CurrentDir(), dir);
 
@@ -124,7 +124,7 @@ TEST(FoldersWinTest, EachProgramFolderHasAStoreWhereTheUsersSavesGo) {
         if (copy) {
             EXPECT_EQ(*copy, saveStore);
         }
-        EXPECT_EQ(SaveStoreText(c.folder), FromOsPath(saveStore));
+        EXPECT_EQ(SaveStore(c.folder), saveStore);
     }
 }
 
@@ -164,7 +164,7 @@ std::wstring ShortPath(const fs::path& path) {
 
 // A program folder named outside code page 1251, reached by its long name or
 // by the short one a Run value may hold, from any working folder: its store
-// is the one Windows uses, and its text form leads there with no "?".
+// is the one Windows uses, named in full, and saves reach it.
 TEST(FoldersWinTest, TheStoreOfAFolderNamedOutsideTheCodePageIsFoundByAnyOfItsNames) {
     const ProgramFilesFolder suite(L"Quorvane Donn\u00E9es");
     const fs::path folder = suite.path() / L"timekeep";
@@ -179,9 +179,9 @@ TEST(FoldersWinTest, TheStoreOfAFolderNamedOutsideTheCodePageIsFoundByAnyOfItsNa
         const std::optional<fs::path> copy = VirtualStoreCopy(reached);
         ASSERT_TRUE(copy.has_value());
         EXPECT_EQ(*copy, expected);
-        const std::string text = SaveStoreText(reached);
-        EXPECT_EQ(text.find('?'), std::string::npos) << text;
-        SaveLines(text + "\\rules.sg", {"saved"});
+        EXPECT_EQ(SaveStore(reached), expected);
+        const FolderView view{reached, SaveStore(reached), [](const fs::path&) { return false; }};
+        SaveLines(view.savePath("rules.sg"), {"saved"});
         EXPECT_EQ(test::ReadBytes(expected / L"rules.sg"), "saved\r\n");
         fs::remove(expected / L"rules.sg");
     }
@@ -193,7 +193,7 @@ TEST(FoldersWinTest, TheStoreOfAFolderNamedOutsideTheCodePageIsFoundByAnyOfItsNa
 // the store holds no copy, the path given is read.
 TEST(FoldersWinTest, SharedSuiteFilesAreReadFromTheStoreCopyWhereItHoldsThem) {
     const ProgramFilesFolder suite(L"Quorvane Shared");
-    const std::string serverList = FromOsPath(suite.path() / L"server.lst");
+    const fs::path serverList = suite.path() / L"server.lst";
     test::WriteBytes(suite.path() / L"server.lst", "real");
     test::WriteBytes(suite.path() / L"proxy.def", "real");
     EXPECT_EQ(SharedFileReadPath(serverList), serverList);
@@ -209,7 +209,7 @@ TEST(FoldersWinTest, SharedSuiteFilesAreReadFromTheStoreCopyWhereItHoldsThem) {
 
     test::TempDir plain;
     test::WriteBytes(plain.path() / L"server.lst", "plain");
-    const std::string plainList = FromOsPath(plain.path() / L"server.lst");
+    const fs::path plainList = plain.path() / L"server.lst";
     EXPECT_EQ(SharedFileReadPath(plainList), plainList);
 }
 
@@ -218,22 +218,22 @@ TEST(FoldersWinTest, SharedSuiteFilesAreReadFromTheStoreCopyWhereItHoldsThem) {
 // past 260 characters.
 TEST(FoldersWinTest, FilesPastTheClassicPathLimitAreSavedReadAndReplaced) {
     test::TempDir temp;
-    const std::string real = FromOsPath(temp.path() / L"real");
-    const std::string store =
-        FromOsPath(temp.path() / std::wstring(120, L's') / std::wstring(120, L't'));
-    fs::create_directories(ToOsPath(real));
-    const FolderView view{real, store, [](const std::string&) { return false; }};
+    const fs::path real = temp.path() / L"real";
+    const fs::path store = temp.path() / std::wstring(120, L's') / std::wstring(120, L't');
+    fs::create_directories(real);
+    const FolderView view{real, store, [](const fs::path&) { return false; }};
 
-    const std::string report = view.savePath("reports\\undelivered\\" + std::string(20, 'r'));
-    ASSERT_GT(report.size(), 300u);
+    const fs::path report = view.savePath("reports\\undelivered\\" + std::string(20, 'r'));
+    ASSERT_GT(report.native().size(), 300u);
+    const auto beside = [&](const wchar_t* tail) { return fs::path(report.native() + tail); };
     SaveLines(report, {"report"});
     EXPECT_EQ(view.readPath("reports\\undelivered\\" + std::string(20, 'r')), report);
     EXPECT_EQ(ReadWholeFile(report), "report\r\n");
 
-    CopyFileReplacing(report, report + ".copy");
-    MoveFileReplacing(report + ".copy", report + ".moved");
-    EXPECT_EQ(ReadWholeFile(report + ".moved"), "report\r\n");
-    EXPECT_FALSE(PathExists(report + ".copy"));
+    CopyFileReplacing(report, beside(L".copy"));
+    MoveFileReplacing(beside(L".copy"), beside(L".moved"));
+    EXPECT_EQ(ReadWholeFile(beside(L".moved")), "report\r\n");
+    EXPECT_FALSE(PathExists(beside(L".copy")));
 }
 
 // A folder named outside code page 1251 is given by a form that still leads
@@ -244,13 +244,13 @@ TEST(FoldersWinTest, AFolderNamedOutsideTheCodePageIsGivenByAFormThatLeadsThere)
     fs::create_directory(folder);
     test::WriteBytes(folder / L"inside.txt", "x");
 
-    const std::string text = FolderText(folder);
+    test::CurrentDirGuard restore(folder);
+    const std::string text = CurrentDir();
     EXPECT_EQ(text.find('?'), std::string::npos) << text;
-    EXPECT_EQ(ReadWholeFile(text + "\\inside.txt"), "x");
-    test::CurrentDirGuard restore(temp.path());
+    EXPECT_EQ(ReadWholeFile(ToOsPath(text + "\\inside.txt")), "x");
+    SetCurrentDir(FromOsPath(temp.path()));
     SetCurrentDir(text);
     EXPECT_EQ(ReadWholeFile("inside.txt"), "x");
-    EXPECT_EQ(CurrentDir().find('?'), std::string::npos);
 }
 
 // The program's folder is made current by its own name.

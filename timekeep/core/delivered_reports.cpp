@@ -33,24 +33,24 @@ std::optional<ReportStamp> ParseLine(const std::string& line) {
 
 }  // namespace
 
-std::optional<ReportStamp> StampOf(const std::string& path) {
+std::optional<ReportStamp> StampOf(const std::filesystem::path& path) {
     std::error_code error;
-    const fs::path file = ToOsPath(path);
-    const auto size = fs::file_size(file, error);
+    const auto size = fs::file_size(path, error);
     if (error) {
         return std::nullopt;
     }
-    const auto time = fs::last_write_time(file, error);
+    const auto time = fs::last_write_time(path, error);
     if (error) {
         return std::nullopt;
     }
-    return ReportStamp{path, size, static_cast<long long>(time.time_since_epoch().count())};
+    return ReportStamp{FromOsPath(path), size,
+                       static_cast<long long>(time.time_since_epoch().count())};
 }
 
-DeliveredReports DeliveredReports::Load(const std::string& file) {
+DeliveredReports DeliveredReports::Load(const std::filesystem::path& file) {
     DeliveredReports reports;
     std::error_code error;
-    if (!fs::exists(ToOsPath(file), error) && !error) {
+    if (!fs::exists(file, error) && !error) {
         return reports;
     }
     for (const std::string& line : LoadLines(file)) {
@@ -79,7 +79,7 @@ void DeliveredReports::keepOnly(const std::vector<ReportStamp>& present) {
     changed_ = changed_ || gone > 0;
 }
 
-void DeliveredReports::save(const std::string& file) {
+void DeliveredReports::save(const std::filesystem::path& file) {
     LineList lines;
     for (const ReportStamp& stamp : stamps_) {
         lines.push_back(std::to_string(stamp.size) + '\t' + std::to_string(stamp.time) + '\t' +

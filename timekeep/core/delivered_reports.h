@@ -3,6 +3,7 @@
 #include "shared/line_list.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace quorvane::timekeep {
 
 struct ReportStamp {
-    std::string path;
+    std::string path;  // as code page 1251 text: a key, never opened
     std::uintmax_t size = 0;
     long long time = 0;  // last write, in the file system's own ticks
 
@@ -23,13 +24,13 @@ struct ReportStamp {
 };
 
 // None when the file cannot be looked at.
-std::optional<ReportStamp> StampOf(const std::string& path);
+std::optional<ReportStamp> StampOf(const std::filesystem::path& path);
 
 class DeliveredReports {
 public:
     // A missing file holds none. Throws FileError when it is there but
     // cannot be read: without it every such report would go out again.
-    static DeliveredReports Load(const std::string& file);
+    static DeliveredReports Load(const std::filesystem::path& file);
 
     bool holds(const ReportStamp& stamp) const;
     void add(ReportStamp stamp);
@@ -37,7 +38,7 @@ public:
     void keepOnly(const std::vector<ReportStamp>& present);
     bool changed() const { return changed_; }
     // Throws FileError.
-    void save(const std::string& file);
+    void save(const std::filesystem::path& file);
 
 private:
     std::vector<ReportStamp> stamps_;

@@ -1,5 +1,6 @@
 #include "timekeep/core/grid_file.h"
 
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "timekeep/core/save_if_changed.h"
 #include "timekeep/core/whole_number.h"
@@ -48,10 +49,10 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-RulesTable ReadGridFile(const std::string& path) {
+RulesTable ReadGridFile(const std::filesystem::path& path) {
     const LineList lines = LoadLines(path);
     if (lines.empty() || lines[0].empty()) {
-        throw GridFileError("The rules file has no size line: \"" + path + "\"");
+        throw GridFileError("The rules file has no size line: \"" + FromOsPath(path) + "\"");
     }
     std::string_view columnsText;
     std::string_view rowsText;
@@ -61,7 +62,7 @@ RulesTable ReadGridFile(const std::string& path) {
     const auto rows = columns ? ParseWholeNumber(rowsText) : std::nullopt;
     if (!columns || !rows || *columns <= 0 || *rows <= 0 ||
         !SizeFitsTheFile(*columns, *rows, lines.size())) {
-        throw GridFileError("The rules file gives no usable size: \"" + path + "\"");
+        throw GridFileError("The rules file gives no usable size: \"" + FromOsPath(path) + "\"");
     }
     RulesTable table(static_cast<int>(*columns), static_cast<int>(*rows));
 
@@ -93,7 +94,7 @@ RulesTable ReadGridFile(const std::string& path) {
     return table;
 }
 
-void WriteGridFile(const RulesTable& table, const std::string& path) {
+void WriteGridFile(const RulesTable& table, const std::filesystem::path& path) {
     LineList lines;
     lines.reserve(1 + table.columnCount() + table.rowCount() * table.columnCount());
     lines.push_back(std::to_string(table.columnCount()) + "," + std::to_string(table.rowCount()));

@@ -2,6 +2,7 @@
 
 #include "timekeep/core/rules_table.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -22,10 +23,10 @@ public:
 // that gives no columns or rows, or a size far beyond what the file's lines
 // could fill throws GridFileError. Lines naming a cell
 // outside the grid, and lines that name no cell at all, are passed over.
-RulesTable ReadGridFile(const std::string& path);
+RulesTable ReadGridFile(const std::filesystem::path& path);
 
 // Replaces the file in one step. A line break in a cell would split its line,
 // so it is written as a blank.
-void WriteGridFile(const RulesTable& table, const std::string& path);
+void WriteGridFile(const RulesTable& table, const std::filesystem::path& path);
 
 }  // namespace quorvane::timekeep

@@ -6,7 +6,7 @@
 namespace quorvane::timekeep {
 namespace {
 
-std::string FirstLine(const std::string& path) {
+std::string FirstLine(const std::filesystem::path& path) {
     const LineList lines = LoadLines(path);
     return lines.empty() ? std::string() : lines.front();
 }

@@ -85,7 +85,8 @@ std::optional<UnreadableFile> EnsureCommonEmailRecord(const SchedulerFiles& file
     return std::nullopt;
 }
 
-std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::string& path) {
+std::vector<std::string> SyncEmailProjects(const RulesTable& rules,
+                                           const std::filesystem::path& path) {
     LineList heads;
     const int end = rules.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
@@ -116,7 +117,8 @@ std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::s
     return names;
 }
 
-std::vector<std::string> ReadRecipients(const std::string& path, const std::string& name) {
+std::vector<std::string> ReadRecipients(const std::filesystem::path& path,
+                                        const std::string& name) {
     try {
         const LineList lines = LoadLines(path);
         const int index = IndexOfLineStartingWith(lines, RecordHead(name));
@@ -126,7 +128,7 @@ std::vector<std::string> ReadRecipients(const std::string& path, const std::stri
     }
 }
 
-bool WriteRecipients(const std::string& path, const std::string& name,
+bool WriteRecipients(const std::filesystem::path& path, const std::string& name,
                      const std::vector<std::string>& addresses) {
     LineList lines;
     try {

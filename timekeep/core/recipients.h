@@ -5,6 +5,7 @@
 #include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/unreadable_file.h"
 
+#include <filesystem>
 #include <optional>
 
 #include <string>
@@ -34,16 +35,17 @@ std::optional<UnreadableFile> EnsureCommonEmailRecord(const SchedulerFiles& file
 // stays). Returns the record names sorted without regard to case, for the
 // dialog's project list. Throws FileError when the file cannot be read or
 // written; nothing is written then.
-std::vector<std::string> SyncEmailProjects(const RulesTable& rules, const std::string& path);
+std::vector<std::string> SyncEmailProjects(const RulesTable& rules,
+                                           const std::filesystem::path& path);
 
 // The addresses of a name's record; empty when there is none or the file
 // cannot be read.
-std::vector<std::string> ReadRecipients(const std::string& path, const std::string& name);
+std::vector<std::string> ReadRecipients(const std::filesystem::path& path, const std::string& name);
 
 // Replaces the name's record. False, and nothing written, when the file
 // cannot be read or holds no record of the name. A file that cannot be
 // written (a full disk) throws FileError and stays as it was.
-bool WriteRecipients(const std::string& path, const std::string& name,
+bool WriteRecipients(const std::filesystem::path& path, const std::string& name,
                      const std::vector<std::string>& addresses);
 
 }  // namespace quorvane::timekeep

@@ -1,7 +1,6 @@
 #include "timekeep/core/report_delivery.h"
 
 #include "platform/file_replace.h"
-#include "platform/folders.h"
 #include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_search.h"
@@ -43,14 +42,6 @@ bool IsStaleReportCopy(std::string_view name) {
            IsTemporaryName(name, name.substr(0, tag), ".tmp");
 }
 
-std::string Joined(const std::string& dir, const std::string& name) {
-    std::string path = dir;
-    if (!path.empty() && path.back() != platform::kPathSeparator) {
-        path += platform::kPathSeparator;
-    }
-    return path + name;
-}
-
 // The report's name is its file name less the first ".html"; the recipients
 // and the subject are found by it.
 std::string ReportName(std::string fileName) {
@@ -70,8 +61,8 @@ public:
           moment_(moment),
           fileName_(report.name),
           reportName_(ReportName(fileName_)),
-          folder_(report.folder),
-          path_(Joined(report.folder, fileName_)) {}
+          folder_(report.path.parent_path()),
+          path_(report.path) {}
 
     DeliveryOutcome run() {
         const bool copy = env_.settings.checked(SchedulerSettings::Box::Directory);
@@ -97,11 +88,10 @@ private:
             if (env_.settings.reportDir.empty()) {
                 throw std::runtime_error("no report directory is set");
             }
-            const std::string target =
-                Joined(env_.settings.reportDir,
-                       FileNameSafe(env_.shortDate(moment_.date)) + "-" + fileName_);
-            RemoveStaleFiles(ToOsPath(env_.settings.reportDir), IsStaleReportCopy,
-                             kStaleTemporaryAge);
+            const fs::path reportDir = ToOsPath(env_.settings.reportDir);
+            const fs::path target =
+                reportDir / ToOsPath(FileNameSafe(env_.shortDate(moment_.date)) + "-" + fileName_);
+            RemoveStaleFiles(reportDir, IsStaleReportCopy, kStaleTemporaryAge);
             platform::CopyFileReplacing(path_, target);
             return true;
         } catch (const std::exception& error) {
@@ -207,13 +197,12 @@ private:
     // program holds open, or a file system that drops the refusal): a
     // report still there counts as not removed.
     DeliveryOutcome remove() {
-        const fs::path file = ToOsPath(path_);
         std::error_code error;
-        fs::remove(file, error);
+        fs::remove(path_, error);
         std::error_code ignored;
         if (error) {
             keep(" delivered; could not be removed: " + error.message());
-        } else if (fs::exists(file, ignored)) {
+        } else if (fs::exists(path_, ignored)) {
             keep(" delivered; could not be removed: it is still there");
         }
         return DeliveryOutcome::Delivered;
@@ -234,8 +223,8 @@ private:
     // copy of a name in another script would be garbled, or throw and leave
     // the report to be sent again every minute.
     DeliveryOutcome setAside() {
-        const fs::path folder = ToOsPath(Joined(folder_, kUndeliveredFolder));
-        const fs::path source = ToOsPath(path_);
+        const fs::path folder = folder_ / kUndeliveredFolder;
+        const fs::path& source = path_;
         std::error_code error;
         fs::create_directories(folder, error);
         fs::path target = folder / source.filename();
@@ -264,8 +253,8 @@ private:
     const LocalDateTime& moment_;
     std::string fileName_;
     std::string reportName_;
-    std::string folder_;
-    std::string path_;
+    std::filesystem::path folder_;
+    std::filesystem::path path_;
 };
 
 }  // namespace
@@ -290,14 +279,14 @@ std::string DefaultShortDate(const LocalDate& date) {
     return text;
 }
 
-std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders,
+std::optional<ReportFile> FirstReport(const std::vector<fs::path>& folders,
                                       const std::function<bool(const ReportFile&)>& skip) {
     std::optional<ReportFile> first;
-    for (const std::string& folder : folders) {
+    for (const fs::path& folder : folders) {
         std::error_code error;
-        for (fs::directory_iterator it(ToOsPath(folder), error), end; !error && it != end;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
              it.increment(error)) {
-            ReportFile report{folder, FromOsPath(it->path().filename())};
+            ReportFile report{it->path(), FromOsPath(it->path().filename())};
             if (!it->is_regular_file(error) || !EndsWithHtml(report.name) ||
                 (skip && skip(report))) {
                 continue;
@@ -314,8 +303,8 @@ std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders,
 
 void EnsureReportsFolder(const SchedulerFiles& files) {
     std::error_code error;
-    if (!fs::exists(ToOsPath(files.reports()), error)) {
-        fs::create_directories(ToOsPath(files.forSaving().reports()), error);
+    if (!fs::exists(files.reports(), error)) {
+        fs::create_directories(files.forSaving().reports(), error);
     }
 }
 
@@ -334,7 +323,7 @@ DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& 
     std::vector<ReportStamp> stillThere;
     const std::optional<ReportFile> report =
         FirstReport(env.files.reportFolders(), [&](const ReportFile& found) {
-            const auto stamp = StampOf(Joined(found.folder, found.name));
+            const auto stamp = StampOf(found.path);
             if (stamp && kept.holds(*stamp)) {
                 stillThere.push_back(*stamp);
                 return true;

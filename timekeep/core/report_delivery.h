@@ -6,6 +6,7 @@
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,14 +70,14 @@ enum class DeliveryOutcome {
 DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& moment);
 
 struct ReportFile {
-    std::string folder;
-    std::string name;
+    std::filesystem::path path;  // as listed: a name outside code page 1251 stays whole
+    std::string name;            // its file name as code page 1251 text
 };
 
 // The first "*.html" file of the folders in name order, or none. Each
 // report is offered to skip first, which passes over those it returns true
 // for.
-std::optional<ReportFile> FirstReport(const std::vector<std::string>& folders,
+std::optional<ReportFile> FirstReport(const std::vector<std::filesystem::path>& folders,
                                       const std::function<bool(const ReportFile&)>& skip = {});
 
 // The modules leave their reports in the reports folder, which a new

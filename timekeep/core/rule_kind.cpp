@@ -51,7 +51,7 @@ int NumberOf(const std::array<NamePair, N>& names, std::string_view text) {
 
 }  // namespace
 
-KindNames KindNames::Load(const std::string& path) {
+KindNames KindNames::Load(const std::filesystem::path& path) {
     return KindNames(LoadLines(path));
 }
 

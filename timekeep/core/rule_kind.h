@@ -3,6 +3,7 @@
 #include "shared/line_list.h"
 #include "timekeep/core/rules_table.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ enum class RuleKind { None = -1, Daily = 0, Weekly, Monthly, DayMultiple, Yearly
 class KindNames {
 public:
     // Throws FileError when the file cannot be read.
-    static KindNames Load(const std::string& path);
+    static KindNames Load(const std::filesystem::path& path);
     explicit KindNames(LineList lines) : lines_(std::move(lines)) {}
 
     RuleKind kindOf(std::string_view typeText) const;

@@ -115,7 +115,7 @@ int LastRowWithText(const RulesTable& table) {
     return 0;
 }
 
-RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
+RulesTable ReadRulesKeepingDamagedCopy(const std::filesystem::path& path) {
     try {
         RulesTable table = ReadGridFile(path);
         // The scheduler always writes every column; a rule cut short of
@@ -124,7 +124,7 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
         if (table.columnCount() < col::kCount) {
             throw GridFileError("The rules file has " + std::to_string(table.columnCount()) +
                                 " columns instead of " + std::to_string(col::kCount) + ": \"" +
-                                path + "\"");
+                                FromOsPath(path) + "\"");
         }
         return table;
     } catch (const std::exception& error) {
@@ -134,7 +134,8 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::string& path) {
         if (!KeepCopyAside(path)) {
             throw;
         }
-        throw RulesKeptAsideError(std::string(error.what()) + "; kept as \"" + path + ".bad\"");
+        throw RulesKeptAsideError(std::string(error.what()) + "; kept as \"" + FromOsPath(path) +
+                                  ".bad\"");
     }
 }
 
@@ -220,16 +221,16 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
 // held file: under a store, asking may copy it there.
 void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
     const SchedulerFiles files = where.forSaving();
-    const std::string rulesFile = files.rules();
+    const std::filesystem::path rulesFile = files.rules();
     RulesTable::SavedMark& mark = table.savedMark();
     const char* const sideFiles[] = {filename::kRuleStates, filename::kChecks,
                                      filename::kLastStarts};
     std::error_code error;
     bool unchanged = mark.rulesFile == rulesFile && mark.revision == table.revision() &&
-                     std::filesystem::exists(ToOsPath(rulesFile), error);
+                     std::filesystem::exists(rulesFile, error);
     for (const char* name : sideFiles) {
-        unchanged = unchanged && (files.isHeld(name) ||
-                                  std::filesystem::exists(ToOsPath(files.path(name)), error));
+        unchanged =
+            unchanged && (files.isHeld(name) || std::filesystem::exists(files.path(name), error));
     }
     if (unchanged) {
         return;

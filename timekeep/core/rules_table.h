@@ -3,6 +3,7 @@
 #include "timekeep/core/local_time.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -104,7 +105,7 @@ public:
     // wrote it to the same files.
     std::uint64_t revision() const { return revision_; }
     struct SavedMark {
-        std::string rulesFile;
+        std::filesystem::path rulesFile;
         std::uint64_t revision = 0;
         // The rule states record could not be written, and the user was told.
         bool recordFailureTold = false;

@@ -4,7 +4,8 @@
 
 namespace quorvane::timekeep {
 
-std::optional<UnreadableFile> LoadRunOptions(RunOptions& options, const std::string& path) {
+std::optional<UnreadableFile> LoadRunOptions(RunOptions& options,
+                                             const std::filesystem::path& path) {
     std::optional<UnreadableFile> unreadable;
     const std::optional<LineList> loaded = LoadLinesUnlessUnreadable(path, unreadable);
     if (!loaded) {
@@ -20,7 +21,7 @@ std::optional<UnreadableFile> LoadRunOptions(RunOptions& options, const std::str
     return std::nullopt;
 }
 
-void SaveRunOptions(const RunOptions& options, const std::string& path) {
+void SaveRunOptions(const RunOptions& options, const std::filesystem::path& path) {
     SaveLines(path,
               {options.restartEndedModules ? "1" : "0", options.catchUpMissedRuns ? "1" : "0"});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,9 +26,10 @@ struct RunOptions {
 // ("1" on). A missing file changes nothing; a short one is applied as far
 // as it goes, the rest staying as it was. A file that is there but cannot be
 // read changes nothing either and is returned, never to be saved over.
-std::optional<UnreadableFile> LoadRunOptions(RunOptions& options, const std::string& path);
+std::optional<UnreadableFile> LoadRunOptions(RunOptions& options,
+                                             const std::filesystem::path& path);
 
 // Writes the whole file, replaced in one step. Throws FileError.
-void SaveRunOptions(const RunOptions& options, const std::string& path);
+void SaveRunOptions(const RunOptions& options, const std::filesystem::path& path);
 
 }  // namespace quorvane::timekeep

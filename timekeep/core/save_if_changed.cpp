@@ -2,7 +2,7 @@
 
 namespace quorvane::timekeep {
 
-void SaveLinesIfChanged(const std::string& path, const LineList& lines) {
+void SaveLinesIfChanged(const std::filesystem::path& path, const LineList& lines) {
     const std::string content = JoinLines(lines);
     try {
         if (ReadWholeFile(path) == content) {

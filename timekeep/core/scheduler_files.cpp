@@ -26,7 +26,7 @@ bool SchedulerFiles::isHeld(std::string_view name) const {
     return heldNames->contains(name);
 }
 
-std::string SchedulerFiles::path(std::string_view name) const {
+std::filesystem::path SchedulerFiles::path(std::string_view name) const {
     if (!saving) {
         return view().readPath(name);
     }
@@ -37,7 +37,7 @@ std::string SchedulerFiles::path(std::string_view name) const {
     return view().savePath(name);
 }
 
-std::vector<std::string> SchedulerFiles::reportFolders() const {
+std::vector<std::filesystem::path> SchedulerFiles::reportFolders() const {
     return view().listingFolders("reports");
 }
 

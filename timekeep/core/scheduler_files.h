@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -32,10 +33,13 @@ inline constexpr const char* kRecipients = "emproject.txt";
 // user's VirtualStore copy of the folder, file by file (platform::FolderView).
 // The accessors give where a file is read; forSaving() gives the same files
 // where they are saved.
+//
+// Paths are in the system's own form, so a store in a profile named outside
+// code page 1251 is reached whole.
 struct SchedulerFiles {
-    std::string dir;
-    std::string store{};  // the VirtualStore copy of dir; "" when not virtualized
-    std::function<bool(const std::string& folder)> takesNewFiles{};  // tests only
+    std::filesystem::path dir;
+    std::filesystem::path store{};  // the store copy of dir; empty when not virtualized
+    std::function<bool(const std::filesystem::path& folder)> takesNewFiles{};  // tests only
     bool saving = false;
     // The names held in this run, shared by every copy (see hold()).
     std::shared_ptr<std::set<std::string, std::less<>>> heldNames =
@@ -51,32 +55,32 @@ struct SchedulerFiles {
     // for good. Its path for saving throws.
     void hold(std::string_view name) const;
     bool isHeld(std::string_view name) const;
-    std::string path(std::string_view name) const;
+    std::filesystem::path path(std::string_view name) const;
     // Every folder the modules' reports may lie in, the store's first.
-    std::vector<std::string> reportFolders() const;
+    std::vector<std::filesystem::path> reportFolders() const;
 
-    std::string rules() const { return path("rules.sg"); }
-    std::string checks() const { return path(filename::kChecks); }
+    std::filesystem::path rules() const { return path("rules.sg"); }
+    std::filesystem::path checks() const { return path(filename::kChecks); }
     // The full date of each rule's last start, one line per rule like
     // check.txt; the grid file holds only the day number.
-    std::string lastStarts() const { return path(filename::kLastStarts); }
-    std::string types() const { return path("type.txt"); }
-    std::string weekdays() const { return path("week.txt"); }
-    std::string months() const { return path("month.txt"); }
-    std::string log() const { return path(filename::kLog); }
-    std::string settings() const { return path(filename::kSettings); }
+    std::filesystem::path lastStarts() const { return path(filename::kLastStarts); }
+    std::filesystem::path types() const { return path("type.txt"); }
+    std::filesystem::path weekdays() const { return path("week.txt"); }
+    std::filesystem::path months() const { return path("month.txt"); }
+    std::filesystem::path log() const { return path(filename::kLog); }
+    std::filesystem::path settings() const { return path(filename::kSettings); }
     // The secure way to send; settings.set keeps its sixteen lines.
-    std::string secureMail() const { return path(filename::kSecureMail); }
+    std::filesystem::path secureMail() const { return path(filename::kSecureMail); }
     // The options for unattended runs, beside settings.set likewise.
-    std::string runOptions() const { return path(filename::kRunOptions); }
-    std::string recipients() const { return path(filename::kRecipients); }
-    std::string reports() const { return path("reports"); }
+    std::filesystem::path runOptions() const { return path(filename::kRunOptions); }
+    std::filesystem::path recipients() const { return path(filename::kRecipients); }
+    std::filesystem::path reports() const { return path("reports"); }
     // The reports delivered that could not be removed (DeliveredReports).
-    std::string deliveredReports() const { return path("delivered.txt"); }
+    std::filesystem::path deliveredReports() const { return path("delivered.txt"); }
     // Held by the scheduler running over these files (os::HoldFile), so
     // that a second one does not start every module again and save over
     // the first one's files.
-    std::string runHold() const { return path("timekeep.lock"); }
+    std::filesystem::path runHold() const { return path("timekeep.lock"); }
 
 private:
     platform::FolderView view() const { return {dir, store, takesNewFiles}; }

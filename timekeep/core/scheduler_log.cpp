@@ -26,20 +26,20 @@ void SchedulerLog::add(const LocalDateTime& moment, const std::string& subject,
 }
 
 std::optional<UnreadableFile> SchedulerLog::load(const SchedulerFiles& files) {
-    const std::string path = files.log();
+    const std::filesystem::path path = files.log();
     std::optional<UnreadableFile> unreadable;
     std::optional<LineList> lines = LoadLinesUnlessUnreadable(path, unreadable);
     lines_ = lines.value_or(LineList{});
-    savedTo_ = lines ? path : std::string();
+    savedTo_ = lines ? path : std::filesystem::path();
     if (unreadable) {
         files.hold(filename::kLog);
     }
     return unreadable;
 }
 
-void SchedulerLog::save(const std::string& path) const {
+void SchedulerLog::save(const std::filesystem::path& path) const {
     std::error_code error;
-    if ((savedTo_ == path && std::filesystem::exists(ToOsPath(path), error))) {
+    if ((savedTo_ == path && std::filesystem::exists(path, error))) {
         return;
     }
     SaveLines(path, lines_);
@@ -50,7 +50,7 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
                        const SchedulerFiles& files) {
     constexpr std::size_t kLastDirLine = 9;
     const SchedulerFiles saved = files.forSaving();
-    std::string settingsPath;
+    std::filesystem::path settingsPath;
     LineList settings;
     bool settingsReadable = !files.isHeld(filename::kSettings);
     if (settingsReadable) {

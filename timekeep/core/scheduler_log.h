@@ -5,6 +5,7 @@
 #include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/unreadable_file.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -31,7 +32,7 @@ public:
     std::optional<UnreadableFile> load(const SchedulerFiles& files);
     // Writes the log when it changed since it was last loaded or saved there,
     // or when the file is gone. Throws FileError.
-    void save(const std::string& path) const;
+    void save(const std::filesystem::path& path) const;
 
     // Called with each new line; the window puts it at the top of its box.
     std::function<void(const std::string&)> onLineAdded;
@@ -40,7 +41,7 @@ private:
     TimeStampFormatter formatter_;
     LineList lines_;
     // The file that holds the lines as they are now; empty after a change.
-    mutable std::string savedTo_;
+    mutable std::filesystem::path savedTo_;
 };
 
 // Line 9 of settings.set gets the last project folder, then the log goes to

@@ -66,7 +66,8 @@ TickSettings SchedulerSettings::tickSettings(bool onDemandRequested) const {
 // 5 SMTP server, 6 sender, 7 POP3 server, 8 scrambled password, 9 last
 // project folder, 10 pause, 11 pause minutes, 12 copy reports, 13 report
 // folder, 14 server check, 15 get completed data.
-std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings, const std::string& path) {
+std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings,
+                                           const std::filesystem::path& path) {
     std::optional<UnreadableFile> unreadable;
     const std::optional<LineList> loaded = LoadLinesUnlessUnreadable(path, unreadable);
     if (!loaded) {
@@ -121,7 +122,7 @@ std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings, const st
     return std::nullopt;
 }
 
-void SaveSettings(const SchedulerSettings& settings, const std::string& path) {
+void SaveSettings(const SchedulerSettings& settings, const std::filesystem::path& path) {
     using B = SchedulerSettings::Box;
     const LineList lines{
         "0",

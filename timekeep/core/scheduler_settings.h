@@ -6,6 +6,7 @@
 #include "timekeep/core/unreadable_file.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -75,11 +76,12 @@ std::size_t UnstorablePasswordPosition(const std::string& password);
 // nothing; one that is there but cannot be read is returned, and must not be
 // saved over. A short file is applied line by line as far as it goes (see
 // the .cpp).
-std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings, const std::string& path);
+std::optional<UnreadableFile> LoadSettings(SchedulerSettings& settings,
+                                           const std::filesystem::path& path);
 
 // Writes all sixteen lines, the password scrambled. A value that would not
 // read back as its own line throws SettingsValueError and nothing is written;
 // a failed write throws FileError.
-void SaveSettings(const SchedulerSettings& settings, const std::string& path);
+void SaveSettings(const SchedulerSettings& settings, const std::filesystem::path& path);
 
 }  // namespace quorvane::timekeep

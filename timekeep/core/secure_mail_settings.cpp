@@ -37,7 +37,7 @@ int SecureMailSettings::effectivePort() const {
 }
 
 std::optional<UnreadableFile> LoadSecureMailSettings(SecureMailSettings& settings,
-                                                     const std::string& path) {
+                                                     const std::filesystem::path& path) {
     std::optional<UnreadableFile> unreadable;
     const std::optional<LineList> loaded = LoadLinesUnlessUnreadable(path, unreadable);
     if (!loaded) {
@@ -68,7 +68,7 @@ std::optional<UnreadableFile> LoadSecureMailSettings(SecureMailSettings& setting
     return std::nullopt;
 }
 
-void SaveSecureMailSettings(const SecureMailSettings& settings, const std::string& path) {
+void SaveSecureMailSettings(const SecureMailSettings& settings, const std::filesystem::path& path) {
     if (FirstLineBreakWhenScrambled(settings.password, ScrambleKey()) != 0) {
         throw StoreError(
             "The password of the mail server log-in holds a character that cannot be stored. "

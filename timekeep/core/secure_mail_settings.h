@@ -3,6 +3,7 @@
 #include "platform/mail.h"
 #include "timekeep/core/unreadable_file.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -39,10 +40,10 @@ struct SecureMailSettings {
 // goes; a security that is none of the three reads as STARTTLS, so a damaged
 // file never weakens it.
 std::optional<UnreadableFile> LoadSecureMailSettings(SecureMailSettings& settings,
-                                                     const std::string& path);
+                                                     const std::filesystem::path& path);
 
 // Writes the whole file. Throws FileError when it cannot be written and
 // StoreError when the password cannot be stored on one line.
-void SaveSecureMailSettings(const SecureMailSettings& settings, const std::string& path);
+void SaveSecureMailSettings(const SecureMailSettings& settings, const std::filesystem::path& path);
 
 }  // namespace quorvane::timekeep

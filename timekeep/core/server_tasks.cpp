@@ -111,7 +111,8 @@ LineList ReadTaskList(const std::string& programDir) {
     try {
         // The modules write it, so for a standard user under Program Files it
         // lies in the user's VirtualStore copy of the suite folder.
-        return LoadLines(platform::SharedFileReadPath(SuiteDirOf(programDir) + "server.lst"));
+        return LoadLines(
+            platform::SharedFileReadPath(ToOsPath(SuiteDirOf(programDir) + "server.lst")));
     } catch (const FileError&) {
         return {};
     }

@@ -1,7 +1,6 @@
 #include "timekeep/core/unreadable_file.h"
 
 #include "platform/file_replace.h"
-#include "platform/folders.h"
 #include "shared/codepage1251.h"
 
 #include <filesystem>
@@ -9,11 +8,10 @@
 namespace quorvane::timekeep {
 
 std::string UnreadableFile::name() const {
-    const std::size_t split = path.find_last_of(platform::kPathSeparator);
-    return split == std::string::npos ? path : path.substr(split + 1);
+    return FromOsPath(path.filename());
 }
 
-std::optional<LineList> LoadLinesUnlessUnreadable(const std::string& path,
+std::optional<LineList> LoadLinesUnlessUnreadable(const std::filesystem::path& path,
                                                   std::optional<UnreadableFile>& unreadable) {
     unreadable.reset();
     try {
@@ -22,7 +20,7 @@ std::optional<LineList> LoadLinesUnlessUnreadable(const std::string& path,
         // Only a file that is certainly not there counts as missing; one
         // whose folder cannot even be looked into may well hold it.
         std::error_code ignored;
-        if (std::filesystem::status(ToOsPath(path), ignored).type() ==
+        if (std::filesystem::status(path, ignored).type() ==
             std::filesystem::file_type::not_found) {
             return std::nullopt;
         }
@@ -32,13 +30,15 @@ std::optional<LineList> LoadLinesUnlessUnreadable(const std::string& path,
 }
 
 // A file copy, not a load: a file too large to load can still be copied.
-bool KeepCopyAside(const std::string& path) {
+bool KeepCopyAside(const std::filesystem::path& path) {
     try {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(ToOsPath(path), error)) {
+        if (!std::filesystem::is_regular_file(path, error)) {
             return false;
         }
-        platform::CopyFileReplacing(path, path + ".bad");
+        std::filesystem::path copy = path;
+        copy += ".bad";
+        platform::CopyFileReplacing(path, copy);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -2,6 +2,7 @@
 
 #include "shared/line_list.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,7 @@
 namespace quorvane::timekeep {
 
 struct UnreadableFile {
-    std::string path;
+    std::filesystem::path path;
     std::string reason;     // why it could not be read
     bool copyKept = false;  // path + ".bad" holds a copy
 
@@ -22,11 +23,11 @@ struct UnreadableFile {
 
 // The whole file as lines; nullopt when it is missing or cannot be read,
 // and in the second case `unreadable` says which and why.
-std::optional<LineList> LoadLinesUnlessUnreadable(const std::string& path,
+std::optional<LineList> LoadLinesUnlessUnreadable(const std::filesystem::path& path,
                                                   std::optional<UnreadableFile>& unreadable);
 
 // Copies the file to path + ".bad", replacing an older copy in one step.
 // False when no copy could be made.
-bool KeepCopyAside(const std::string& path);
+bool KeepCopyAside(const std::filesystem::path& path);
 
 }  // namespace quorvane::timekeep

@@ -79,7 +79,7 @@ QStringList NumberItems(int first, int last) {
     return items;
 }
 
-QStringList FileItems(const std::string& path) {
+QStringList FileItems(const std::filesystem::path& path) {
     QStringList items;
     for (const std::string& line : LoadLines(path)) {
         items.push_back(gui::ToQString(line));
@@ -471,7 +471,7 @@ QString TMainForm::switchedOffText(const std::vector<SwitchedOffRule>& rules) co
 // it with an empty table.
 void TMainForm::rulesNotLoaded(const std::exception& error) {
     std::error_code unknown;
-    if (std::filesystem::status(ToOsPath(env_.files.rules()), unknown).type() !=
+    if (std::filesystem::status(env_.files.rules(), unknown).type() !=
         std::filesystem::file_type::not_found) {
         rulesFilesHeld_ = true;
         rulesCopyKept_ = dynamic_cast<const RulesKeptAsideError*>(&error) != nullptr;

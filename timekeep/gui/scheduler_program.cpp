@@ -63,14 +63,14 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
         // The folder refuses a standard user (under Program Files, and
         // wherever the installer protected it): the files are kept in the
         // user's store of it, the one the modules use where there is one.
-        env.files.store = platform::SaveStoreText(platform::ProgramDirPath());
+        env.files.store = platform::SaveStore(platform::ProgramDirPath());
         // Two schedulers over one folder (the logon start and one from the
         // Start menu, say) would start every module twice and save over each
         // other's files: the second says so and ends. A hold that cannot be
         // made at all is left to the saves to tell.
         platform::MakeProgramDirCurrent();
         std::error_code holdError;
-        folderHold = os::HoldFile(ToOsPath(env.files.forSaving().runHold()), holdError);
+        folderHold = os::HoldFile(env.files.forSaving().runHold(), holdError);
         if (!folderHold && holdError == std::errc::device_or_resource_busy) {
             dialogs.showMessage(
                 nullptr, QCoreApplication::translate(
@@ -100,7 +100,7 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
                 "The folder \"%1\" has a name that cannot be written in the Cyrillic code page "
                 "and no short name, so the scheduler and the modules cannot reach their files "
                 "there. Install the suite in a folder named in Latin or Cyrillic letters.")
-                .arg(QString::fromStdWString(error.folder().wstring())));
+                .arg(gui::PathQString(error.path())));
         return 1;
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),

@@ -95,8 +95,8 @@ std::uint32_t Run(const Job& job, const Options& options, platform::Registry& re
                                    ProjectFileName(job.projectPath) + ".html";
         // Written beside and moved into place, so the scheduler never mails
         // half a report.
-        WriteWholeFileAtomically(
-            report, "<html><body><p>Report for " + job.projectPath + "</p></body></html>\r\n");
+        WriteWholeFileAtomically(ToOsPath(report), "<html><body><p>Report for " + job.projectPath +
+                                                       "</p></body></html>\r\n");
     }
     const timekeep::LocalDateTime now = timekeep::SystemClock().now();
     SetValue(registry, timekeep::kLastFinishedValue, std::to_string(now.minuteOfDay()));

@@ -2,6 +2,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/folders.h"
+#include "shared/codepage1251.h"
 #include "update/core/update_paths.h"
 
 namespace quorvane::update {
@@ -23,7 +24,7 @@ namespace {
 // fails midway all the same. beside is why no copy could go beside it.
 void InstallInPlace(const InstallPaths& paths, const FileError& beside, bool besideDenied) {
     try {
-        platform::OverwriteFileInPlace(paths.source, paths.target);
+        platform::OverwriteFileInPlace(ToOsPath(paths.source), ToOsPath(paths.target));
     } catch (const platform::PartlyWrittenError& error) {
         throw DataFileDamagedError(paths.target, error.what());
     } catch (const platform::AccessDeniedError&) {
@@ -34,10 +35,10 @@ void InstallInPlace(const InstallPaths& paths, const FileError& beside, bool bes
         // No old file to write over: what stopped the copy beside is the
         // cause to tell.
         if (besideDenied) {
-            throw platform::AccessDeniedError(paths.target, beside.reason());
+            throw platform::AccessDeniedError(ToOsPath(paths.target), beside.reason());
         }
         if (dynamic_cast<const platform::NoRoomOnDiskError*>(&beside) != nullptr) {
-            throw platform::NoRoomOnDiskError(paths.target, beside.reason());
+            throw platform::NoRoomOnDiskError(ToOsPath(paths.target), beside.reason());
         }
         throw InstallCopyError(error.what());
     }
@@ -47,9 +48,9 @@ void InstallInPlace(const InstallPaths& paths, const FileError& beside, bool bes
 
 void InstallDataFile(const InstallPaths& paths) {
     // An install that ended between copy and rename left its temporary.
-    platform::RemoveStaleTemporaries(paths.target);
+    platform::RemoveStaleTemporaries(ToOsPath(paths.target));
     try {
-        platform::CopyFileReplacing(paths.source, paths.target);
+        platform::CopyFileReplacing(ToOsPath(paths.source), ToOsPath(paths.target));
     } catch (const platform::NoRoomBesideError& error) {
         // Where only the data file itself is writable, it is written in place.
         InstallInPlace(paths, error, error.accessDenied());

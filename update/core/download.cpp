@@ -61,7 +61,7 @@ void Discard(const PartFiles& files) {
 
 std::optional<PartRecord> ReadRecord(const std::string& path) {
     try {
-        const LineList lines = LoadLines(path);
+        const LineList lines = LoadLines(ToOsPath(path));
         if (lines.size() != 5 || lines[0] != kPartRecordMark) {
             return std::nullopt;
         }
@@ -135,9 +135,9 @@ void CheckPartWritable(const std::string& path) {
         const std::error_code error(errno, std::generic_category());
         const std::string reason = "Cannot open file for writing (" + error.message() + ")";
         if (IsAccessDenied(error)) {
-            throw AccessDeniedError(path, reason);
+            throw AccessDeniedError(ToOsPath(path), reason);
         }
-        throw FileError(path, reason);
+        throw FileError(ToOsPath(path), reason);
     }
     std::fclose(file);
 }
@@ -154,9 +154,9 @@ void CreatePart(const std::string& path) {
                                     std::generic_category());
         const std::string reason = "Cannot create file (" + error.message() + ")";
         if (IsAccessDenied(error)) {
-            throw AccessDeniedError(path, reason);
+            throw AccessDeniedError(ToOsPath(path), reason);
         }
-        throw FileError(path, reason);
+        throw FileError(ToOsPath(path), reason);
     }
     std::fclose(file);
 }
@@ -254,8 +254,8 @@ private:
             return false;
         }
         try {
-            SaveLines(files_.record, {kPartRecordMark, siteUrl_, validator, std::to_string(*total),
-                                      std::to_string(Now())});
+            SaveLines(ToOsPath(files_.record), {kPartRecordMark, siteUrl_, validator,
+                                                std::to_string(*total), std::to_string(Now())});
             return true;
         } catch (const std::exception&) {
             return false;
@@ -287,9 +287,9 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
     if (removeError) {
         const std::string reason = "Cannot delete file (" + removeError.message() + ")";
         if (IsAccessDenied(removeError)) {
-            throw AccessDeniedError(archive, reason);
+            throw AccessDeniedError(ToOsPath(archive), reason);
         }
-        throw FileError(archive, reason);
+        throw FileError(ToOsPath(archive), reason);
     }
     // Earlier versions streamed into uniquely named temporaries; one a
     // crashed run left is cleared once it cannot belong to a live download.
@@ -318,7 +318,7 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
         download.fresh();
     }
     if (const std::error_code error = os::ReplaceByRename(ToOsPath(files.part), archivePath)) {
-        throw FileError(archive, "Cannot replace file (" + error.message() + ")");
+        throw FileError(ToOsPath(archive), "Cannot replace file (" + error.message() + ")");
     }
     std::error_code ignored;
     fs::remove(ToOsPath(files.record), ignored);

@@ -56,7 +56,7 @@ UnpackResult UnpackUpdate(const std::string& workingDir) {
     std::error_code error;
     std::filesystem::remove(ToOsPath(dataFile), error);
     if (error) {
-        throw FileError(dataFile, "Cannot delete file (" + error.message() + ")");
+        throw FileError(ToOsPath(dataFile), "Cannot delete file (" + error.message() + ")");
     }
     return UnpackArchive(JoinPath(workingDir, kArchiveName), workingDir);
 }

@@ -72,12 +72,12 @@ void TCopyForm::dxButton2Click() {
     } catch (const platform::NoRoomOnDiskError& error) {
         // Closing the modules would not help: the disk must get room first.
         setBusy(false);
-        const std::string folder = FromOsPath(ToOsPath(error.path()).parent_path());
+        const QString folder = gui::PathQString(error.path().parent_path());
         dialogs_.showError(this,
                            tr("The disk is full: there is no room for the new data file in %1. The "
                               "installed data is unchanged. Make room on that disk, then press "
                               "\"Continue  >>\" again.")
-                               .arg(BreakableText(gui::ToQString(folder))));
+                               .arg(BreakableText(folder)));
         return;
     } catch (const std::exception&) {
     }

@@ -104,12 +104,12 @@ QString BreakableText(const QString& text) {
     return result;
 }
 
-QString AdministratorRightsText(const std::string& path) {
+QString AdministratorRightsText(const std::filesystem::path& path) {
     return TUpdateForm::tr(
                "The updater needs administrator rights: writing %1 was refused. "
                "Nothing was installed. Close it and start it again with \"Run as "
                "administrator\".")
-        .arg(BreakableText(gui::ToQString(path)));
+        .arg(BreakableText(gui::PathQString(path)));
 }
 
 TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget* parent)
@@ -209,8 +209,8 @@ void TUpdateForm::FormShow() {
     // Both files belong to other programs of the suite: whatever is missing
     // or unreadable simply leaves the window as it is, without a message.
     try {
-        DateLabel->setText(gui::ToQString(InstalledDateText(LoadLines(LastUpdPath()))));
-        FillGrid(*UpdateSg, BuildUpdateGrid(LoadLines(NewUpdPath())));
+        DateLabel->setText(gui::ToQString(InstalledDateText(LoadLines(ToOsPath(LastUpdPath())))));
+        FillGrid(*UpdateSg, BuildUpdateGrid(LoadLines(ToOsPath(NewUpdPath()))));
     } catch (...) {
     }
 }

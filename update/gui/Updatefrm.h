@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class QLabel;
@@ -26,7 +27,7 @@ class TCopyForm;
 // (a long file name), so a message box can wrap it.
 QString BreakableText(const QString& text);
 // Why nothing could be installed when Windows refused this user path.
-QString AdministratorRightsText(const std::string& path);
+QString AdministratorRightsText(const std::filesystem::path& path);
 
 class TUpdateForm : public QWidget {
     Q_OBJECT

@@ -183,8 +183,8 @@ TEST_F(DiskFaultTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
         TMainForm& window = open();
         auto toldAbout = [&] { return dialogs.errors.filter(QString::fromLatin1(c.name)).size(); };
         EXPECT_EQ(toldAbout(), 1) << dialogs.errors.join('\n').toStdString();
-        dialogs.fileAnswers = {QString::fromStdString(SuiteDirOf(files.dir) + "projects" +
-                                                      platform::kPathSeparator + "b.vsq")};
+        dialogs.fileAnswers = {QString::fromStdString(
+            SuiteDirOf(FromOsPath(files.dir)) + "projects" + platform::kPathSeparator + "b.vsq")};
         window.AddBtnClick();
         window.RulesSgClickCell(1, col::kProject);
         window.DeleteBtnClick();

@@ -44,7 +44,7 @@ protected:
         return names;
     }
     std::string projectPath(const std::string& name) const {
-        return SuiteDirOf(files.dir) + "projects" + platform::kPathSeparator + name;
+        return SuiteDirOf(FromOsPath(files.dir)) + "projects" + platform::kPathSeparator + name;
     }
 };
 
@@ -58,7 +58,7 @@ TEST_F(RulesEditingTest, AddPutsANewDailyRuleOnTopAndSavesAndSynchronises) {
     EXPECT_EQ(dialogs.openFilters,
               (QStringList{"Vostrel files (*.vsq)", "Pandrik files (*.pdq)",
                            "Hollumbe files (*.hbq)", "Ziffrane files (*.zfq)"}));
-    EXPECT_EQ(dialogs.openStartDirs.front().toStdString(), SuiteDirOf(files.dir));
+    EXPECT_EQ(dialogs.openStartDirs.front().toStdString(), SuiteDirOf(FromOsPath(files.dir)));
     const std::vector<std::string> expected{"",  "site.pdq", "Daily", "1", "Monday",
                                             "1", "January",  "0",     "1", projectPath("site.pdq"),
                                             "0"};
@@ -73,14 +73,15 @@ TEST_F(RulesEditingTest, AddPutsANewDailyRuleOnTopAndSavesAndSynchronises) {
     EXPECT_EQ(lines("check.txt"), (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(lines("emproject.txt"),
               (std::vector<std::string>{"$common e-mail!", "$old.vsq!", "$site.pdq!"}));
-    EXPECT_EQ(form->lastProjectDir(), SuiteDirOf(files.dir) + "projects");
+    EXPECT_EQ(form->lastProjectDir(), SuiteDirOf(FromOsPath(files.dir)) + "projects");
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_EQ(form->Timer1->interval(), 60000);
 
     // The next Add starts in the folder of this one; the selection kept its
     // row number, so Delete now takes the rule that moved into row 1.
     form->AddBtnClick();
-    EXPECT_EQ(dialogs.openStartDirs.back().toStdString(), SuiteDirOf(files.dir) + "projects");
+    EXPECT_EQ(dialogs.openStartDirs.back().toStdString(),
+              SuiteDirOf(FromOsPath(files.dir)) + "projects");
     EXPECT_EQ(form->selectedRuleRow(), 1);
     form->DeleteBtnClick();
     EXPECT_EQ(projects(), std::vector<std::string>{"old.vsq"});

@@ -4,6 +4,7 @@
 
 #include "gui_common/text.h"
 #include "platform/folders.h"
+#include "shared/codepage1251.h"
 #include "timekeep/gui/settingsfrm.h"
 #include "timekeep/gui/startup_registration.h"
 #include "timekeep/gui/up_down.h"
@@ -89,7 +90,7 @@ TEST_F(SettingsDialogTest, RunOnStartupWritesAQuotedValueAndDeletesIt) {
     registry.createKey(Hive::CurrentUser, kRunKey);
     TSettingsForm& d = dialog();
     d.RunStartupChk->setChecked(true);
-    EXPECT_EQ(runValue(), "\"" + files.dir + platform::kPathSeparator + "timekeep\" -min");
+    EXPECT_EQ(runValue(), "\"" + FromOsPath(files.dir / "timekeep") + "\" -min");
     d.RunStartupChk->setChecked(false);
     EXPECT_EQ(runValue(), std::nullopt);
 

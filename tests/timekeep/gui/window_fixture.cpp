@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "timekeep/core/rules_files.h"
 
@@ -20,7 +21,7 @@ TMainForm& WindowTest::open(const QStringList& arguments, bool trayAvailable) {
         SaveRules(rules, files);
     }
     env.files = files;
-    env.programDir = files.dir;
+    env.programDir = FromOsPath(files.dir);
     env.programFileName = "timekeep";
     env.arguments = arguments;
     env.trayAvailable = trayAvailable;
