@@ -7,6 +7,7 @@
 #include "timekeep/core/rules_files.h"
 
 #include <array>
+#include <filesystem>
 
 using namespace quorvane;
 using namespace quorvane::timekeep;
@@ -33,10 +34,10 @@ void CheckSameRules(const RulesTable& a, const RulesTable& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto parts = fuzz::SplitInput(data, size, 4);
     SchedulerFiles files{fuzz::FreshScratchFolder("timekeep").string()};
-    const std::array<std::string, 4> names = {files.rules(), files.checks(), files.lastStarts(),
-                                              files.types()};
+    const std::array<std::filesystem::path, 4> paths = {files.rules(), files.checks(),
+                                                        files.lastStarts(), files.types()};
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        fuzz::WriteScratchFile("timekeep/" + names[i].substr(files.dir.size() + 1), parts[i]);
+        fuzz::WriteScratchFile("timekeep/" + paths[i].filename().string(), parts[i]);
     }
 
     RulesTable loaded;

@@ -93,7 +93,7 @@ void ZipReader::extractTo(std::int64_t index, const std::string& target) const {
     const std::string name = entryName(index);
     // A damaged entry throws before the commit: the writer then removes its
     // temporary and target stays as it was.
-    AtomicFileWriter out(target);
+    AtomicFileWriter out(ToOsPath(target));
     ReadEntry(impl_->archive, index, name, [&](std::string_view data) { out.write(data); });
     out.commit();
 }

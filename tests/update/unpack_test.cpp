@@ -1,6 +1,7 @@
 #include "update/core/unpack.h"
 
 #include "platform/zip_reader.h"
+#include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/test_support.h"
 #include "zip_maker.h"
@@ -61,7 +62,8 @@ TEST_F(UnpackTest, FlattensFoldersAndReplacesFilesOfTheSameName) {
                        {"db/2026/qorb.upd", "new data"},
                        {"docs\\readme.txt", "read me"},
                        {"first/same.txt", "first"},
-                       {"second/same.txt", "second"}});
+                       {"second/same.txt", "second"},
+                       {"db/\xE1\xE0\xE7\xE0.txt", "named in code page 1251"}});  // "база"
 
     const UnpackResult result = UnpackArchive(archive_.string(), work_.string());
 
@@ -69,6 +71,7 @@ TEST_F(UnpackTest, FlattensFoldersAndReplacesFilesOfTheSameName) {
     EXPECT_EQ(ReadBytes(work_ / "readme.txt"), "read me");
     EXPECT_EQ(ReadBytes(work_ / "same.txt"), "second");
     EXPECT_EQ(ReadBytes(work_ / "keep.txt"), "untouched");
+    EXPECT_EQ(ReadBytes(work_ / ToOsPath("\xE1\xE0\xE7\xE0.txt")), "named in code page 1251");
     EXPECT_FALSE(fs::exists(work_ / "db"));
     EXPECT_TRUE(result.skipped.empty());
     // Nothing but the archive's files and what was there before.
@@ -77,7 +80,7 @@ TEST_F(UnpackTest, FlattensFoldersAndReplacesFilesOfTheSameName) {
         EXPECT_TRUE(entry.is_regular_file()) << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, 5);  // qorb.zip, qorb.upd, readme.txt, same.txt, keep.txt
+    EXPECT_EQ(files, 6);  // qorb.zip, qorb.upd, readme.txt, same.txt, keep.txt, база.txt
 }
 
 TEST_F(UnpackTest, TraversalAndDriveNamesNeverLeaveTheFolder) {
