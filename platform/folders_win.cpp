@@ -13,7 +13,6 @@ namespace quorvane::platform {
 namespace {
 
 using win32::ErrorText;
-using win32::Narrow;
 using win32::Wide;
 
 // A drive's root keeps its separator: "C:" alone means the drive's current
