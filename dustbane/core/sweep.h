@@ -20,6 +20,14 @@
 // the order found; save "dir.txt" and "files.txt" in the working directory.
 // A preview is the same walk without the rest: it deletes and saves nothing.
 //
+// Reading sizes costs the walk a system call per file, so on a machine with
+// a second core a second thread walks the masks ahead of the sweep's own.
+// The walk has no effect but its lists, so the sweep takes each mask's
+// result in table order, and counts, refreshes the view and checks Stop as
+// one thread walking in order would; what was walked past a stop is let go.
+// The files are deleted on both threads, each taking the next of the list;
+// the folders on one, in list order.
+//
 // Each Start makes its own Sweep, so a stopped sweep that is still unwinding
 // never shares its lists or its stop flag with the next one.
 namespace quorvane::dustbane {
@@ -93,7 +101,8 @@ public:
     void HoldAtMost(std::size_t folders) { holdAtMost_ = folders; }
 
     // Takes effect at the next check point: after the walk of the current
-    // mask, or after the current file or folder is deleted.
+    // mask, or once the files in hand (one per deleting thread) or the
+    // current folder are deleted. What stays is always the lists' tail.
     // Safe from another thread than the one running the sweep.
     void RequestStop() { stopRequested_ = true; }
     bool StopRequested() const { return stopRequested_; }
@@ -108,11 +117,6 @@ public:
     // system): what they hold was neither counted nor deleted.
     std::uint64_t UnreadableFolders() const { return unreadableFolders_; }
 
-    // Walks a mask's folder for entries whose names match pattern, entering
-    // a sub-folder only when its own name matches too. Links are listed,
-    // never entered. The folder itself is never listed.
-    void ScanFolder(const OsPath& folder, std::string_view pattern);
-
 private:
     // A found folder or link to one: the walked folder that holds it, and
     // its own record when it was walked (WalkedFolder::kNone for a link).
@@ -120,17 +124,28 @@ private:
         std::size_t folder;
         std::size_t walked;
     };
+    // One mask below one base folder, and what its walk found (sweep.cpp).
+    struct WalkUnit;
+    struct WalkPart;
 
     // False when stopped.
     bool Walk();
-    void WalkMask(const std::filesystem::path& root, const MaskParts& mask);
-    void ScanFolder(std::size_t record, const HeldFolder& parent, const OsPath& folder,
-                    std::string_view pattern);
-    template <typename RemoveOne>
-    bool Remove(std::size_t count, RemoveOne removeOne);
+    // Walks a unit's mask folder for entries whose names match its
+    // pattern, entering a sub-folder only when its own name matches too.
+    // Links are listed, never entered. The folder itself is never listed.
+    // False when the walk was given up (see GivesUp): the part is empty.
+    bool WalkInto(const WalkUnit& unit, WalkPart& part);
+    void ScanFolder(WalkPart& part, std::size_t record, const HeldFolder& parent,
+                    const OsPath& folder, std::string_view pattern);
+    bool GivesUp(const WalkPart& part) const;
+    void GiveUp(WalkPart& part);
+    // Counts a walked part and adds its lists to the sweep's, in walk order.
+    void Join(WalkPart& part);
+    bool HoldOneMore();
+    bool RemoveFiles(EntryRemover& remover);
+    bool RemoveFolders(EntryRemover& remover);
     void SetGauge(int percent);
-    void EntryDone();
-    void Pace();
+    void Pace(bool inTurn = true);
     void ShowCounts();
     void SaveLists() const;
     void ReleaseHeld();
@@ -154,12 +169,22 @@ private:
     // A sweep (not a preview) keeps walked folders open for their removal.
     bool removing_ = false;
     std::size_t holdAtMost_ = kFoldersHeldFromTheWalk;
-    std::size_t held_ = 0;
+    std::atomic<std::size_t> held_ = 0;
     std::uint64_t fileCount_ = 0;
     std::uint64_t totalSize_ = 0;
+    std::uint64_t entries_ = 0;  // files, folders and links found
     std::uint64_t leftCount_ = 0;
     std::uint64_t unreadableFolders_ = 0;
-    bool countsChanged_ = false;
+    // The unit the walk stands at, whose counts show while it is walked,
+    // and whether the walk is over (done, stopped or failed): the second
+    // thread then gives up what it walks.
+    std::atomic<std::size_t> walkAt_ = 0;
+    const WalkPart* inOrder_ = nullptr;
+    std::atomic<bool> walkOver_ = false;
+    // What the view last showed: entries found, files and their size.
+    std::uint64_t shownEntries_ = 0;
+    std::uint64_t shownFiles_ = 0;
+    std::uint64_t shownSize_ = 0;
     int gauge_ = -1;
     std::atomic<bool> stopRequested_ = false;
 };

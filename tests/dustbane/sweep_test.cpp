@@ -158,6 +158,44 @@ TEST_F(SweepTest, WhatItMayNotReadOrDeleteIsCounted) {
     EXPECT_EQ(sweep.LeftCount(), 3u) << "kept.tmp, and the two folders that are not empty";
 }
 
+// A list long enough to be deleted on two threads: each file goes, what
+// may not go is counted once whichever thread met it, and the lists are
+// saved whole, in the order found.
+TEST_F(SweepTest, ALongListGoesWholeAndIsSavedInOrder) {
+    std::vector<fs::path> files;
+    for (int i = 0; i < 600; ++i) {
+        files.push_back(
+            suite.AddFile("caldrune/tmp/d" + std::to_string(i % 6) + "/f" + std::to_string(i)));
+    }
+    std::vector<fs::path> refused;
+    for (int i = 0; i < 40; ++i) {
+        refused.push_back(suite.AddFile("caldrune/tmp/d3/locked/k" + std::to_string(i)));
+    }
+    test::WriteDenied denied(suite.suite() / "caldrune/tmp/d3/locked");
+    if (!denied.active()) {
+        files.insert(files.end(), refused.begin(), refused.end());
+        refused.clear();
+    }
+    CurrentDirGuard cwd(suite.cleaner());
+    Sweep sweep(fs::current_path(), view, hours(1));
+    ASSERT_EQ(sweep.Run(), SweepResult::Finished);
+    denied.release();
+
+    EXPECT_EQ(sweep.FileCount(), 640u);
+    for (const fs::path& file : files) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+    }
+    for (const fs::path& file : refused) {
+        EXPECT_TRUE(fs::exists(file)) << file;
+    }
+    // d3 is tried before the folder below it, and any folder still holding
+    // a file stays.
+    EXPECT_EQ(sweep.LeftCount(), refused.size() + (refused.empty() ? 1 : 2));
+    const std::vector<std::string> listed = Strings(sweep.FileList());
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), 640u);
+    EXPECT_EQ(suite.ReadList("files.txt"), listed);
+}
+
 // A preview walks as the sweep does and leaves everything, the old lists
 // too; the sweep after it deletes exactly what the preview listed.
 TEST_F(SweepTest, APreviewListsWhatTheSweepThenDeletes) {
@@ -480,6 +518,7 @@ protected:
         };
         const SweepResult result = sweep.Run();
         fileCount = sweep.FileCount();
+        listed = Strings(sweep.FileList());
         return result;
     }
 
@@ -491,6 +530,7 @@ protected:
     std::vector<fs::path> walked;
     fs::path later;
     std::uint64_t fileCount = 0;
+    std::vector<std::string> listed;
 };
 
 TEST_F(StopTest, DuringAWalkEndsWhenThatMaskIsDone) {
@@ -513,6 +553,25 @@ TEST_F(StopTest, DuringDeletionEndsAfterTheCurrentFile) {
         EXPECT_TRUE(fs::exists(walked[i]));
     }
     EXPECT_TRUE(fs::exists(later));
+    EXPECT_TRUE(fs::exists(walked[0].parent_path()));
+    ExpectListsUntouched();
+}
+
+// A list long enough to be deleted on two threads: each ends with the file
+// in its hands, and what stays is still the list's tail.
+TEST_F(StopTest, DuringALongListLeavesItsTail) {
+    for (int i = 0; i < 2000; ++i) {
+        suite.AddFile("caldrune/tmp/d" + std::to_string(i % 4) + "/f" + std::to_string(i));
+    }
+    // The walk set the gauge 45 times; the deletes' first refresh stops.
+    ASSERT_EQ(RunStoppingWhen([&] { return view.gauge.size() > 45; }), SweepResult::Stopped);
+    ASSERT_EQ(listed.size(), 2006u);
+    const auto firstKept = std::find_if(listed.begin(), listed.end(),
+                                        [](const std::string& file) { return fs::exists(file); });
+    EXPECT_NE(firstKept, listed.begin()) << "the first file goes";
+    EXPECT_NE(firstKept, listed.end()) << "not all of them";
+    EXPECT_TRUE(std::all_of(firstKept, listed.end(),
+                            [](const std::string& file) { return fs::exists(file); }));
     EXPECT_TRUE(fs::exists(walked[0].parent_path()));
     ExpectListsUntouched();
 }
