@@ -20,13 +20,13 @@
 // the order found; save "dir.txt" and "files.txt" in the working directory.
 // A preview is the same walk without the rest: it deletes and saves nothing.
 //
-// Reading sizes costs the walk a system call per file, so on a machine with
-// a second core a second thread walks the masks ahead of the sweep's own.
+// A large sweep is a system call or more per file, so on a machine with a
+// second core a second thread walks the masks ahead of the sweep's own.
 // The walk has no effect but its lists, so the sweep takes each mask's
 // result in table order, and counts, refreshes the view and checks Stop as
 // one thread walking in order would; what was walked past a stop is let go.
-// The files are deleted on both threads, each taking the next of the list;
-// the folders on one, in list order.
+// The files of a long list are deleted on both threads, each taking the
+// next of the list; the folders on one, in list order.
 //
 // Each Start makes its own Sweep, so a stopped sweep that is still unwinding
 // never shares its lists or its stop flag with the next one.
