@@ -42,6 +42,10 @@ std::string ListText(const std::vector<OsPath>& paths) {
 // Fewer files go sooner on one thread than a second takes to start.
 constexpr std::size_t kFilesForASecondThread = 256;
 
+bool HasASecondCore() {
+    return std::thread::hardware_concurrency() > 1;
+}
+
 }  // namespace
 
 NoSuiteFolderError::NoSuiteFolderError(const std::string& workingDir)
@@ -167,7 +171,7 @@ bool Sweep::Walk() {
             }
         }
     } ahead{walkOver_, {}};
-    if (std::thread::hardware_concurrency() > 1) {
+    if (HasASecondCore()) {
         ahead.thread = std::thread([&] {
             for (std::size_t u = 1; u < units.size() && !walkOver_ && !stopRequested_; ++u) {
                 if (!parts[u]->Take(false)) {
@@ -432,16 +436,9 @@ bool Sweep::RemoveFiles(EntryRemover& remover) {
     std::atomic<std::size_t> next = 0;
     std::atomic<std::uint64_t> leftAside = 0;
     std::exception_ptr failure;
-    struct Aside {
-        std::thread thread;
-        ~Aside() {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-    } aside;
-    if (std::thread::hardware_concurrency() > 1 && count >= kFilesForASecondThread) {
-        aside.thread = std::thread([&] {
+    std::jthread aside;  // joined on the way out, a throw included
+    if (HasASecondCore() && count >= kFilesForASecondThread) {
+        aside = std::jthread([&] {
             try {
                 EntryRemover own(folders_);
                 for (std::size_t i = 0; !stopRequested_ && (i = next++) < count;) {
@@ -458,14 +455,12 @@ bool Sweep::RemoveFiles(EntryRemover& remover) {
         if (!remover.RemoveFile(files_[i], fileList_[i])) {
             ++leftCount_;
         }
-        SetGauge(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
-        Pace();
-        if (stopRequested_) {
+        if (StoppedAfter(i, count)) {
             break;
         }
     }
-    if (aside.thread.joinable()) {
-        aside.thread.join();
+    if (aside.joinable()) {
+        aside.join();
     }
     leftCount_ += leftAside;
     if (failure) {
@@ -483,13 +478,18 @@ bool Sweep::RemoveFolders(EntryRemover& remover) {
         if (!remover.RemoveFolder(dirs_[i].folder, dirList_[i], dirs_[i].walked)) {
             ++leftCount_;
         }
-        SetGauge(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
-        Pace();
-        if (stopRequested_) {
+        if (StoppedAfter(i, count)) {
             return false;
         }
     }
     return true;
+}
+
+// After each delete, entry i of count: the gauge, the view, and Stop.
+bool Sweep::StoppedAfter(std::size_t i, std::size_t count) {
+    SetGauge(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
+    Pace();
+    return stopRequested_;
 }
 
 void Sweep::SetGauge(int percent) {

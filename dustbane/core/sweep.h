@@ -144,6 +144,7 @@ private:
     bool HoldOneMore();
     bool RemoveFiles(EntryRemover& remover);
     bool RemoveFolders(EntryRemover& remover);
+    bool StoppedAfter(std::size_t i, std::size_t count);
     void SetGauge(int percent);
     void Pace(bool inTurn = true);
     void ShowCounts();
