@@ -15,6 +15,7 @@
 #include "dustbane/core/suite_paths.h"
 #include "platform/folder_view.h"
 #include "platform/folders.h"
+#include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 
@@ -24,26 +25,51 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One line per path, CR LF after each, as a line list saves them.
-std::string ListText(const std::vector<OsPath>& paths) {
-    std::size_t size = 0;
-    for (const OsPath& path : paths) {
-        size += path.size() + 2;  // code page 1251 never takes more units
-    }
-    std::string text;
-    text.reserve(size);
-    for (const OsPath& path : paths) {
-        AppendOsPathText(text, path);
-        text += "\r\n";
-    }
-    return text;
-}
-
 // Fewer files go sooner on one thread than a second takes to start.
 constexpr std::size_t kFilesForASecondThread = 256;
 
 bool HasASecondCore() {
     return std::thread::hardware_concurrency() > 1;
+}
+
+// The sweep's threads can keep every core busy, and a window's thread woken
+// then may wait for the scheduler's next tick, milliseconds away, before it
+// runs. So each of them offers its core about once a millisecond, reading
+// the clock only every so many entries; a yield with no one waiting costs
+// next to nothing.
+void GiveWay() {
+    constexpr unsigned kCallsPerClockRead = 16;
+    thread_local unsigned calls = 0;
+    thread_local Sweep::Clock::time_point last{};
+    if (++calls % kCallsPerClockRead != 0) {
+        return;
+    }
+    const Sweep::Clock::time_point now = Sweep::Clock::now();
+    if (now - last >= 1ms) {
+        last = now;
+        std::this_thread::yield();
+    }
+}
+
+// One line per path, CR LF after each, as a line list saves them, written
+// a buffer at a time: a large list's whole text would be megabytes more to
+// hold, and tens of milliseconds to build before its first byte went out.
+void WriteList(const fs::path& file, const std::vector<OsPath>& paths) {
+    constexpr std::size_t kBufferSize = 16 * 1024;
+    AtomicFileWriter writer(file);
+    std::string text;
+    text.reserve(kBufferSize + 1024);
+    for (const OsPath& path : paths) {
+        AppendOsPathText(text, path);
+        text += "\r\n";
+        if (text.size() >= kBufferSize) {
+            writer.write(text);
+            text.clear();
+        }
+        GiveWay();
+    }
+    writer.write(text);
+    writer.commit();
 }
 
 }  // namespace
@@ -282,6 +308,7 @@ SweepPreview Sweep::TakePreview() {
     preview.files.reserve(order.size());
     for (const std::size_t i : order) {
         preview.files.push_back({std::move(fileList_[i]), fileSizes_[i]});
+        GiveWay();  // a gather in size order: milliseconds for a large list
     }
 
     // Two masks may name one folder ("Pandrik\*.sg", "Pandrik\*.lst"): one row.
@@ -295,6 +322,7 @@ SweepPreview Sweep::TakePreview() {
         SweepPreview::Folder& folder = preview.folders[at->second];
         ++folder.files;
         folder.size += fileSizes_[i];
+        GiveWay();
     }
     std::stable_sort(preview.folders.begin(), preview.folders.end(),
                      [](const SweepPreview::Folder& a, const SweepPreview::Folder& b) {
@@ -336,6 +364,7 @@ void Sweep::ScanFolder(WalkPart& part, std::size_t record, const HeldFolder& par
     const std::optional<FolderId> aboveId =
         above == WalkedFolder::kNone ? std::nullopt : part.folders[above].id;
     const std::function<void()> everyEntry = [this, &part] {
+        GiveWay();
         if (part.paced) {
             const bool inTurn = part.index == walkAt_;
             part.pacedInTurn = part.pacedInTurn || inTurn;
@@ -445,6 +474,7 @@ bool Sweep::RemoveFiles(EntryRemover& remover) {
                     if (!own.RemoveFile(files_[i], fileList_[i])) {
                         ++leftAside;
                     }
+                    GiveWay();
                 }
             } catch (...) {
                 failure = std::current_exception();
@@ -487,6 +517,7 @@ bool Sweep::RemoveFolders(EntryRemover& remover) {
 
 // After each delete, entry i of count: the gauge, the view, and Stop.
 bool Sweep::StoppedAfter(std::size_t i, std::size_t count) {
+    GiveWay();
     SetGauge(static_cast<int>(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
     Pace();
     return stopRequested_;
@@ -542,12 +573,12 @@ void Sweep::ShowCounts() {
 }
 
 // The lists are the cleaner's own files and go where the user's view of its
-// folder keeps them. Each is written in one pass from one buffer.
+// folder keeps them. Each is written in one pass.
 void Sweep::SaveLists() const {
     const platform::FolderView own{workingDir_, platform::SaveStore(workingDir_), {}};
     for (const auto& [name, list] : {std::pair{"dir.txt", &dirList_}, {"files.txt", &fileList_}}) {
         try {
-            WriteWholeFileAtomically(own.savePath(name), ListText(*list));
+            WriteList(own.savePath(name), *list);
         } catch (const FileError& error) {
             throw ListNotSavedError(name, error);
         }

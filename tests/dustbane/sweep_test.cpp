@@ -160,7 +160,8 @@ TEST_F(SweepTest, WhatItMayNotReadOrDeleteIsCounted) {
 
 // A list long enough to be deleted on two threads: each file goes, what
 // may not go is counted once whichever thread met it, and the lists are
-// saved whole, in the order found.
+// saved whole, in the order found (files.txt is longer than the buffer
+// it is written from).
 TEST_F(SweepTest, ALongListGoesWholeAndIsSavedInOrder) {
     std::vector<fs::path> files;
     for (int i = 0; i < 600; ++i) {
