@@ -247,13 +247,14 @@ int main(int argc, char* argv[]) {
         fs::current_path(work);
         const double idleGap = IdleGapMs(2000);
         std::printf(
-            "round %d: preview %.3f s (cpu %.3f s, longest gap %.1f ms), sweep %.3f s (cpu %.3f s, "
-            "of it the window's thread %.3f s, %s files found, longest event-loop gap %.1f ms "
-            "ending %.2f s in), find %.3f s (cpu %.3f s); an idle 10 ms timer's longest gap "
-            "%.1f ms\n",
-            round + 1, preview.seconds, preview.cpuSeconds, preview.longestGapMs, sweep.seconds,
-            sweep.cpuSeconds, sweep.windowCpuSeconds, sweep.files.toUtf8().constData(),
-            sweep.longestGapMs, sweep.longestGapAt, find.seconds, find.cpuSeconds, idleGap);
+            "round %d: preview %.3f s (cpu %.3f s, longest gap %.1f ms ending %.2f s in), "
+            "sweep %.3f s (cpu %.3f s, of it the window's thread %.3f s, %s files found, longest "
+            "event-loop gap %.1f ms ending %.2f s in), find %.3f s (cpu %.3f s); an idle 10 ms "
+            "timer's longest gap %.1f ms\n",
+            round + 1, preview.seconds, preview.cpuSeconds, preview.longestGapMs,
+            preview.longestGapAt, sweep.seconds, sweep.cpuSeconds, sweep.windowCpuSeconds,
+            sweep.files.toUtf8().constData(), sweep.longestGapMs, sweep.longestGapAt, find.seconds,
+            find.cpuSeconds, idleGap);
         std::fflush(stdout);
         previewTimes.push_back(preview.seconds);
         sweepTimes.push_back(sweep.seconds);
