@@ -9,10 +9,10 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     # libraries
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-    libcurl4-openssl-dev libzip-dev
+    libcurl4-openssl-dev libzip-dev libsodium-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 tinyproxy dovecot-pop3d python3-aiosmtpd openssl
+    python3 tinyproxy dovecot-pop3d python3-aiosmtpd openssl minisign
     xvfb xauth zip unzip curl
     # fuzzing: clang with libFuzzer and the sanitizers' runtime
     clang libclang-rt-14-dev
@@ -23,6 +23,8 @@ packages=(
 windows_packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev-tools
     googletest nsis xdotool imagemagick fonts-dejavu-core
+    # libsodium's source for MinGW comes without its configure script
+    autoconf automake libtool
 )
 for arg in "$@"; do
     if [ "$arg" = --windows ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows build links against (zlib, libzip,
-# libcurl with Schannel, Qt 6 qtbase) for x86_64-w64-mingw32 from Debian's
+# libcurl with Schannel, libsodium, Qt 6 qtbase) for x86_64-w64-mingw32 from Debian's
 # own source packages, into a cache folder outside the checkout.
 #
 # The cache folder is keyed by the build options in this script and the
@@ -21,14 +21,14 @@ say() { echo "mingw-libs: $*" >&2; }
 # host's Qt is part of what the build needs.
 "$root/scripts/install-deps.sh" --windows >&2
 
-sources=(zlib libzip curl qt6-base)
+sources=(zlib libzip curl libsodium qt6-base)
 # A binary package of each source, to read the version without deb-src.
-binaries=(zlib1g-dev libzip-dev libcurl4-openssl-dev qt6-base-dev g++-mingw-w64-x86-64-posix)
+binaries=(zlib1g-dev libzip-dev libcurl4-openssl-dev libsodium-dev qt6-base-dev g++-mingw-w64-x86-64-posix)
 versions=$(for package in "${binaries[@]}"; do
     echo "$package $(apt-cache policy "$package" | awk '/Candidate:/ {print $2}')"
 done)
 # The key: every build option below and every version above.
-key=$( { grep -E '^[[:space:]]+-D' "$0"; echo "$versions"; } | sha256sum | cut -c1-16)
+key=$( { grep -E '^[[:space:]]+-(D|-)' "$0"; echo "$versions"; } | sha256sum | cut -c1-16)
 prefix="$cache_root/$key"
 
 if [ -f "$prefix/.complete" ]; then
@@ -114,6 +114,22 @@ cmake_cross curl "$(src_dir curl)" -DBUILD_SHARED_LIBS=OFF -DCURL_STATICLIB=ON \
     -DCURL_ZSTD=OFF -DCURL_ZLIB=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
     -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
 say "zlib, libzip and curl took $((SECONDS - started)) s"
+
+# Only the signature check of the updater uses it: the static library, with
+# the minimal API (Ed25519 and BLAKE2b are in it), built by its own configure
+# script, which knows MinGW.
+say "libsodium"
+sodium_started=$SECONDS
+sodium_src=$(src_dir libsodium)
+# Debian's source carries no generated configure script.
+[ -x "$sodium_src/configure" ] || (cd "$sodium_src" && autoreconf -fi >&2)
+mkdir -p "$work/build-libsodium"
+(cd "$work/build-libsodium" && "$sodium_src/configure" --host=x86_64-w64-mingw32 \
+    --prefix="$prefix" \
+    --disable-shared --enable-static --enable-minimal --disable-pie \
+    --disable-dependency-tracking >&2 &&
+    make -j"$jobs" >&2 && make install >&2)
+say "libsodium took $((SECONDS - sodium_started)) s"
 
 # Only what the programs load is built. The text is Latin and Cyrillic, which
 # the font engines set without HarfBuzz's shaping; the Direct2D platform
