@@ -10,6 +10,7 @@
 #include "updater_fixture.h"
 #include "zip_maker.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -90,9 +91,13 @@ TEST_F(UpdateFlowTest, UpdateDownloadsUnpacksInstallsAndEnds) {
     EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
     EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), data);
     EXPECT_EQ(env_.currentUpdate(), "upd-2026-05");
-    EXPECT_EQ(form_.ProgressBar->value(),
-              GaugePercent(static_cast<std::int64_t>(
-                  std::filesystem::file_size(server_.root() / "qorb.zip"))));
+    // The site announced the length: the gauge is full with the whole archive.
+    EXPECT_EQ(form_.ProgressBar->value(), 100);
+    const QString kilobytes = QString::number(
+        static_cast<double>(std::filesystem::file_size(server_.root() / "qorb.zip")) / 1024, 'f',
+        1);
+    EXPECT_TRUE(form_.GaugeLbl->text().startsWith(kilobytes + " of " + kilobytes + " KB"))
+        << form_.GaugeLbl->text().toStdString();
     EXPECT_FALSE(form_.isVisible()) << "the program should end with the dialog";
     EXPECT_FALSE(copyForm_.isVisible());
 }
@@ -434,8 +439,9 @@ TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
     EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
     EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), data);
     EXPECT_EQ(env_.currentUpdate(), "upd-2026-06");
-    EXPECT_GE(firstGauge, GaugePercent(static_cast<std::int64_t>(half)))
-        << "the gauge starts with the part";
+    EXPECT_EQ(firstGauge, static_cast<int>(half * 100 /
+                                           std::filesystem::file_size(server_.root() / "qorb.zip")))
+        << "the gauge starts with the part's share";
     const std::string log = server_.requestLog().substr(logSize);
     EXPECT_NE(log.find("Range: bytes=" + std::to_string(half) + "-\n"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(env_.work() / "qorb.zip.part"));
