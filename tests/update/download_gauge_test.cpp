@@ -48,7 +48,7 @@ TEST(DownloadGauge, TellsShareSpeedAndTimeLeft) {
          2000,
          45},
         {"started afresh", 1000, {{0ms, 0}, {1000ms, 800}, {1200ms, 0}, {1400ms, 100}}, 10, 0, {}},
-        {"more than announced", 1000, {{0ms, 0}, {1000ms, 1200}}, 100, 1200, 0},
+        {"more than announced", 1000, {{0ms, 0}, {1000ms, 1200}}, 100, 1200, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +132,7 @@ TEST_F(PacedDownloadTest, TheGaugeIsTheShareOfTheAnnouncedLengthAndTheSpeedThePa
     }
     EXPECT_EQ(readings_.back().percent, 100);
     EXPECT_EQ(readings_.back().bytes, total);
-    EXPECT_EQ(readings_.back().secondsLeft, 0);
+    EXPECT_FALSE(readings_.back().secondsLeft) << "nothing left to wait for";
     expectSpeedsWithinThePace();
     // Halfway the time left is about the other half at that pace.
     for (const GaugeReading& reading : readings_) {

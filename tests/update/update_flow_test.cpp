@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,35 @@ TEST_F(UpdateFlowTest, UpdateDownloadsUnpacksInstallsAndEnds) {
         << form_.GaugeLbl->text().toStdString();
     EXPECT_FALSE(form_.isVisible()) << "the program should end with the dialog";
     EXPECT_FALSE(copyForm_.isVisible());
+}
+
+// A site sending about 200,000 bytes a second: while the archive comes, the
+// gauge climbs through its share and the line beside it tells the speed.
+TEST_F(UpdateFlowTest, WhileTheArchiveComesTheGaugeShowsItsShareAndTheSpeed) {
+    env_.createVendorKey();
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", std::string(400000, 'u'), true}});
+    WriteBytes(server_.root() / "qorb.zip.serve", "pace=20000,100");
+    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    std::vector<int> gauges;
+    QStringList lines;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        gauges.push_back(form_.ProgressBar->value());
+        lines << form_.GaugeLbl->text();
+    });
+    watch.start(50);
+    WhenVisible(copyForm_, [&] { copyForm_.dxButton2->click(); });
+    form_.dxButton2->click();
+
+    EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
+    EXPECT_TRUE(std::is_sorted(gauges.begin(), gauges.end()));
+    EXPECT_TRUE(std::any_of(gauges.begin(), gauges.end(), [](int g) { return g > 20 && g < 80; }))
+        << "the share between the ends";
+    EXPECT_EQ(form_.ProgressBar->value(), 100);
+    const bool toldSpeed = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(" of ") && line.contains("KB/s, about ") && line.endsWith(" s left");
+    });
+    EXPECT_TRUE(toldSpeed) << lines.join(" / ").toStdString();
 }
 
 TEST_F(UpdateFlowTest, CancellingTheDialogEndsWithoutInstalling) {

@@ -46,8 +46,8 @@ GaugeReading DownloadGauge::reading() const {
                 static_cast<double>(samples_.back().bytes - samples_.front().bytes) / seconds;
         }
     }
-    if (total_ > 0 && reading.bytesPerSecond > 0) {
-        const std::int64_t rest = total_ > bytes_ ? total_ - bytes_ : 0;
+    const std::int64_t rest = total_ > bytes_ ? total_ - bytes_ : 0;
+    if (rest > 0 && reading.bytesPerSecond > 0) {
         reading.secondsLeft = static_cast<std::int64_t>(
             std::ceil(static_cast<double>(rest) / reading.bytesPerSecond));
     }

@@ -17,7 +17,8 @@ struct GaugeReading {
     std::int64_t bytes = 0;     // here so far, a part kept from an earlier try included
     std::int64_t total = 0;     // the length the site announced; 0 when it announced none
     double bytesPerSecond = 0;  // 0 until there is enough to measure
-    std::optional<std::int64_t> secondsLeft;  // with a length and a speed only
+    // With a length, a speed and something still to come only.
+    std::optional<std::int64_t> secondsLeft;
 };
 
 // Follows one download of the archive. With a length the gauge is the share

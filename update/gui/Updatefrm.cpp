@@ -143,8 +143,12 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     gaugeTimer_ = new QTimer(this);
     gaugeTimer_->setInterval(kGaugeRefreshMs);
     connect(gaugeTimer_, &QTimer::timeout, this, [this] {
-        gauge_.update(gauge_.reading().bytes, DownloadGauge::Clock::now());
-        showGauge();
+        const GaugeReading reading = gauge_.reading();
+        // A whole archive keeps the speed it came at while the list follows.
+        if (reading.total <= 0 || reading.bytes < reading.total) {
+            gauge_.update(reading.bytes, DownloadGauge::Clock::now());
+            showGauge();
+        }
     });
 
     Label2 = MakeLabel(tr("There are several types of updates:"), this, true);
