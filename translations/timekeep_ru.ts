@@ -56,6 +56,29 @@
     </message>
 </context>
 <context>
+    <name>LastRun</name>
+    <message>
+        <source>Last run: never</source>
+        <translation>Последний запуск: не было</translation>
+    </message>
+    <message>
+        <source>Last run: %1</source>
+        <translation>Последний запуск: %1</translation>
+    </message>
+    <message>
+        <source>started by hand</source>
+        <translation>запущен вручную</translation>
+    </message>
+    <message>
+        <source>ended without finishing</source>
+        <translation>завершился, не закончив проект</translation>
+    </message>
+    <message>
+        <source>not started again</source>
+        <translation>больше не запускается</translation>
+    </message>
+</context>
+<context>
     <name>NextRun</name>
     <message>
         <source>when requested</source>
@@ -219,6 +242,34 @@
     <message>
         <source>Ziffrane files (*.zfq)</source>
         <translation>Файлы Ziffrane (*.zfq)</translation>
+    </message>
+    <message>
+        <source>Project not finished</source>
+        <translation>Проект не завершён</translation>
+    </message>
+    <message>
+        <source>%1: its module ended without finishing.</source>
+        <translation>%1: модуль завершился, не закончив проект.</translation>
+    </message>
+    <message>
+        <source>Project given up</source>
+        <translation>Проект оставлен</translation>
+    </message>
+    <message>
+        <source>%1: its module ended without finishing again and again and is not started again for it.</source>
+        <translation>%1: модуль раз за разом завершался, не закончив проект, и больше для него не запускается.</translation>
+    </message>
+    <message>
+        <source>Not saved</source>
+        <translation>Не сохранено</translation>
+    </message>
+    <message>
+        <source>Report not delivered</source>
+        <translation>Отчёт не доставлен</translation>
+    </message>
+    <message>
+        <source>The report of %1 could not be delivered; it is kept in &quot;undelivered&quot;.</source>
+        <translation>Отчёт проекта %1 не удалось доставить; он сохранён в папке «undelivered».</translation>
     </message>
 </context>
 <context>

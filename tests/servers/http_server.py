@@ -34,7 +34,8 @@ version, which gets the whole file. A file PATH.serve beside it changes that,
 with words separated by blanks: "no-ranges" (Range is ignored), "no-etag",
 "no-date" (no validator of that kind), "cut=N" (N bytes of the body are
 sent, then the connection is closed), "stall" (with cut=N: the connection
-is held open without sending more for a minute before it is closed).
+is held open without sending more for a minute before it is closed),
+"pace=C,D" (the body goes out in pieces of C bytes, D ms apart).
 """
 
 import argparse
@@ -182,6 +183,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             headers.append(("Content-Range", f"bytes {first}-{last}/{len(data)}"))
 
         cut = [int(w[len("cut="):]) for w in words if w.startswith("cut=")]
+        pace = [w[len("pace="):].split(",") for w in words if w.startswith("pace=")]
+        if pace:
+            self.send_paced(code, body, headers, int(pace[0][0]), int(pace[0][1]) / 1000.0)
+            return
         if not cut:
             self.send_body(code, body, extra=headers)
             return
@@ -196,6 +201,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if "stall" in words:
             time.sleep(60)
         self.close_connection = True
+
+    def send_paced(self, code, body, headers, chunk, delay):
+        self.send_response(code)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        for start in range(0, len(body), chunk):
+            if start > 0:
+                time.sleep(delay)
+            self.wfile.write(body[start:start + chunk])
+            self.wfile.flush()
 
     def answer_from_status_file(self, path):
         local = self.local_path(path)

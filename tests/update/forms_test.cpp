@@ -5,6 +5,7 @@
 #include "update/core/update_list.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
+#include "update/gui/gauge_text.h"
 #include "updater_fixture.h"
 
 #include <QHeaderView>
@@ -130,6 +131,37 @@ TEST(BreakableText, ALongNameWrapsWithinTheBoxAndReadsTheSame) {
     const QRect box(0, 0, 400, 100000);
     EXPECT_GT(metrics.boundingRect(box, Qt::TextWordWrap, name).width(), 400);
     EXPECT_LE(metrics.boundingRect(box, Qt::TextWordWrap, text).width(), 400);
+}
+
+// The line beside the gauge, in both languages, each piece only once known.
+TEST(GaugeText, TellsBytesSpeedAndTimeLeftInTheUsersLanguage) {
+    test::TestApplication();
+    constexpr std::int64_t kMb = 1024 * 1024;
+    const struct {
+        GaugeReading reading;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {{12, 13002342, 100663296, 1.2 * kMb, 70},
+         "12.4 of 96.0 MB, 1.2 MB/s, about 1 min left",
+         "12,4 из 96,0 МБ, 1,2 МБ/с, осталось около 1 мин"},
+        {{50, 150 * 1024, 300 * 1024, 20 * 1024, 8},
+         "150.0 of 300.0 KB, 20.0 KB/s, about 8 s left",
+         "150,0 из 300,0 КБ, 20,0 КБ/с, осталось около 8 с"},
+        {{0, 0, 4 * kMb, 0, {}}, "0.0 of 4.0 MB", "0,0 из 4,0 МБ"},
+        {{100, 5 * kMb, 0, 512 * 1024, {}}, "5.0 MB, 512.0 KB/s", "5,0 МБ, 512,0 КБ/с"},
+        {{0, 0, 0, 0, {}}, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GaugeText(c.reading, QLocale::c()), QString::fromUtf8(c.english));
+    }
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    for (const auto& c : cases) {
+        EXPECT_EQ(GaugeText(c.reading, QLocale(QLocale::Russian)), QString::fromUtf8(c.russian));
+    }
 }
 
 TEST(FormsLanguage, TheListHeaderStaysRussianOnceFilled) {

@@ -10,10 +10,12 @@
 #include "updater_fixture.h"
 #include "zip_maker.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -90,11 +92,44 @@ TEST_F(UpdateFlowTest, UpdateDownloadsUnpacksInstallsAndEnds) {
     EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
     EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), data);
     EXPECT_EQ(env_.currentUpdate(), "upd-2026-05");
-    EXPECT_EQ(form_.ProgressBar->value(),
-              GaugePercent(static_cast<std::int64_t>(
-                  std::filesystem::file_size(server_.root() / "qorb.zip"))));
+    // The site announced the length: the gauge is full with the whole archive.
+    EXPECT_EQ(form_.ProgressBar->value(), 100);
+    const QString kilobytes = QString::number(
+        static_cast<double>(std::filesystem::file_size(server_.root() / "qorb.zip")) / 1024, 'f',
+        1);
+    EXPECT_TRUE(form_.GaugeLbl->text().startsWith(kilobytes + " of " + kilobytes + " KB"))
+        << form_.GaugeLbl->text().toStdString();
     EXPECT_FALSE(form_.isVisible()) << "the program should end with the dialog";
     EXPECT_FALSE(copyForm_.isVisible());
+}
+
+// A site sending about 200,000 bytes a second: while the archive comes, the
+// gauge climbs through its share and the line beside it tells the speed.
+TEST_F(UpdateFlowTest, WhileTheArchiveComesTheGaugeShowsItsShareAndTheSpeed) {
+    env_.createVendorKey();
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", std::string(400000, 'u'), true}});
+    WriteBytes(server_.root() / "qorb.zip.serve", "pace=20000,100");
+    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    std::vector<int> gauges;
+    QStringList lines;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        gauges.push_back(form_.ProgressBar->value());
+        lines << form_.GaugeLbl->text();
+    });
+    watch.start(50);
+    WhenVisible(copyForm_, [&] { copyForm_.dxButton2->click(); });
+    form_.dxButton2->click();
+
+    EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
+    EXPECT_TRUE(std::is_sorted(gauges.begin(), gauges.end()));
+    EXPECT_TRUE(std::any_of(gauges.begin(), gauges.end(), [](int g) { return g > 20 && g < 80; }))
+        << "the share between the ends";
+    EXPECT_EQ(form_.ProgressBar->value(), 100);
+    const bool toldSpeed = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(" of ") && line.contains("KB/s, about ") && line.endsWith(" s left");
+    });
+    EXPECT_TRUE(toldSpeed) << lines.join(" / ").toStdString();
 }
 
 TEST_F(UpdateFlowTest, CancellingTheDialogEndsWithoutInstalling) {
@@ -434,8 +469,9 @@ TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
     EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
     EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), data);
     EXPECT_EQ(env_.currentUpdate(), "upd-2026-06");
-    EXPECT_GE(firstGauge, GaugePercent(static_cast<std::int64_t>(half)))
-        << "the gauge starts with the part";
+    EXPECT_EQ(firstGauge, static_cast<int>(half * 100 /
+                                           std::filesystem::file_size(server_.root() / "qorb.zip")))
+        << "the gauge starts with the part's share";
     const std::string log = server_.requestLog().substr(logSize);
     EXPECT_NE(log.find("Range: bytes=" + std::to_string(half) + "-\n"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(env_.work() / "qorb.zip.part"));

@@ -229,10 +229,12 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     if (env.deliver) {
         Guarded(result.errors, [&] { env.deliver(now); });
     }
+    const auto saves = static_cast<std::ptrdiff_t>(result.errors.size());
     Guarded(result.errors, [&] { SaveLogAndLastDir(env.log, env.lastProjectDir, env.files); });
     if (!env.keepRulesFiles) {
         Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });
     }
+    result.saveErrors.assign(result.errors.begin() + saves, result.errors.end());
     return result;
 }
 

@@ -59,6 +59,8 @@ struct TickResult {
     // Failures met on the way, each ending only its own step: the rules and
     // the log are still saved, and the window re-arms the tick regardless.
     std::vector<std::string> errors;
+    // Those of errors that came from saving the log and the rules.
+    std::vector<std::string> saveErrors;
 };
 
 // The minute tick: look at the modules it started; unless paused, start the

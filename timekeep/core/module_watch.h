@@ -66,6 +66,10 @@ public:
     bool mayStartAgain(const ModuleEntry& module, const std::string& project) const;
     // The Path cells of the projects whose module ended without finishing.
     std::vector<std::string> endedProjects() const;
+    // The Path cells of the projects whose starts have ended without
+    // finishing one after another since one last finished, with how many;
+    // more than kStartsAgain: given up.
+    const std::map<std::string, int>& unfinishedInARow() const { return unfinishedInARow_; }
 
 private:
     enum class State { Running, EndSeen, EndedUnfinished };

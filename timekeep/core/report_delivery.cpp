@@ -337,7 +337,11 @@ DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& 
     if (!report) {
         return DeliveryOutcome::NoReport;
     }
-    return Delivery(env, moment, *report, kept).run();
+    const DeliveryOutcome outcome = Delivery(env, moment, *report, kept).run();
+    if (env.onOutcome) {
+        env.onOutcome(ReportName(report->name), outcome);
+    }
+    return outcome;
 }
 
 }  // namespace quorvane::timekeep

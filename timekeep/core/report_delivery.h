@@ -51,6 +51,8 @@ struct MailPorts {
 using DateText = std::function<std::string(const LocalDate&)>;
 std::string DefaultShortDate(const LocalDate& date);
 
+enum class DeliveryOutcome;
+
 struct DeliveryEnvironment {
     const SchedulerFiles& files;
     const SchedulerSettings& settings;
@@ -58,6 +60,9 @@ struct DeliveryEnvironment {
     MailTransport& mail;
     MailPorts ports;
     DateText shortDate = DefaultShortDate;
+    // Told the outcome of each report tried, by its report name (the file
+    // name without ".html"), so a failure can be told beyond the log.
+    std::function<void(const std::string& reportName, DeliveryOutcome outcome)> onOutcome = {};
 };
 
 enum class DeliveryOutcome {

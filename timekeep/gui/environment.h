@@ -7,6 +7,7 @@
 #include "timekeep/core/report_delivery.h"
 #include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/server_tasks.h"
+#include "timekeep/gui/tray_notifier.h"
 
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,7 @@ struct TimekeepEnvironment {
     bool makeProgramDirCurrent = false;
     QStringList arguments;       // the command line after the program itself
     bool trayAvailable = false;  // a notification area to minimise into
+    TrayNotifier* trayNotifier = nullptr;  // none: the balloons of the window's tray icon
     // Started "as administrator" (a full token under UAC): the log and the
     // window's status say so once, and what follows. modulesUnelevated: the
     // modules are started with the user's own rights all the same.

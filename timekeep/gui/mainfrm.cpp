@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -162,6 +163,9 @@ void TMainForm::buildControls() {
     connect(RulesSg, &QWidget::customContextMenuRequested, this, &TMainForm::RulesSgContextPopup);
     NextRunLbl = new QLabel(this);
     statusBar()->addWidget(NextRunLbl, 1);
+    LastRunLbl = new QLabel(this);
+    LastRunLbl->setTextFormat(Qt::PlainText);  // the log's text, never markup
+    statusBar()->addWidget(LastRunLbl, 1);
 
     ServerChk = new QCheckBox(QStringLiteral("Использовать серверную проверку"), central);
     GetChk = new QCheckBox(QStringLiteral("Получать данные для завершенных проектов"), central);
@@ -342,6 +346,7 @@ void TMainForm::Timer1Timer() {
     tickRunning_ = true;
     Timer1->stop();
     QStringList failures;
+    std::vector<std::string> saveFailures;
     LocalDateTime moment = env_.clock->now();
     try {
         memoToLog();
@@ -361,12 +366,15 @@ void TMainForm::Timer1Timer() {
         for (const std::string& error : result.errors) {
             failures.push_back(gui::ToQString(error));
         }
+        saveFailures = result.saveErrors;
     } catch (const std::exception& error) {
         failures.push_back(ErrorText(error));
     }
     tickRunning_ = false;
     // The next tick comes a minute on, whatever the user does with the box.
     Timer1->start(kMinuteTickMs);
+    tellModuleFailures();
+    tellSaveFailures(saveFailures);
     reportTickFailures(failures, moment);
 }
 
@@ -397,6 +405,11 @@ void TMainForm::DeliverReports(const LocalDateTime& moment) {
     DeliveryEnvironment delivery{env_.files,     settings_,
                                  log_,           env_.mail != nullptr ? *env_.mail : direct,
                                  env_.mailPorts, LocaleShortDate};
+    // Queued when the outcome comes from another thread.
+    delivery.onOutcome = [this](const std::string& reportName, DeliveryOutcome outcome) {
+        QMetaObject::invokeMethod(
+            this, [this, reportName, outcome] { tellDelivery(reportName, outcome); });
+    };
     DeliverOneReport(delivery, moment);
 }
 

@@ -9,6 +9,7 @@
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
 #include "timekeep/core/server_tasks.h"
+#include "timekeep/core/tray_alerts.h"
 #include "timekeep/core/unreadable_file.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/rules_grid_delegate.h"
@@ -97,6 +98,7 @@ public:
     QPushButton* MoveDownBtn;
     QPushButton* RunNowBtn;
     QLabel* NextRunLbl;  // in the status line: the selected rule's next run
+    QLabel* LastRunLbl;  // ... and its last run
     QMenu* RulesPopup;
     QAction* RunNow1;
     QTableView* RulesSg;
@@ -147,6 +149,14 @@ private:
     void showNextRun();
     QString trayNextLine(const KindNames& kinds, const LocalDateTime& now);
     StatusExtras statusExtras() const;
+    QString lastRunText(int row) const;
+    void showLastRun();
+    bool inTray() const;
+    void showBalloon(const QString& title, const QString& message);
+    QString projectOfPath(const std::string& path) const;
+    void tellModuleFailures();
+    void tellSaveFailures(const std::vector<std::string>& errors);
+    void tellDelivery(const std::string& reportName, DeliveryOutcome outcome);
     void setRuleButtons(bool enabled);
     void selectProjectCell(int row);
     bool isRuleRow(int row) const;
@@ -196,6 +206,7 @@ private:
     };
     std::optional<TrayNextKey> trayNextKey_;
     QString trayNext_;
+    TrayAlerts trayAlerts_;  // the failures told in the tray that still hold
 };
 
 }  // namespace quorvane::timekeep

@@ -242,6 +242,9 @@ QString TMainForm::RulesSgGridHint(int row, int column) const {
             // The kinds could not be read: no next run to tell.
         }
     }
+    if (isRuleRow(row)) {
+        next += (next.isEmpty() ? QString() : QStringLiteral("\n")) + lastRunText(row);
+    }
     if (column != col::kPath) {
         return next;
     }

@@ -67,6 +67,7 @@ void TMainForm::showNextRun() {
     if (NextRunLbl->text() != text) {
         NextRunLbl->setText(text);
     }
+    showLastRun();
 }
 
 // The first of the soonest runs in row order, as the tick would choose.

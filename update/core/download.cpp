@@ -116,6 +116,12 @@ bool IsWholeArchive(const std::string& path) {
     }
 }
 
+// The body's length as the answer gives it; 0 when it gives none.
+std::int64_t AnnouncedLength(const HttpAnswer& answer) {
+    const auto length = ParseNumber(answer.header("Content-Length"));
+    return length && *length > 0 ? *length : 0;
+}
+
 // "bytes FIRST-LAST/TOTAL" of a 206 answer is the rest of this part.
 bool IsTheRest(const std::string& contentRange, std::int64_t offset, std::int64_t total) {
     const std::string expected = "bytes " + std::to_string(offset) + "-" +
@@ -175,6 +181,7 @@ public:
     bool resume(const PartRecord& record) {
         CheckPartWritable(files_.part);
         const auto offset = static_cast<std::int64_t>(fs::file_size(ToOsPath(files_.part)));
+        announce(record.total);
         report(offset);
         followProgress(offset);
         http_.setHeader("Range", "bytes=" + std::to_string(offset) + "-");
@@ -211,6 +218,7 @@ public:
     void fresh() {
         std::error_code ignored;
         fs::remove(ToOsPath(files_.record), ignored);
+        announce(0);
         report(0);
         followProgress(0);
         CreatePart(files_.part);
@@ -219,6 +227,7 @@ public:
             http_.fetchToFile(url_, files_.part, HttpClient::FileMode::Append,
                               [&](const HttpAnswer& answer) {
                                   resumable = answer.status == 200 && recordPart(answer);
+                                  announce(answer.status == 200 ? AnnouncedLength(answer) : 0);
                                   return true;
                               });
         } catch (const FileError&) {
@@ -233,6 +242,12 @@ public:
     }
 
 private:
+    void announce(std::int64_t total) const {
+        if (callbacks_.archiveLength) {
+            callbacks_.archiveLength(total);
+        }
+    }
+
     void report(std::int64_t bytes) const {
         if (callbacks_.archiveProgress) {
             callbacks_.archiveProgress(bytes);

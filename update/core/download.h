@@ -21,6 +21,10 @@ struct DownloadCallbacks {
     // Bytes of the archive received so far, the part kept from an earlier
     // try included; not called for the update list.
     std::function<void(std::int64_t bytes)> archiveProgress;
+    // The length of the whole archive for the try that follows: a resumed
+    // one knows it from the start; a fresh one says 0 first, then the
+    // length its answer announces (0 when none) before the first byte.
+    std::function<void(std::int64_t total)> archiveLength;
     // The client's status texts (resolving, connecting, ...), both requests.
     std::function<void(const std::string& status)> status;
     // Set from another thread, it ends the running request at once

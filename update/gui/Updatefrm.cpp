@@ -15,6 +15,7 @@
 #include "update/core/update_list.h"
 #include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
+#include "update/gui/gauge_text.h"
 
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -25,8 +26,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -34,6 +37,10 @@
 
 namespace quorvane::update {
 namespace {
+
+// The gauge's line is renewed at most this often while bytes arrive, and
+// this often while none do, so its speed falls during a stall.
+constexpr int kGaugeRefreshMs = 500;
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, bool bold, bool italic = false,
                   bool red = false) {
@@ -131,6 +138,18 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     ProgressBar->setStyleSheet(
         QStringLiteral("QProgressBar { border: 1px solid gray; background: white; color: black; }"
                        "QProgressBar::chunk { background-color: rgb(0, 64, 128); }"));
+    GaugeLbl = new QLabel(this);
+    GaugeLbl->setTextFormat(Qt::PlainText);
+    gaugeTimer_ = new QTimer(this);
+    gaugeTimer_->setInterval(kGaugeRefreshMs);
+    connect(gaugeTimer_, &QTimer::timeout, this, [this] {
+        const GaugeReading reading = gauge_.reading();
+        // A whole archive keeps the speed it came at while the list follows.
+        if (reading.total <= 0 || reading.bytes < reading.total) {
+            gauge_.update(reading.bytes, DownloadGauge::Clock::now());
+            showGauge();
+        }
+    });
 
     Label2 = MakeLabel(tr("There are several types of updates:"), this, true);
     Label1 = MakeLabel(tr("Usual (current)"), this, false);
@@ -187,6 +206,7 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ProgressBar);
+    layout->addWidget(GaugeLbl);
     layout->addWidget(Label2);
     layout->addLayout(legend);
     layout->addLayout(date);
@@ -268,14 +288,41 @@ bool TUpdateForm::fetchUpdate() {
         const std::string workingDir = platform::CurrentDir();
         session_.NewUpdContent.clear();
         std::string content;
-        // The worker posts only when the gauge would move, so a large
-        // archive does not flood the window with updates.
-        auto shownPercent = std::make_shared<std::atomic<int>>(-1);
+        // The worker posts only when the gauge would move or its line is
+        // due again, so a large archive does not flood the window with
+        // updates. Both callbacks run on the worker's thread.
+        struct Posted {
+            std::int64_t total = 0;
+            int percent = -1;
+            DownloadGauge::Clock::time_point at;
+            std::int64_t last = -1;
+        };
+        auto posted = std::make_shared<Posted>();
+        gauge_ = DownloadGauge();
+        GaugeLbl->clear();
+        gaugeTimer_->start();
+        const auto stopGauge = qScopeGuard([this, posted] {
+            gaugeTimer_->stop();
+            // The last bytes may have come too soon after a post to be shown.
+            if (posted->last >= 0 && posted->last != gauge_.reading().bytes) {
+                httpWork(posted->last);
+            }
+        });
         gui::RunBlocking([&](gui::BlockingCall& call) {
             DownloadCallbacks callbacks;
-            callbacks.archiveProgress = [&call, shownPercent, this](std::int64_t bytes) {
-                const int percent = GaugePercent(bytes);
-                if (shownPercent->exchange(percent) != percent) {
+            callbacks.archiveLength = [&call, posted, this](std::int64_t total) {
+                posted->total = total;
+                posted->percent = -1;
+                call.post([this, total] { httpLength(total); });
+            };
+            callbacks.archiveProgress = [&call, posted, this](std::int64_t bytes) {
+                const int percent = GaugePercent(bytes, posted->total);
+                const auto now = DownloadGauge::Clock::now();
+                posted->last = bytes;
+                if (percent != posted->percent ||
+                    now - posted->at >= std::chrono::milliseconds(kGaugeRefreshMs)) {
+                    posted->percent = percent;
+                    posted->at = now;
                     call.post([this, bytes] { httpWork(bytes); });
                 }
             };
@@ -327,7 +374,22 @@ bool TUpdateForm::unpackUpdate() {
 }
 
 void TUpdateForm::httpWork(std::int64_t workCount) {
-    ProgressBar->setValue(GaugePercent(workCount));
+    gauge_.update(workCount, DownloadGauge::Clock::now());
+    showGauge();
+}
+
+void TUpdateForm::httpLength(std::int64_t total) {
+    gauge_.setTotal(total);
+    showGauge();
+}
+
+void TUpdateForm::showGauge() {
+    const GaugeReading reading = gauge_.reading();
+    ProgressBar->setValue(reading.percent);
+    const QString text = GaugeText(reading);
+    if (GaugeLbl->text() != text) {
+        GaugeLbl->setText(text);
+    }
 }
 
 // A running download or unpack is told to end; the window closes once it

@@ -2,6 +2,7 @@
 
 #include "gui_common/user_dialogs.h"
 #include "update/core/download.h"
+#include "update/core/download_gauge.h"
 #include "update/core/update_session.h"
 
 #include <QWidget>
@@ -15,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 // The updater's main window: the installed data's date, the list of
 // available updates, and "Update", which downloads, unpacks and hands over to
@@ -36,6 +38,7 @@ public:
     void setCopyForm(TCopyForm* copyForm) { copyForm_ = copyForm; }
 
     QProgressBar* ProgressBar;
+    QLabel* GaugeLbl;  // bytes, speed and time left beside the gauge
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -58,6 +61,8 @@ public slots:
     void dxButton2Click();
     // Bytes of the archive received so far.
     void httpWork(std::int64_t workCount);
+    // The length the site announced for the archive; 0 when none.
+    void httpLength(std::int64_t total);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +71,7 @@ protected:
 private:
     bool fetchUpdate();
     bool unpackUpdate();
+    void showGauge();
 
     UpdateSession& session_;
     gui::UserDialogs& dialogs_;
@@ -76,6 +82,8 @@ private:
     // Set by Cancel or Close; the running download sees it and ends.
     std::atomic<bool> cancelDownload_{false};
     DownloadLimits downloadLimits_;
+    DownloadGauge gauge_;
+    QTimer* gaugeTimer_;  // keeps the speed true while nothing arrives
 };
 
 }  // namespace quorvane::update

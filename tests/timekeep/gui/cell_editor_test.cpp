@@ -97,8 +97,9 @@ TEST_F(CellEditorTest, ListsOfferTheFilesLinesAndTheNumbers) {
         EXPECT_FALSE(window.RulesSgGetEditorType(column, 1).list) << column;
     }
     EXPECT_FALSE(window.RulesSgGetEditorType(col::kType, 2).list);  // no rule in row 2
-    EXPECT_EQ(window.RulesSgGridHint(1, col::kPath), "C:\\Sites\\a.vsq\nNext run: due now");
-    EXPECT_EQ(window.RulesSgGridHint(1, col::kProject), "Next run: due now");
+    EXPECT_EQ(window.RulesSgGridHint(1, col::kPath),
+              "C:\\Sites\\a.vsq\nNext run: due now\nLast run: never");
+    EXPECT_EQ(window.RulesSgGridHint(1, col::kProject), "Next run: due now\nLast run: never");
 }
 
 TEST_F(CellEditorTest, PickingAnotherTypeReshadesTheRowAndSaves) {

@@ -54,9 +54,11 @@ TEST_F(NextRunWindowTest, StatusLineRowHintAndTrayTellTheNextRun) {
     for (int row = 1; row <= 5; ++row) {
         window.RulesSgClickCell(row, col::kProject);
         EXPECT_EQ(window.NextRunLbl->text(), expected[row - 1]) << row;
-        EXPECT_EQ(window.RulesSgGridHint(row, col::kType), expected[row - 1]) << row;
+        EXPECT_EQ(window.RulesSgGridHint(row, col::kType), expected[row - 1] + "\nLast run: never")
+            << row;
     }
-    EXPECT_EQ(window.RulesSgGridHint(1, col::kPath), "C:\\Sites\\a.vsq\n" + expected[0]);
+    EXPECT_EQ(window.RulesSgGridHint(1, col::kPath),
+              "C:\\Sites\\a.vsq\n" + expected[0] + "\nLast run: never");
     EXPECT_TRUE(window.RulesSgGridHint(6, col::kType).isEmpty()) << "no rule there";
 
     window.StatusTimerTimer();

@@ -134,7 +134,8 @@ TEST_F(StartupTest, AHugeCellShowsAPrefixAndKeepsItsWholeText) {
     EXPECT_EQ(shown.size(), static_cast<qsizetype>(gui::kMaxShownTextLength) + 1);
     EXPECT_TRUE(shown.startsWith("C:\\ppp"));
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
-    EXPECT_EQ(path.data(Qt::ToolTipRole).toString(), shown + "\nNext run: due now");
+    EXPECT_EQ(path.data(Qt::ToolTipRole).toString(),
+              shown + "\nNext run: due now\nLast run: never");
     EXPECT_EQ(path.data(Qt::EditRole).toString().size(), 10'000'003);
     window.RulesSg->viewport()->repaint();
 
