@@ -4,6 +4,10 @@
 <context>
     <name>quorvane::dustbane::TMainForm</name>
     <message>
+        <source>%1Mb</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
         <source>Quorvane files cleaner</source>
         <translation>Очистка файлов Quorvane</translation>
     </message>

@@ -305,7 +305,8 @@ void TMainForm::ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) {
         this,
         [this, fileCount, totalSize] {
             FilesLb->setText(QString::number(fileCount));
-            DiskLb->setText(gui::ToQString(SizeText(totalSize)));
+            // Whole megabytes, as the suite counts them, in the user's words.
+            DiskLb->setText(tr("%1Mb").arg(totalSize / 1048576));
         },
         Qt::QueuedConnection);
 }

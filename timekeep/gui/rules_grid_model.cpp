@@ -1,6 +1,7 @@
 #include "timekeep/gui/rules_grid_model.h"
 
 #include "gui_common/text.h"
+#include "timekeep/gui/rule_texts.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -55,6 +56,9 @@ QVariant RulesGridModel::data(const QModelIndex& index, int role) const {
     const int row = tableRow(index);
     switch (role) {
         case Qt::DisplayRole:
+            if (column == col::kType || column == col::kDayOfWeek || column == col::kMonth) {
+                return ShownRuleText(gui::ToShownQString(table_.text(column, row)));
+            }
             // Laid out on every repaint; a huge cell must not hold up the window.
             return gui::ToShownQString(table_.text(column, row));
         case Qt::EditRole:
