@@ -3,6 +3,7 @@
 
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
+#include "gui_common/window_fit.h"
 #include "platform/folders.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
@@ -56,6 +57,11 @@ constexpr int kPollMs = 30000;
 constexpr int kMinimumColumnWidth = 10;
 const char* const kRussianAdd = "Добавить";
 
+// A column is never narrower than its header's text.
+int HeaderNeed(const QHeaderView& header, int column) {
+    return std::max(kMinimumColumnWidth, header.sectionSizeHint(column));
+}
+
 std::string LocaleShortDate(const LocalDate& day) {
     return gui::FromQString(
         QLocale().toString(QDate(day.year, day.month, day.day), QLocale::ShortFormat));
@@ -76,8 +82,8 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     env_.files = env.files.newRun();
     setWindowTitle(tr("Time scheduler"));
     setWindowIcon(SchedulerIcon());
-    setMinimumSize(790, 566);
     buildControls();
+    gui::FitToScreen(*this, kDesignedSize);
     FormCreate();
     SettingsForm = new TSettingsForm(settings_, env_, this);
     SettingsForm->onMainWindowBox = [this](SchedulerSettings::Box box, bool checked) {
@@ -507,8 +513,8 @@ void TMainForm::SgTimerTimer() {
     const int half = (RulesSg->viewport()->width() - used) / 2;
     if (half != 0) {
         for (int column : {col::kProject, col::kPath}) {
-            rules_.setColumnWidth(column,
-                                  std::max(kMinimumColumnWidth, rules_.columnWidth(column) + half));
+            rules_.setColumnWidth(column, std::max(HeaderNeed(*RulesSg->horizontalHeader(), column),
+                                                   rules_.columnWidth(column) + half));
         }
         applyColumnWidths();
     }
@@ -528,8 +534,9 @@ void TMainForm::SgTimerTimer() {
 void TMainForm::applyColumnWidths() {
     QHeaderView* header = RulesSg->horizontalHeader();
     for (int column = 0; column < rules_.columnCount(); ++column) {
-        const int width = rules_.columnWidth(column);
-        RulesSg->setColumnHidden(column, width <= 0);
+        const int stored = rules_.columnWidth(column);
+        RulesSg->setColumnHidden(column, stored <= 0);
+        const int width = stored <= 0 ? stored : std::max(stored, HeaderNeed(*header, column));
         if (width > 0 && header->sectionSize(column) != width) {
             header->resizeSection(column, width);
         }
