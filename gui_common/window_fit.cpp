@@ -33,6 +33,8 @@ QSize ScreenRoom(const QWidget& window) {
 void FitToScreen(QWidget& window, QSize designed) {
     const QSize room = ScreenRoom(window);
     if (QLayout* layout = window.layout()) {
+        // Controls shown or hidden since the last pass count now.
+        layout->invalidate();
         layout->activate();
     }
     QSize size = designed.expandedTo(window.sizeHint()).boundedTo(room);

@@ -216,10 +216,12 @@ void TMainForm::buildControls() {
         buttons->addWidget(button);
     }
     buttons->addStretch();
-    auto* serverBoxes = new QHBoxLayout;
+    // One above the other: side by side, the long Russian captions would
+    // make the window wider than a small screen at a large scale.
+    auto* serverBoxes = new QVBoxLayout;
+    serverBoxes->setSpacing(0);
     serverBoxes->addWidget(ServerChk);
     serverBoxes->addWidget(GetChk);
-    serverBoxes->addStretch();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(dxButton2);
     bottom->addStretch();

@@ -1,6 +1,7 @@
 #include "timekeep/gui/settingsfrm.h"
 
 #include "gui_common/text.h"
+#include "gui_common/window_fit.h"
 #include "platform/folders.h"
 #include "timekeep/core/recipients.h"
 #include "timekeep/core/run_options.h"
@@ -19,9 +20,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace quorvane::timekeep {
@@ -110,7 +114,11 @@ void TSettingsForm::buildControls() {
     buttons->addWidget(OkBtn);
     buttons->addWidget(dxButton2);
 
-    auto* layout = new QVBoxLayout(this);
+    // The settings scroll, OK and Cancel stay in reach: at a large scale or
+    // font the dialog would be taller than the screen.
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EmailChk);
     layout->addWidget(MailGr);
     layout->addWidget(SecureChk);
@@ -120,8 +128,15 @@ void TSettingsForm::buildControls() {
     layout->addWidget(DirectoryChk);
     layout->addLayout(directory);
     layout->addWidget(UnattendedGr);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addStretch();
+    Scroller = new QScrollArea(this);
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setWidgetResizable(true);
+    Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Scroller->setWidget(page);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Scroller, 1);
+    outer->addLayout(buttons);
 
     // Escape closes the dialog from any control, before the control sees it.
     for (QWidget* child : findChildren<QWidget*>()) {
@@ -161,6 +176,30 @@ void TSettingsForm::connectControls() {
 void TSettingsForm::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
+}
+
+// Sized before Qt places it, so that it is placed whole on the screen.
+void TSettingsForm::setVisible(bool visible) {
+    if (visible) {
+        fitToScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+// The dialog is as large as its settings need, as far as the screen allows.
+void TSettingsForm::fitToScreen() {
+    const QSize content = Scroller->widget()->sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize room = gui::ScreenRoom(*this);
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = margins.top() + margins.bottom() + layout()->spacing() +
+                       layout()->itemAt(1)->sizeHint().height();
+    const int height = std::min(content.height(), room.height() - chrome);
+    // Where the settings scroll, the bar takes room beside them.
+    const int width = std::min(content.width() + (height < content.height() ? bar : 0),
+                               room.width() - margins.left() - margins.right());
+    Scroller->setMinimumSize(width, height);
+    setFixedSize(width + margins.left() + margins.right(), height + chrome);
 }
 
 bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
