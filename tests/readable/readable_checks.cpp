@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
@@ -28,6 +29,30 @@ QSize Needed(const QWidget& widget) {
         return widget.minimumSizeHint();
     }
     return widget.sizeHint();
+}
+
+// A grid's column narrower than its header's caption.
+QStringList CutSections(const QHeaderView& header) {
+    QStringList cut;
+    if (header.orientation() != Qt::Horizontal || header.model() == nullptr) {
+        return cut;
+    }
+    for (int section = 0; section < header.count(); ++section) {
+        if (header.isSectionHidden(section)) {
+            continue;
+        }
+        const QString caption =
+            header.model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (caption.isEmpty()) {
+            continue;
+        }
+        const int needs = header.sectionSizeHint(section);
+        if (header.sectionSize(section) < needs) {
+            cut << Describe(header, caption, QSize(header.sectionSize(section), header.height()),
+                            QSize(needs, header.height()));
+        }
+    }
+    return cut;
 }
 
 }  // namespace
@@ -64,6 +89,10 @@ QStringList CutTexts(const QWidget& window) {
     QStringList cut;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&window)) {
+            continue;
+        }
+        if (const auto* header = qobject_cast<const QHeaderView*>(widget)) {
+            cut << CutSections(*header);
             continue;
         }
         QString text;

@@ -34,8 +34,8 @@ private:
     std::unique_ptr<QTranslator> translator_;
 };
 
-// Each visible label, button, check box or group box of the window that is
-// narrower or lower than its text needs, one line each.
+// Each visible label, button, check box, group box or grid column of the
+// window that is narrower or lower than its text needs, one line each.
 QStringList CutTexts(const QWidget& window);
 
 // Empty when the window, frame included, lies within its screen's available
