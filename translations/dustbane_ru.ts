@@ -4,6 +4,18 @@
 <context>
     <name>quorvane::dustbane::TMainForm</name>
     <message>
+        <source>Progress</source>
+        <translation>Ход работы</translation>
+    </message>
+    <message>
+        <source>Each folder&apos;s share</source>
+        <translation>Доля каждой папки</translation>
+    </message>
+    <message>
+        <source>Files a sweep would delete</source>
+        <translation>Файлы, которые будут удалены</translation>
+    </message>
+    <message>
         <source>%1Mb</source>
         <translation>%1 МБ</translation>
     </message>

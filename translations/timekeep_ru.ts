@@ -101,6 +101,18 @@
 <context>
     <name>quorvane::timekeep::TMainForm</name>
     <message>
+        <source>Rules</source>
+        <translation>Правила</translation>
+    </message>
+    <message>
+        <source>Server tasks</source>
+        <translation>Серверные задания</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Журнал</translation>
+    </message>
+    <message>
         <source>Scanned projects:</source>
         <translation>Выполненные проекты:</translation>
     </message>
@@ -449,6 +461,40 @@
     <message>
         <source>December</source>
         <translation>Декабрь</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::timekeep::RulesGridModel</name>
+    <message>
+        <source>started</source>
+        <translation>запущен</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>ожидает</translation>
+    </message>
+    <message>
+        <source>ended without finishing</source>
+        <translation>завершился, не закончив</translation>
+    </message>
+    <message>
+        <source>not due today</source>
+        <translation>не сегодня</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>выключен</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::timekeep::UpDown</name>
+    <message>
+        <source>Up</source>
+        <translation>Больше</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Меньше</translation>
     </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@
 #include "dustbane/core/sweep.h"
 #include "dustbane/gui/percent_gauge.h"
 #include "dustbane/gui/preview_model.h"
+#include "gui_common/accessibility.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "gui_common/window_fit.h"
@@ -158,6 +159,11 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
     connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
 
+    ProgressBar->setAccessibleName(tr("Progress"));
+    SharesLv->setAccessibleName(tr("Each folder's share"));
+    PreviewLv->setAccessibleName(tr("Files a sweep would delete"));
+    gui::ExposeWindows();
+    gui::NameControls(*this);
     gui::FitToScreen(*this, kOwnSize);
 }
 

@@ -1,6 +1,7 @@
 #include "readable_checks.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -55,7 +56,59 @@ QStringList CutSections(const QHeaderView& header) {
     return cut;
 }
 
+QString Described(QAccessibleInterface& item) {
+    const QObject* object = item.object();
+    return QStringLiteral("%1 (role %2, %3 %4)")
+        .arg(item.text(QAccessible::Name))
+        .arg(static_cast<int>(item.role()))
+        .arg(object != nullptr ? QString::fromLatin1(object->metaObject()->className())
+                               : QStringLiteral("item"),
+             object != nullptr ? object->objectName() : QString());
+}
+
+bool IsCollection(QAccessible::Role role) {
+    return role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree;
+}
+
+void Walk(QAccessibleInterface& item, QStringList& missed) {
+    const QAccessible::State state = item.state();
+    if (state.invisible) {
+        return;
+    }
+    const QAccessible::Role role = item.role();
+    const QString name = item.text(QAccessible::Name);
+    if ((state.focusable || IsCollection(role) || role == QAccessible::ProgressBar) &&
+        (name.isEmpty() || name != name.simplified())) {
+        missed << QStringLiteral("no clean name: ") + Described(item);
+    }
+    if (role == QAccessible::ProgressBar &&
+        (item.valueInterface() == nullptr || !item.valueInterface()->currentValue().isValid())) {
+        missed << QStringLiteral("no value: ") + Described(item);
+    }
+    if (IsCollection(role)) {
+        return;
+    }
+    for (int i = 0; i < item.childCount(); ++i) {
+        if (QAccessibleInterface* child = item.child(i)) {
+            Walk(*child, missed);
+        }
+    }
+}
+
 }  // namespace
+
+QStringList UnnamedControls(QWidget& window) {
+    QStringList missed;
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window);
+    if (root == nullptr) {
+        return {QStringLiteral("no accessible interface")};
+    }
+    if (root->role() != QAccessible::Window && root->role() != QAccessible::Dialog) {
+        missed << QStringLiteral("not a window or a dialog: ") + Described(*root);
+    }
+    Walk(*root, missed);
+    return missed;
+}
 
 QString Interface::name() const {
     return QStringLiteral("%1, %2").arg(

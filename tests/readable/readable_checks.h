@@ -42,4 +42,10 @@ QStringList CutTexts(const QWidget& window);
 // area; else what sticks out.
 QString OffScreen(const QWidget& window);
 
+// What a screen reader misses in the window, one line each: the window not
+// exposed as a window or a dialog; a focusable control, a grid, a list or a
+// gauge without a name, or with one padded with blanks; a gauge without a
+// value. Grids and lists are not entered: their cells are items.
+QStringList UnnamedControls(QWidget& window);
+
 }  // namespace quorvane::test

@@ -1,6 +1,7 @@
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/mainfrm_shared.h"
 
+#include "gui_common/accessibility.h"
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
 #include "gui_common/window_fit.h"
@@ -93,6 +94,10 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     };
     buildTray();
     buildTimers();
+    RulesSg->setAccessibleName(tr("Rules"));
+    ServerSg->setAccessibleName(tr("Server tasks"));
+    LogMemo->setAccessibleName(tr("Log"));
+    gui::NameControls(*this);
 }
 
 // The widgets outlive the members they show, so they are parted from them

@@ -1,6 +1,7 @@
 #include "timekeep/gui/rules_grid_model.h"
 
 #include "gui_common/text.h"
+#include "timekeep/core/rule_status.h"
 #include "timekeep/gui/rule_texts.h"
 
 #include <QColor>
@@ -75,6 +76,9 @@ QVariant RulesGridModel::data(const QModelIndex& index, int role) const {
                 return QColor(colour->red, colour->green, colour->blue);
             }
             return {};
+        case Qt::AccessibleTextRole:
+            // The status is a colour on screen; a screen reader says it.
+            return column == col::kStatus ? statusWords(row) : QVariant();
         case Qt::ToolTipRole:
             if (gridHint) {
                 const QString hint = gridHint(row, column);
@@ -84,6 +88,29 @@ QVariant RulesGridModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QVariant RulesGridModel::statusWords(int row) const {
+    if (row >= table_.firstEmptyProjectRow()) {
+        return {};
+    }
+    const auto colour = table_.colour(col::kStatus, row);
+    if (!colour) {
+        return {};
+    }
+    if (*colour == kScannedColour) {
+        return tr("started");
+    }
+    if (*colour == kWaitingColour) {
+        return tr("waiting");
+    }
+    if (*colour == kEndedColour) {
+        return tr("ended without finishing");
+    }
+    if (*colour == kIdleColour) {
+        return table_.ruleEnabled(row) ? tr("not due today") : tr("switched off");
+    }
+    return {};
 }
 
 QVariant RulesGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

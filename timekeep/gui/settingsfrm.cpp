@@ -1,5 +1,6 @@
 #include "timekeep/gui/settingsfrm.h"
 
+#include "gui_common/accessibility.h"
 #include "gui_common/text.h"
 #include "gui_common/window_fit.h"
 #include "platform/folders.h"
@@ -50,6 +51,23 @@ TSettingsForm::TSettingsForm(SchedulerSettings& settings, const TimekeepEnvironm
     EmailChkClick();
     PauseChkClick();
     DirectoryChkClick();
+    nameFields();
+}
+
+// Each field is named by what labels it; the pause and the folder are
+// labelled by the check boxes before them.
+void TSettingsForm::nameFields() {
+    const auto labelOf = [](const QCheckBox* box) {
+        QString name = gui::SpokenCaption(box->text());
+        if (name.endsWith(QLatin1Char(':'))) {
+            name.chop(1);
+        }
+        return name;
+    };
+    PauseEdt->setAccessibleName(labelOf(PauseChk));
+    PauseUD->setAccessibleName(labelOf(PauseChk));
+    DirEdt->setAccessibleName(labelOf(DirectoryChk));
+    gui::NameControls(*this);
 }
 
 void TSettingsForm::buildControls() {
@@ -132,6 +150,7 @@ void TSettingsForm::buildControls() {
     Scroller = new QScrollArea(this);
     Scroller->setFrameShape(QFrame::NoFrame);
     Scroller->setWidgetResizable(true);
+    Scroller->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the fields
     Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Scroller->setWidget(page);
     auto* outer = new QVBoxLayout(this);

@@ -104,6 +104,7 @@ protected:
 private:
     void buildControls();
     void fitToScreen();
+    void nameFields();
     void buildSecureControls();
     void connectSecureControls();
     void syncSecureControls();

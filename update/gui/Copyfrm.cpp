@@ -1,5 +1,6 @@
 #include "update/gui/Copyfrm.h"
 
+#include "gui_common/accessibility.h"
 #include "gui_common/blocking_call.h"
 #include "gui_common/text.h"
 #include "gui_common/window_fit.h"
@@ -41,6 +42,8 @@ TCopyForm::TCopyForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget*
 
     connect(dxButton2, &QPushButton::clicked, this, &TCopyForm::dxButton2Click);
     connect(dxButton1, &QPushButton::clicked, this, &TCopyForm::dxButton1Click);
+    dxButton2->setAccessibleName(tr("Continue"));
+    gui::NameControls(*this);
     gui::FitToScreen(*this, QSize(328, 83));
 }
 

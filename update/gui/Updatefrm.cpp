@@ -1,5 +1,6 @@
 #include "update/gui/Updatefrm.h"
 
+#include "gui_common/accessibility.h"
 #include "gui_common/blocking_call.h"
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -60,6 +62,9 @@ void FillGrid(QTableWidget& grid, const std::vector<GridRow>& rows) {
             auto* item = new QTableWidgetItem(gui::ToShownQString(rows[row][column]));
             if (column == 0 && IsMarkedUpType(rows[row][column])) {
                 item->setData(gui::kCellMarkupRole, true);
+                // A screen reader says the type, not its markup.
+                item->setData(Qt::AccessibleTextRole,
+                              item->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
             }
             grid.setItem(static_cast<int>(row) - 1, column, item);
         }
@@ -157,7 +162,9 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     UpdateSg->setWordWrap(true);
     UpdateSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     UpdateSg->setSelectionMode(QAbstractItemView::NoSelection);
-    UpdateSg->setFocusPolicy(Qt::NoFocus);
+    // Keys move through the list, so a screen reader reads it row by row.
+    UpdateSg->setFocusPolicy(Qt::StrongFocus);
+    UpdateSg->setTabKeyNavigation(false);
     UpdateSg->setItemDelegate(new gui::HtmlCellDelegate(UpdateSg));
 
     dxButton2 = new QPushButton(tr("Update"), this);
@@ -189,6 +196,10 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
 
     connect(dxButton2, &QPushButton::clicked, this, &TUpdateForm::dxButton2Click);
     connect(dxButton1, &QPushButton::clicked, this, &TUpdateForm::dxButton1Click);
+    ProgressBar->setAccessibleName(tr("Download progress"));
+    UpdateSg->setAccessibleName(tr("Available updates"));
+    gui::ExposeWindows();
+    gui::NameControls(*this);
     // The list scrolls when the screen is small: the window keeps to it.
     gui::FitToScreen(*this, QSize(580, 534));
 }
