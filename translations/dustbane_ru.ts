@@ -108,4 +108,11 @@
         <translation>Доля</translation>
     </message>
 </context>
+<context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+</context>
 </TS>

@@ -497,4 +497,11 @@
         <translation>Меньше</translation>
     </message>
 </context>
+<context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+</context>
 </TS>

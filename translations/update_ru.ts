@@ -127,5 +127,12 @@
 %2</translation>
     </message>
 </context>
+<context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+</context>
 </TS>
 
