@@ -443,8 +443,12 @@ void TMainForm::showServerTasks() {
             auto* item = new QTableWidgetItem(gui::ToQString(serverTasks_.text(column, row)));
             // The state and status texts are the program's own markup; the
             // project and its path come from server.lst and stay plain.
-            item->setData(gui::kCellMarkupRole,
-                          column == taskcol::kState || column == taskcol::kStatus);
+            const bool markup = column == taskcol::kState || column == taskcol::kStatus;
+            item->setData(gui::kCellMarkupRole, markup);
+            if (markup) {
+                // A screen reader says the words, not their markup.
+                item->setData(Qt::AccessibleTextRole, gui::PlainText(item->text()));
+            }
             if (const auto colour = serverTasks_.colour(column, row)) {
                 item->setBackground(QColor(colour->red, colour->green, colour->blue));
             }

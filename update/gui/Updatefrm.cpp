@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -63,8 +62,7 @@ void FillGrid(QTableWidget& grid, const std::vector<GridRow>& rows) {
             if (column == 0 && IsMarkedUpType(rows[row][column])) {
                 item->setData(gui::kCellMarkupRole, true);
                 // A screen reader says the type, not its markup.
-                item->setData(Qt::AccessibleTextRole,
-                              item->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+                item->setData(Qt::AccessibleTextRole, gui::PlainText(item->text()));
             }
             grid.setItem(static_cast<int>(row) - 1, column, item);
         }
