@@ -4,6 +4,7 @@
 
 #include "dustbane/gui/main_form.h"
 #include "dustbane/gui/percent_gauge.h"
+#include "gui_common/accessibility.h"
 #include "gui_common/user_dialogs.h"
 #include "support/test_support.h"
 #include "timekeep/core/rule_status.h"
@@ -45,6 +46,22 @@ QString CellName(QWidget& view, int row, int column) {
     }
     QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
     return cell != nullptr ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+}
+
+TEST(SpokenCaption, DropsAccessKeysAndPadding) {
+    const struct {
+        const char* caption;
+        const char* spoken;
+    } cases[] = {
+        {"     &Add        ", "Add"},
+        {"Save && close", "Save & close"},
+        {"Continue  >>", "Continue >>"},
+        {"&", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gui::SpokenCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.spoken))
+            << c.caption;
+    }
 }
 
 using SchedulerAccessible = timekeep::test::WindowTest;
