@@ -175,8 +175,8 @@ TEST_F(FormsTest, FileTextIsShownAsTextAndOnlyTheListsMarkingAsMarkup) {
     }
 }
 
-// The cell grows with the font rather than the font shrinking to the cell.
-TEST_F(FormsTest, NewVersionInBoldFitsOneLineOfItsCell) {
+// The cells grow with the font rather than the font shrinking to the cells.
+TEST_F(FormsTest, NewVersionInBoldAndADateFitOneLineOfTheirCells) {
     const QFont before = QApplication::font();
     const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
     for (const int points : {0, 14}) {
@@ -195,6 +195,11 @@ TEST_F(FormsTest, NewVersionInBoldFitsOneLineOfItsCell) {
         EXPECT_GE(height, 21);
         EXPECT_LE(size.width(), width) << points;
         EXPECT_LE(size.height(), height) << points;
+        const QSizeF date = gui::CellTextSize(QStringLiteral("31.12.2026"), false,
+                                              form.UpdateSg->font(), form.UpdateSg->columnWidth(1));
+        EXPECT_GE(form.UpdateSg->columnWidth(1), 107);
+        EXPECT_LE(date.width(), form.UpdateSg->columnWidth(1)) << points;
+        EXPECT_LE(date.height(), height) << points;
     }
 }
 

@@ -144,7 +144,10 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     UpdateSg->setHorizontalHeaderLabels({tr("Type"), tr("Date"), tr("Description")});
     const QSize typeCell = TypeCellSize(UpdateSg->font(), QSize(90, 21));
     UpdateSg->setColumnWidth(0, typeCell.width());
-    UpdateSg->setColumnWidth(1, 107);
+    // The list's dates are "dd.mm.yyyy": the column keeps one whole.
+    const QSizeF dateText =
+        gui::CellTextSize(QStringLiteral("00.00.0000"), false, UpdateSg->font(), QWIDGETSIZE_MAX);
+    UpdateSg->setColumnWidth(1, std::max(107, static_cast<int>(std::ceil(dateText.width())) + 1));
     UpdateSg->setColumnWidth(2, 357);
     UpdateSg->verticalHeader()->setVisible(false);
     UpdateSg->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
