@@ -97,6 +97,9 @@ TEST_F(SchedulerAccessible, EachRuleStatusIsSaidInWords) {
                                 "ended without finishing"};
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(CellName(*window.RulesSg, row, timekeep::col::kStatus), said[row]) << row;
+        // The hint says it too, for those who cannot tell the colours apart.
+        const QModelIndex status = window.RulesSg->model()->index(row, timekeep::col::kStatus);
+        EXPECT_TRUE(status.data(Qt::ToolTipRole).toString().startsWith(said[row])) << row;
     }
     EXPECT_EQ(CellName(*window.RulesSg, 0, timekeep::col::kProject), "started.vsq");
 }

@@ -79,12 +79,15 @@ QVariant RulesGridModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             // The status is a colour on screen; a screen reader says it.
             return column == col::kStatus ? statusWords(row) : QVariant();
-        case Qt::ToolTipRole:
-            if (gridHint) {
-                const QString hint = gridHint(row, column);
-                return hint.isEmpty() ? QVariant() : QVariant(hint);
+        case Qt::ToolTipRole: {
+            QString hint = gridHint ? gridHint(row, column) : QString();
+            // The colour's meaning in words, for those who cannot tell it.
+            if (const QVariant words = column == col::kStatus ? statusWords(row) : QVariant();
+                words.isValid()) {
+                hint = hint.isEmpty() ? words.toString() : words.toString() + '\n' + hint;
             }
-            return {};
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
         default:
             return {};
     }
