@@ -3,6 +3,7 @@
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 namespace quorvane::gui {
@@ -13,7 +14,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         SystemDialogs().showError(activeWindow(), ToQString(error.what()));
     } catch (...) {
-        SystemDialogs().showError(activeWindow(), QStringLiteral("Unknown error"));
+        SystemDialogs().showError(
+            activeWindow(), QCoreApplication::translate("GuardedApplication", "Unknown error"));
     }
     return false;
 }

@@ -72,6 +72,10 @@ void LayOut(CellDocument& document, const QFont& font, int width) {
 
 }  // namespace
 
+QString PlainText(const QString& markup) {
+    return CellDocument(markup, true).toPlainText().simplified();
+}
+
 QSizeF CellTextSize(const QString& text, bool markup, const QFont& font, int width) {
     CellDocument document(text, markup);
     LayOut(document, font, width);

@@ -26,6 +26,9 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 };
 
+// The words of a marked-up cell, as a screen reader should say them.
+QString PlainText(const QString& markup);
+
 // The cell's text laid out as the delegate draws it in a cell of this width:
 // the width its widest line needs and its height, margins included.
 QSizeF CellTextSize(const QString& text, bool markup, const QFont& font, int width);

@@ -4,6 +4,22 @@
 <context>
     <name>quorvane::dustbane::TMainForm</name>
     <message>
+        <source>Progress</source>
+        <translation>Ход работы</translation>
+    </message>
+    <message>
+        <source>Each folder&apos;s share</source>
+        <translation>Доля каждой папки</translation>
+    </message>
+    <message>
+        <source>Files a sweep would delete</source>
+        <translation>Файлы, которые будут удалены</translation>
+    </message>
+    <message>
+        <source>%1Mb</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
         <source>Quorvane files cleaner</source>
         <translation>Очистка файлов Quorvane</translation>
     </message>
@@ -90,6 +106,13 @@
     <message>
         <source>Share</source>
         <translation>Доля</translation>
+    </message>
+</context>
+<context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
     </message>
 </context>
 </TS>

@@ -124,6 +124,30 @@
 <context>
     <name>quorvane::timekeep::TMainForm</name>
     <message>
+        <source>Rules</source>
+        <translation>Правила</translation>
+    </message>
+    <message>
+        <source>Server tasks</source>
+        <translation>Серверные задания</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Журнал</translation>
+    </message>
+    <message>
+        <source>Scanned projects:</source>
+        <translation>Выполненные проекты:</translation>
+    </message>
+    <message>
+        <source>Waiting projects:</source>
+        <translation>Ожидающие проекты:</translation>
+    </message>
+    <message>
+        <source>Ended without finishing:</source>
+        <translation>Завершились, не закончив:</translation>
+    </message>
+    <message>
         <source>The scheduler runs as administrator; it starts the modules with your own rights, so their reports go where your other runs find them.</source>
         <translation>Планировщик запущен от имени администратора; модули он запускает с вашими обычными правами, поэтому их отчёты попадают туда, где их найдут другие ваши запуски.</translation>
     </message>
@@ -385,6 +409,150 @@
     <message>
         <source>The server requires a log-in</source>
         <translation>Сервер требует входа</translation>
+    </message>
+</context>
+<context>
+    <name>RuleTexts</name>
+    <message>
+        <source>Daily</source>
+        <translation>Ежедневно</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Еженедельно</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Ежемесячно</translation>
+    </message>
+    <message>
+        <source>Day multiple</source>
+        <translation>Кратно дням</translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation>Ежегодно</translation>
+    </message>
+    <message>
+        <source>On demand</source>
+        <translation>По запросу</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Понедельник</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Вторник</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Среда</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Четверг</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Пятница</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Суббота</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Воскресенье</translation>
+    </message>
+    <message>
+        <source>January</source>
+        <translation>Январь</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>Февраль</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>Март</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>Апрель</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>Май</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>Июнь</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>Июль</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>Август</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>Сентябрь</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>Октябрь</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>Ноябрь</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>Декабрь</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::timekeep::RulesGridModel</name>
+    <message>
+        <source>started</source>
+        <translation>запущен</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>ожидает</translation>
+    </message>
+    <message>
+        <source>ended without finishing</source>
+        <translation>завершился, не закончив</translation>
+    </message>
+    <message>
+        <source>not due today</source>
+        <translation>не сегодня</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>выключен</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::timekeep::UpDown</name>
+    <message>
+        <source>Up</source>
+        <translation>Больше</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Меньше</translation>
+    </message>
+</context>
+<context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>quorvane::update::TCopyForm</name>
     <message>
+        <source>Continue</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
         <source>Completing database update</source>
         <translation>Завершение обновления базы данных</translation>
     </message>
@@ -38,6 +42,14 @@
 </context>
 <context>
     <name>quorvane::update::TUpdateForm</name>
+    <message>
+        <source>Download progress</source>
+        <translation>Ход загрузки</translation>
+    </message>
+    <message>
+        <source>Available updates</source>
+        <translation>Доступные обновления</translation>
+    </message>
     <message>
         <source>Database update - new data available</source>
         <translation>Обновление базы данных - доступны новые данные</translation>
@@ -145,6 +157,13 @@
     <message>
         <source>about %1 min left</source>
         <translation>осталось около %1 мин</translation>
+    </message>
+</context>
+<context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
     </message>
 </context>
 </TS>

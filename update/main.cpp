@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     try {
         return QApplication::exec();
     } catch (const std::exception& error) {
-        quorvane::gui::SystemDialogs().showError(nullptr, quorvane::gui::ToQString(error.what()));
+        quorvane::gui::SystemDialogs().showError(&mainForm, quorvane::gui::ToQString(error.what()));
         return 1;
     }
 }

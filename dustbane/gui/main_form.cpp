@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <atomic>
 #include <exception>
 #include <filesystem>
@@ -19,34 +20,32 @@
 #include "dustbane/core/sweep.h"
 #include "dustbane/gui/percent_gauge.h"
 #include "dustbane/gui/preview_model.h"
+#include "gui_common/accessibility.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
+#include "gui_common/window_fit.h"
 
 namespace quorvane::dustbane {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry,
-                  Qt::Alignment alignment) {
+QLabel* MakeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QIcon& picture,
-                        const QRect& geometry) {
-    auto* button = new QPushButton(picture, caption, parent);
-    button->setGeometry(geometry);
-    return button;
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QIcon& picture) {
+    return new QPushButton(picture, caption, parent);
 }
 
+// The window's sizes at 96 DPI and the default font; both grow with them.
 constexpr QSize kOwnSize(304, 165);
 // Room for the preview's tables below the window's own controls; wider, as
 // they show full names.
 constexpr QSize kPreviewSize(600, 470);
-constexpr int kSharesTop = 165;
 constexpr int kSharesHeight = 110;
+constexpr int kMargin = 8;
 
 QTableView* MakeTable(QWidget* parent, QAbstractItemModel* model) {
     auto* table = new QTableView(parent);
@@ -73,26 +72,25 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
       dialogs_(dialogs),
       refreshInterval_(refreshInterval) {
     setWindowTitle(tr("Quorvane files cleaner"));
-    setFixedSize(kOwnSize);
 
     Label1 = MakeLabel(this,
                        tr("This tool will delete all unnecessary and outdated Quorvane "
                           "files. Please close all the modules before continue"),
-                       QRect(8, 8, 288, 44), Qt::AlignLeft);
+                       Qt::AlignLeft);
     Label1->setWordWrap(true);
 
     ProgressBar = new PercentGauge(this);
-    ProgressBar->setGeometry(0, 60, 304, 20);
+    ProgressBar->setFixedHeight(20);
     ProgressBar->setForeColor(QColor(0, 64, 128));  // 8404992
 
-    Label3 = MakeLabel(this, tr("Total files:"), QRect(8, 86, 64, 18), Qt::AlignLeft);
-    FilesLb = MakeLabel(this, QString(), QRect(72, 86, 72, 18), Qt::AlignHCenter);
-    Label4 = MakeLabel(this, tr("Disk space:"), QRect(148, 86, 72, 18), Qt::AlignRight);
-    DiskLb = MakeLabel(this, QString(), QRect(224, 86, 72, 18), Qt::AlignHCenter);
-    Label5 = MakeLabel(this, tr("Not deleted:"), QRect(8, 104, 80, 18), Qt::AlignLeft);
-    LeftLb = MakeLabel(this, QString(), QRect(88, 104, 48, 18), Qt::AlignHCenter);
-    Label6 = MakeLabel(this, tr("Not read:"), QRect(136, 104, 84, 18), Qt::AlignRight);
-    UnreadLb = MakeLabel(this, QString(), QRect(224, 104, 72, 18), Qt::AlignHCenter);
+    Label3 = MakeLabel(this, tr("Total files:"), Qt::AlignLeft);
+    FilesLb = MakeLabel(this, QString(), Qt::AlignHCenter);
+    Label4 = MakeLabel(this, tr("Disk space:"), Qt::AlignRight);
+    DiskLb = MakeLabel(this, QString(), Qt::AlignHCenter);
+    Label5 = MakeLabel(this, tr("Not deleted:"), Qt::AlignLeft);
+    LeftLb = MakeLabel(this, QString(), Qt::AlignHCenter);
+    Label6 = MakeLabel(this, tr("Not read:"), Qt::AlignRight);
+    UnreadLb = MakeLabel(this, QString(), Qt::AlignHCenter);
     const QString leftTip =
         tr("Items found but not deleted (in use, read-only, or changed "
            "during the sweep); they stay in the lists");
@@ -108,31 +106,65 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
         label->hide();
     }
 
-    // Four buttons in the window's width: the blanks around Start and Stop
-    // may run under the edges, the words and pictures stay whole.
-    StartBtn = MakeButton(this, tr("  Start   "), style()->standardIcon(QStyle::SP_MediaPlay),
-                          QRect(8, 124, 70, 31));
-    PreviewBtn = MakeButton(this, tr("Preview"), QIcon(), QRect(80, 124, 80, 31));
+    StartBtn = MakeButton(this, tr("  Start   "), style()->standardIcon(QStyle::SP_MediaPlay));
+    PreviewBtn = MakeButton(this, tr("Preview"), QIcon());
     PreviewBtn->setToolTip(
         tr("Find what Start would delete, and list it, largest first; nothing is deleted"));
-    StopBtn = MakeButton(this, tr(" Stop     "), style()->standardIcon(QStyle::SP_MediaStop),
-                         QRect(162, 124, 70, 31));
-    CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(234, 124, 62, 31));
+    StopBtn = MakeButton(this, tr(" Stop     "), style()->standardIcon(QStyle::SP_MediaStop));
+    CloseBtn = MakeButton(this, tr("Close"), QIcon());
     StopBtn->setEnabled(false);
 
     filesModel_ = new PreviewFilesModel(this);
     sharesModel_ = new FolderSharesModel(this);
     SharesLv = MakeTable(this, sharesModel_);
+    SharesLv->setMinimumHeight(kSharesHeight / 2);
     PreviewLv = MakeTable(this, filesModel_);
+
+    auto* counts = new QGridLayout;
+    counts->setColumnStretch(1, 1);
+    counts->setColumnStretch(3, 1);
+    const std::pair<QLabel*, QLabel*> pairs[] = {
+        {Label3, FilesLb}, {Label4, DiskLb}, {Label5, LeftLb}, {Label6, UnreadLb}};
+    for (int i = 0; i < 4; ++i) {
+        counts->addWidget(pairs[i].first, i / 2, (i % 2) * 2);
+        counts->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {StartBtn, PreviewBtn, StopBtn, CloseBtn}) {
+        buttons->addWidget(button);
+    }
+    auto* inner = [] {
+        auto* box = new QVBoxLayout;
+        box->setContentsMargins(kMargin, 0, kMargin, 0);
+        return box;
+    }();
+    inner->addLayout(counts);
+    inner->addStretch();
+    inner->addLayout(buttons);
+    inner->addWidget(SharesLv, 1);
+    inner->addWidget(PreviewLv, 3);
+
+    // The gauge runs the window's full width; the rest keeps a margin.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, kMargin, 0, kMargin);
+    auto* top = new QVBoxLayout;
+    top->setContentsMargins(kMargin, 0, kMargin, 0);
+    top->addWidget(Label1);
+    layout->addLayout(top);
+    layout->addWidget(ProgressBar);
+    layout->addLayout(inner, 1);
 
     connect(StartBtn, &QPushButton::clicked, this, &TMainForm::StartBtnClick);
     connect(PreviewBtn, &QPushButton::clicked, this, &TMainForm::PreviewBtnClick);
     connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    ProgressBar->setAccessibleName(tr("Progress"));
+    SharesLv->setAccessibleName(tr("Each folder's share"));
+    PreviewLv->setAccessibleName(tr("Files a sweep would delete"));
+    gui::ExposeWindows();
+    gui::NameControls(*this);
+    gui::FitToScreen(*this, kOwnSize);
 }
 
 TMainForm::~TMainForm() = default;
@@ -273,22 +305,18 @@ void TMainForm::ShowPreview(std::shared_ptr<const SweepPreview> preview) {
     const bool shown = preview != nullptr;
     filesModel_->setPreview(preview);
     sharesModel_->setPreview(std::move(preview));
-    const QSize size = shown ? kPreviewSize : kOwnSize;
-    setFixedSize(size);
-    ProgressBar->setGeometry(0, 60, size.width(), 20);
     if (shown) {
-        const int inner = size.width() - 16;
-        SharesLv->setGeometry(8, kSharesTop, inner, kSharesHeight);
-        const int filesTop = kSharesTop + kSharesHeight + 6;
-        PreviewLv->setGeometry(8, filesTop, inner, size.height() - filesTop - 8);
-        const int numbers = 90;
-        SharesLv->setColumnWidth(FolderSharesModel::FilesColumn, numbers - 20);
+        const int numbers = fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
+        SharesLv->setColumnWidth(FolderSharesModel::FilesColumn, numbers * 3 / 4);
         SharesLv->setColumnWidth(FolderSharesModel::SizeColumn, numbers);
-        SharesLv->setColumnWidth(FolderSharesModel::ShareColumn, numbers - 30);
+        SharesLv->setColumnWidth(FolderSharesModel::ShareColumn, numbers * 2 / 3);
         PreviewLv->setColumnWidth(PreviewFilesModel::SizeColumn, numbers);
     }
     SharesLv->setVisible(shown);
     PreviewLv->setVisible(shown);
+    // The window grows for the lists, never past the screen: they scroll.
+    setMinimumSize(0, 0);
+    gui::FitToScreen(*this, shown ? kPreviewSize : kOwnSize);
 }
 
 void TMainForm::SetRunning(bool running) {
@@ -305,7 +333,8 @@ void TMainForm::ShowCounts(std::uint64_t fileCount, std::uint64_t totalSize) {
         this,
         [this, fileCount, totalSize] {
             FilesLb->setText(QString::number(fileCount));
-            DiskLb->setText(gui::ToQString(SizeText(totalSize)));
+            // Whole megabytes, as the suite counts them, in the user's words.
+            DiskLb->setText(tr("%1Mb").arg(totalSize / 1048576));
         },
         Qt::QueuedConnection);
 }

@@ -8,6 +8,8 @@
 #include "update/gui/gauge_text.h"
 #include "updater_fixture.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -205,13 +207,32 @@ TEST_F(FormsTest, FileTextIsShownAsTextAndOnlyTheListsMarkingAsMarkup) {
     }
 }
 
-TEST_F(FormsTest, NewVersionInBoldFitsOneLineOfItsCell) {
-    const QSizeF size = gui::CellTextSize(QString::fromStdString(MarkUpType("NEW VERSION")), true,
-                                          form_.UpdateSg->font(), form_.UpdateSg->columnWidth(0));
-    EXPECT_EQ(form_.UpdateSg->columnWidth(0), 90);
-    EXPECT_EQ(form_.UpdateSg->verticalHeader()->defaultSectionSize(), 21);
-    EXPECT_LE(size.width(), 90);
-    EXPECT_LE(size.height(), 21);
+// The cells grow with the font rather than the font shrinking to the cells.
+TEST_F(FormsTest, NewVersionInBoldAndADateFitOneLineOfTheirCells) {
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    for (const int points : {0, 14}) {
+        QFont font = before;
+        if (points > 0) {
+            font.setPointSize(points);
+        }
+        QApplication::setFont(font);
+        TUpdateForm form(session_, dialogs_);
+        const int width = form.UpdateSg->columnWidth(0);
+        const int height = form.UpdateSg->verticalHeader()->defaultSectionSize();
+        const QSizeF size = gui::CellTextSize(QString::fromStdString(MarkUpType("NEW VERSION")),
+                                              true, form.UpdateSg->font(), width);
+        EXPECT_EQ(QFontInfo(form.UpdateSg->font()).pointSize(), QFontInfo(font).pointSize());
+        EXPECT_GE(width, 90);
+        EXPECT_GE(height, 21);
+        EXPECT_LE(size.width(), width) << points;
+        EXPECT_LE(size.height(), height) << points;
+        const QSizeF date = gui::CellTextSize(QStringLiteral("31.12.2026"), false,
+                                              form.UpdateSg->font(), form.UpdateSg->columnWidth(1));
+        EXPECT_GE(form.UpdateSg->columnWidth(1), 107);
+        EXPECT_LE(date.width(), form.UpdateSg->columnWidth(1)) << points;
+        EXPECT_LE(date.height(), height) << points;
+    }
 }
 
 TEST(CellDocument, RendersTheListMarkupAsRedBoldItalicAndRedBold) {

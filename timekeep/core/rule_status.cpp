@@ -78,7 +78,7 @@ void UpdateRuleStatus(RulesTable& table, const KindNames& kinds, const LocalDate
     }
 }
 
-std::string TrayHint(const RulesTable& table) {
+std::string TrayHint(const RulesTable& table, const TrayHeadings& headings) {
     const int end = table.firstEmptyProjectRow();
     auto listOf = [&](const Rgb& colour) {
         std::string list;
@@ -89,10 +89,10 @@ std::string TrayHint(const RulesTable& table) {
         }
         return list;
     };
-    std::string hint = "Scanned projects:\n" + listOf(kScannedColour) + "\nWaiting projects:\n" +
-                       listOf(kWaitingColour);
+    std::string hint = headings.scanned + "\n" + listOf(kScannedColour) + "\n" + headings.waiting +
+                       "\n" + listOf(kWaitingColour);
     if (const std::string ended = listOf(kEndedColour); !ended.empty()) {
-        hint += "\nEnded without finishing:\n" + ended;
+        hint += "\n" + headings.ended + "\n" + ended;
     }
     return hint;
 }

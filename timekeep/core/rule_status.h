@@ -41,10 +41,17 @@ std::optional<RuleStatus> StatusOf(const CurrentRule& rule, bool enabled,
 void UpdateRuleStatus(RulesTable& table, const KindNames& kinds, const LocalDateTime& today,
                       bool onDemandRequested, const StatusExtras& extras = {});
 
+// The hint's headings, in the interface's language (code page 1251).
+struct TrayHeadings {
+    std::string scanned = "Scanned projects:";
+    std::string waiting = "Waiting projects:";
+    std::string ended = "Ended without finishing:";
+};
+
 // "Scanned projects:\n" + each green rule's project + "\n", then
 // "\nWaiting projects:\n" + each yellow rule's project + "\n"; then, only
 // when a rule is marked ended, "\nEnded without finishing:\n" + each such
 // rule's project + "\n".
-std::string TrayHint(const RulesTable& table);
+std::string TrayHint(const RulesTable& table, const TrayHeadings& headings = {});
 
 }  // namespace quorvane::timekeep

@@ -1,8 +1,10 @@
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/mainfrm_shared.h"
 
+#include "gui_common/accessibility.h"
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
+#include "gui_common/window_fit.h"
 #include "platform/folders.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
@@ -57,6 +59,11 @@ constexpr int kPollMs = 30000;
 constexpr int kMinimumColumnWidth = 10;
 const char* const kRussianAdd = "Добавить";
 
+// A column is never narrower than its header's text.
+int HeaderNeed(const QHeaderView& header, int column) {
+    return std::max(kMinimumColumnWidth, header.sectionSizeHint(column));
+}
+
 std::string LocaleShortDate(const LocalDate& day) {
     return gui::FromQString(
         QLocale().toString(QDate(day.year, day.month, day.day), QLocale::ShortFormat));
@@ -77,8 +84,8 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     env_.files = env.files.newRun();
     setWindowTitle(tr("Time scheduler"));
     setWindowIcon(SchedulerIcon());
-    setMinimumSize(790, 566);
     buildControls();
+    gui::FitToScreen(*this, kDesignedSize);
     FormCreate();
     SettingsForm = new TSettingsForm(settings_, env_, this);
     SettingsForm->onMainWindowBox = [this](SchedulerSettings::Box box, bool checked) {
@@ -88,6 +95,10 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     };
     buildTray();
     buildTimers();
+    RulesSg->setAccessibleName(tr("Rules"));
+    ServerSg->setAccessibleName(tr("Server tasks"));
+    LogMemo->setAccessibleName(tr("Log"));
+    gui::NameControls(*this);
 }
 
 // The widgets outlive the members they show, so they are parted from them
@@ -214,10 +225,12 @@ void TMainForm::buildControls() {
         buttons->addWidget(button);
     }
     buttons->addStretch();
-    auto* serverBoxes = new QHBoxLayout;
+    // One above the other: side by side, the long Russian captions would
+    // make the window wider than a small screen at a large scale.
+    auto* serverBoxes = new QVBoxLayout;
+    serverBoxes->setSpacing(0);
     serverBoxes->addWidget(ServerChk);
     serverBoxes->addWidget(GetChk);
-    serverBoxes->addStretch();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(dxButton2);
     bottom->addStretch();
@@ -443,8 +456,12 @@ void TMainForm::showServerTasks() {
             auto* item = new QTableWidgetItem(gui::ToQString(serverTasks_.text(column, row)));
             // The state and status texts are the program's own markup; the
             // project and its path come from server.lst and stay plain.
-            item->setData(gui::kCellMarkupRole,
-                          column == taskcol::kState || column == taskcol::kStatus);
+            const bool markup = column == taskcol::kState || column == taskcol::kStatus;
+            item->setData(gui::kCellMarkupRole, markup);
+            if (markup) {
+                // A screen reader says the words, not their markup.
+                item->setData(Qt::AccessibleTextRole, gui::PlainText(item->text()));
+            }
             if (const auto colour = serverTasks_.colour(column, row)) {
                 item->setBackground(QColor(colour->red, colour->green, colour->blue));
             }
@@ -520,8 +537,8 @@ void TMainForm::SgTimerTimer() {
     const int half = (RulesSg->viewport()->width() - used) / 2;
     if (half != 0) {
         for (int column : {col::kProject, col::kPath}) {
-            rules_.setColumnWidth(column,
-                                  std::max(kMinimumColumnWidth, rules_.columnWidth(column) + half));
+            rules_.setColumnWidth(column, std::max(HeaderNeed(*RulesSg->horizontalHeader(), column),
+                                                   rules_.columnWidth(column) + half));
         }
         applyColumnWidths();
     }
@@ -541,8 +558,9 @@ void TMainForm::SgTimerTimer() {
 void TMainForm::applyColumnWidths() {
     QHeaderView* header = RulesSg->horizontalHeader();
     for (int column = 0; column < rules_.columnCount(); ++column) {
-        const int width = rules_.columnWidth(column);
-        RulesSg->setColumnHidden(column, width <= 0);
+        const int stored = rules_.columnWidth(column);
+        RulesSg->setColumnHidden(column, stored <= 0);
+        const int width = stored <= 0 ? stored : std::max(stored, HeaderNeed(*header, column));
         if (width > 0 && header->sectionSize(column) != width) {
             header->resizeSection(column, width);
         }

@@ -1,6 +1,7 @@
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/mainfrm_shared.h"
 
+#include "gui_common/window_fit.h"
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/settingsfrm.h"
 
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace quorvane::timekeep {
 namespace {
@@ -26,12 +28,14 @@ void TMainForm::FormShow() {
         ServerChk->hide();
         GetChk->hide();
         ServerSg->hide();
-        RulesSg->setMinimumHeight(365);
+        // As high as the screen leaves room for; beyond that the grid scrolls.
+        const int others = minimumSizeHint().height() - RulesSg->minimumSizeHint().height();
+        RulesSg->setMinimumHeight(std::clamp(gui::ScreenRoom(*this).height() - others,
+                                             RulesSg->minimumSizeHint().height(),
+                                             kGridHeightWithoutServer));
     }
     shownOnce_ = true;
-    if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    gui::FitToScreen(*this, kDesignedSize);
 
     // The boxes below may stay open for minutes while timers run, and a tick
     // saves the log, settings.set and the rules: so the tick waits, and the

@@ -1,6 +1,7 @@
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/mainfrm_shared.h"
 
+#include "gui_common/text.h"
 #include "timekeep/gui/next_run_text.h"
 
 #include <QLabel>
@@ -18,9 +19,11 @@ void TMainForm::StatusTimerTimer() {
     } catch (const std::exception&) {
         // The next second tries again.
     }
-    // The headings are the hint's fixed text, in every interface language;
-    // the soonest run comes first, where a short notification area keeps it.
-    const QString hint = gui::ToQString(TrayHint(rules_));
+    // The soonest run comes first, where a short notification area keeps it.
+    const TrayHeadings headings{gui::FromQString(tr("Scanned projects:")),
+                                gui::FromQString(tr("Waiting projects:")),
+                                gui::FromQString(tr("Ended without finishing:"))};
+    const QString hint = gui::ToQString(TrayHint(rules_, headings));
     Tray->setToolTip(next.isEmpty() ? hint : next + QStringLiteral("\n\n") + hint);
     showNextRun();
 }

@@ -1,6 +1,7 @@
 #include "timekeep/gui/rules_grid_delegate.h"
 
 #include "gui_common/text.h"
+#include "timekeep/gui/rule_texts.h"
 #include "timekeep/gui/rules_grid_model.h"
 
 #include <QComboBox>
@@ -33,7 +34,10 @@ QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     auto* combo = new QComboBox(parent);
     combo->setEditable(false);  // only the list's items can be chosen
-    combo->addItems(wanted.items);
+    // Each item shows in the user's language and carries the file's text.
+    for (const QString& item : wanted.items) {
+        combo->addItem(ShownRuleText(item), item);
+    }
     auto* self = const_cast<RulesGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo](int) {
         combo->setProperty(kPicked, true);
@@ -53,7 +57,7 @@ void RulesGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         return;
     }
     // The list opens on the cell's text, or on its first item.
-    const int item = combo->findText(index.data(Qt::EditRole).toString(), Qt::MatchExactly);
+    const int item = combo->findData(index.data(Qt::EditRole).toString());
     combo->setCurrentIndex(item >= 0 ? item : 0);
 }
 
@@ -74,7 +78,7 @@ void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     }
     if (comboChange) {
         comboChange(index.column(), RulesGridModel::tableRow(index), combo->currentIndex(),
-                    combo->currentText());
+                    combo->currentData().toString());
     }
 }
 

@@ -1,6 +1,8 @@
 #include "timekeep/gui/rules_grid_model.h"
 
 #include "gui_common/text.h"
+#include "timekeep/core/rule_status.h"
+#include "timekeep/gui/rule_texts.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -55,6 +57,9 @@ QVariant RulesGridModel::data(const QModelIndex& index, int role) const {
     const int row = tableRow(index);
     switch (role) {
         case Qt::DisplayRole:
+            if (column == col::kType || column == col::kDayOfWeek || column == col::kMonth) {
+                return ShownRuleText(gui::ToShownQString(table_.text(column, row)));
+            }
             // Laid out on every repaint; a huge cell must not hold up the window.
             return gui::ToShownQString(table_.text(column, row));
         case Qt::EditRole:
@@ -71,15 +76,44 @@ QVariant RulesGridModel::data(const QModelIndex& index, int role) const {
                 return QColor(colour->red, colour->green, colour->blue);
             }
             return {};
-        case Qt::ToolTipRole:
-            if (gridHint) {
-                const QString hint = gridHint(row, column);
-                return hint.isEmpty() ? QVariant() : QVariant(hint);
+        case Qt::AccessibleTextRole:
+            // The status is a colour on screen; a screen reader says it.
+            return column == col::kStatus ? statusWords(row) : QVariant();
+        case Qt::ToolTipRole: {
+            QString hint = gridHint ? gridHint(row, column) : QString();
+            // The colour's meaning in words, for those who cannot tell it.
+            if (const QVariant words = column == col::kStatus ? statusWords(row) : QVariant();
+                words.isValid()) {
+                hint = hint.isEmpty() ? words.toString() : words.toString() + '\n' + hint;
             }
-            return {};
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
         default:
             return {};
     }
+}
+
+QVariant RulesGridModel::statusWords(int row) const {
+    if (row >= table_.firstEmptyProjectRow()) {
+        return {};
+    }
+    const auto colour = table_.colour(col::kStatus, row);
+    if (!colour) {
+        return {};
+    }
+    if (*colour == kScannedColour) {
+        return tr("started");
+    }
+    if (*colour == kWaitingColour) {
+        return tr("waiting");
+    }
+    if (*colour == kEndedColour) {
+        return tr("ended without finishing");
+    }
+    if (*colour == kIdleColour) {
+        return table_.ruleEnabled(row) ? tr("not due today") : tr("switched off");
+    }
+    return {};
 }
 
 QVariant RulesGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -36,6 +36,7 @@ public:
 
 private:
     void tableChanged(RulesTable::Change change);
+    QVariant statusWords(int row) const;
 
     RulesTable& table_;
 };

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -46,6 +47,7 @@ TSettingsForm::TSettingsForm(SchedulerSettings& settings, const TimekeepEnvironm
     EmailChkClick();
     PauseChkClick();
     DirectoryChkClick();
+    nameFields();
 }
 
 void TSettingsForm::buildControls() {
@@ -110,7 +112,11 @@ void TSettingsForm::buildControls() {
     buttons->addWidget(OkBtn);
     buttons->addWidget(dxButton2);
 
-    auto* layout = new QVBoxLayout(this);
+    // The settings scroll, OK and Cancel stay in reach: at a large scale or
+    // font the dialog would be taller than the screen.
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EmailChk);
     layout->addWidget(MailGr);
     layout->addWidget(SecureChk);
@@ -120,8 +126,16 @@ void TSettingsForm::buildControls() {
     layout->addWidget(DirectoryChk);
     layout->addLayout(directory);
     layout->addWidget(UnattendedGr);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addStretch();
+    Scroller = new QScrollArea(this);
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setWidgetResizable(true);
+    Scroller->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the fields
+    Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Scroller->setWidget(page);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Scroller, 1);
+    outer->addLayout(buttons);
 
     // Escape closes the dialog from any control, before the control sees it.
     for (QWidget* child : findChildren<QWidget*>()) {

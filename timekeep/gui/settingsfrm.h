@@ -15,6 +15,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace quorvane::timekeep {
 
@@ -93,13 +94,17 @@ public:
     QPushButton* dxButton3;
     QPushButton* OkBtn;
     QPushButton* dxButton2;
+    QScrollArea* Scroller;  // holds every control above OK and Cancel
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    void fitToScreen();
+    void nameFields();
     void buildSecureControls();
     void connectSecureControls();
     void syncSecureControls();

@@ -74,9 +74,10 @@ void TSettingsForm::connectSecureControls() {
 
 void TSettingsForm::syncSecureControls() {
     const SecureMailSettings& secure = settings_.secureMail;
-    const QSignalBlocker blockers[] = {QSignalBlocker(SecureChk),      QSignalBlocker(SecurityCb),
-                                       QSignalBlocker(PortEdt),        QSignalBlocker(SecureLoginChk),
-                                       QSignalBlocker(SecureUserEdt),  QSignalBlocker(SecurePasswordEdt)};
+    const QSignalBlocker blockers[] = {
+        QSignalBlocker(SecureChk),     QSignalBlocker(SecurityCb),
+        QSignalBlocker(PortEdt),       QSignalBlocker(SecureLoginChk),
+        QSignalBlocker(SecureUserEdt), QSignalBlocker(SecurePasswordEdt)};
     SecureChk->setChecked(secure.enabled);
     SecurityCb->setCurrentIndex(static_cast<int>(secure.security));
     PortEdt->setText(secure.port > 0 ? QString::number(secure.port) : QString());

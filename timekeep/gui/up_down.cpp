@@ -16,6 +16,8 @@ UpDown::UpDown(QWidget* parent)
         button->setFixedSize(18, 11);
         layout->addWidget(button);
     }
+    up_->setAccessibleName(tr("Up"));
+    down_->setAccessibleName(tr("Down"));
     connect(up_, &QToolButton::clicked, this, [this] { emit stepped(1); });
     connect(down_, &QToolButton::clicked, this, [this] { emit stepped(-1); });
 }

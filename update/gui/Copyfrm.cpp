@@ -1,7 +1,9 @@
 #include "update/gui/Copyfrm.h"
 
+#include "gui_common/accessibility.h"
 #include "gui_common/blocking_call.h"
 #include "gui_common/text.h"
+#include "gui_common/window_fit.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "shared/codepage1251.h"
@@ -22,7 +24,6 @@ TCopyForm::TCopyForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget*
     setWindowTitle(tr("Completing database update"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(328, 83);
 
     Label1 = new QLabel(
         tr("Please check that all Quorvane modules are closed and press \"Continue\""), this);
@@ -41,6 +42,9 @@ TCopyForm::TCopyForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget*
 
     connect(dxButton2, &QPushButton::clicked, this, &TCopyForm::dxButton2Click);
     connect(dxButton1, &QPushButton::clicked, this, &TCopyForm::dxButton1Click);
+    dxButton2->setAccessibleName(tr("Continue"));
+    gui::NameControls(*this);
+    gui::FitToScreen(*this, QSize(328, 83));
 }
 
 void TCopyForm::dxButton2Click() {

@@ -1,8 +1,10 @@
 #include "update/gui/Updatefrm.h"
 
+#include "gui_common/accessibility.h"
 #include "gui_common/blocking_call.h"
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
+#include "gui_common/window_fit.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
@@ -18,21 +20,20 @@
 #include "update/gui/gauge_text.h"
 
 #include <QCloseEvent>
-#include <QFontInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace quorvane::update {
@@ -67,28 +68,21 @@ void FillGrid(QTableWidget& grid, const std::vector<GridRow>& rows) {
             auto* item = new QTableWidgetItem(gui::ToShownQString(rows[row][column]));
             if (column == 0 && IsMarkedUpType(rows[row][column])) {
                 item->setData(gui::kCellMarkupRole, true);
+                // A screen reader says the type, not its markup.
+                item->setData(Qt::AccessibleTextRole, gui::PlainText(item->text()));
             }
             grid.setItem(static_cast<int>(row) - 1, column, item);
         }
     }
 }
 
-// The grid's font is shrunk, where needed, until the longest marked type,
-// in bold, fits its 90-pixel column on one line of a 21-pixel row.
-QFont FittingGridFont(QFont font, int columnWidth, int rowHeight) {
+// The type column and the rows are as designed at the default font and grow
+// with a larger one, so the longest marked type, in bold, keeps to one line.
+QSize TypeCellSize(const QFont& font, QSize designed) {
     const QString widest = gui::ToQString(MarkUpType("NEW VERSION"));
-    constexpr int kSmallestPixels = 8;
-    if (font.pixelSize() <= 0) {
-        font.setPixelSize(QFontInfo(font).pixelSize());
-    }
-    while (font.pixelSize() > kSmallestPixels) {
-        const QSizeF size = gui::CellTextSize(widest, true, font, columnWidth);
-        if (size.width() <= columnWidth && size.height() <= rowHeight) {
-            break;
-        }
-        font.setPixelSize(font.pixelSize() - 1);
-    }
-    return font;
+    const QSizeF needed = gui::CellTextSize(widest, true, font, QWIDGETSIZE_MAX);
+    return designed.expandedTo(QSize(static_cast<int>(std::ceil(needed.width())) + 1,
+                                     static_cast<int>(std::ceil(needed.height())) + 1));
 }
 
 }  // namespace
@@ -125,10 +119,6 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
       session_(session),
       dialogs_(dialogs) {
     setWindowTitle(tr("Database update - new data available"));
-    setFixedSize(580, 534);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setRange(0, 100);
@@ -171,18 +161,30 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
 
     UpdateSg = new QTableWidget(static_cast<int>(kInitialRowCount) - 1, 3, this);
     UpdateSg->setHorizontalHeaderLabels({tr("Type"), tr("Date"), tr("Description")});
-    UpdateSg->setFont(FittingGridFont(UpdateSg->font(), 90, 21));
-    UpdateSg->setColumnWidth(0, 90);
-    UpdateSg->setColumnWidth(1, 107);
+    const QSize typeCell = TypeCellSize(UpdateSg->font(), QSize(90, 21));
+    UpdateSg->setColumnWidth(0, typeCell.width());
+    // The list's dates are "dd.mm.yyyy": the column keeps one whole.
+    const QSizeF dateText =
+        gui::CellTextSize(QStringLiteral("00.00.0000"), false, UpdateSg->font(), QWIDGETSIZE_MAX);
+    UpdateSg->setColumnWidth(1, std::max(107, static_cast<int>(std::ceil(dateText.width())) + 1));
     UpdateSg->setColumnWidth(2, 357);
     UpdateSg->verticalHeader()->setVisible(false);
     UpdateSg->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    UpdateSg->verticalHeader()->setDefaultSectionSize(21);
+    UpdateSg->verticalHeader()->setDefaultSectionSize(typeCell.height());
+    UpdateSg->horizontalHeader()->setMinimumSectionSize(1);
+    for (int column = 0; column < 3; ++column) {
+        // A header's text is never cut either.
+        UpdateSg->setColumnWidth(column,
+                                 std::max(UpdateSg->columnWidth(column),
+                                          UpdateSg->horizontalHeader()->sectionSizeHint(column)));
+    }
     UpdateSg->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     UpdateSg->setWordWrap(true);
     UpdateSg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     UpdateSg->setSelectionMode(QAbstractItemView::NoSelection);
-    UpdateSg->setFocusPolicy(Qt::NoFocus);
+    // Keys move through the list, so a screen reader reads it row by row.
+    UpdateSg->setFocusPolicy(Qt::StrongFocus);
+    UpdateSg->setTabKeyNavigation(false);
     UpdateSg->setItemDelegate(new gui::HtmlCellDelegate(UpdateSg));
 
     dxButton2 = new QPushButton(tr("Update"), this);
@@ -215,6 +217,12 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
 
     connect(dxButton2, &QPushButton::clicked, this, &TUpdateForm::dxButton2Click);
     connect(dxButton1, &QPushButton::clicked, this, &TUpdateForm::dxButton1Click);
+    ProgressBar->setAccessibleName(tr("Download progress"));
+    UpdateSg->setAccessibleName(tr("Available updates"));
+    gui::ExposeWindows();
+    gui::NameControls(*this);
+    // The list scrolls when the screen is small: the window keeps to it.
+    gui::FitToScreen(*this, QSize(580, 534));
 }
 
 void TUpdateForm::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include "timekeep/gui/settingsfrm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
@@ -48,9 +49,43 @@ TEST_F(LanguageTest, RussianShowsTheServerSection) {
     EXPECT_EQ(window.RulesSg->model()->headerData(col::kPath, Qt::Horizontal).toString(),
               QString::fromUtf8("Путь"));
     EXPECT_EQ(window.settingsForm()->dxButton2->text(), QString::fromUtf8("Отмена"));
-    // The tray hint's headings are its fixed text in both interfaces.
     window.StatusTimerTimer();
-    EXPECT_EQ(window.Tray->toolTip(), "Scanned projects:\n\nWaiting projects:\n");
+    EXPECT_EQ(window.Tray->toolTip(),
+              QString::fromUtf8("Выполненные проекты:\n\nОжидающие проекты:\n"));
+}
+
+// The grid speaks Russian while rules.sg keeps the suite's own texts, which
+// the modules and older versions read.
+TEST_F(LanguageTest, RussianGridShowsKindsDaysAndMonthsTranslatedAndStoresTheFilesTexts) {
+    addRule(Rule("a.vsq", RuleKind::Weekly).onDay("9", "March"));
+    const int unknown = addRule(Rule("b.vsq"));
+    rules.setText(col::kType, unknown, "Sometimes");
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    TMainForm& window = open();
+    QAbstractItemModel* model = window.RulesSg->model();
+    const auto shown = [&](int row, int column) {
+        return model->index(row - 1, column).data(Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(shown(1, col::kType), QString::fromUtf8("Еженедельно"));
+    EXPECT_EQ(shown(1, col::kDayOfWeek), QString::fromUtf8("Понедельник"));
+    EXPECT_EQ(shown(1, col::kMonth), QString::fromUtf8("Март"));
+    EXPECT_EQ(shown(unknown, col::kType), "Sometimes");  // not a shipped text: as it stands
+    EXPECT_EQ(shown(1, col::kProject), "a.vsq");
+
+    window.RulesSg->edit(model->index(0, col::kType));
+    auto* combo = window.RulesSg->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->hidePopup();
+    EXPECT_EQ(combo->currentText(), QString::fromUtf8("Еженедельно"));
+    EXPECT_EQ(combo->itemText(4), QString::fromUtf8("Ежегодно"));
+    combo->setCurrentIndex(4);
+    emit combo->activated(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(col::kType, 1), "Yearly");
+    EXPECT_NE(read("rules.sg").find("2,1,Yearly"), std::string::npos);
 }
 
 TEST_F(LanguageTest, EnglishHidesTheServerSectionWhileServerCheckStillCounts) {
