@@ -170,10 +170,11 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
     if (result == CURLE_ABORTED_BY_CALLBACK) {
         throw MailCancelled("The send was stopped");
     }
-    // The same code says a single reply timed out: only the clock tells them apart.
+    // The same code says a single reply timed out: only the clock tells them
+    // apart, and libcurl's clock runs a little ahead of ours.
     if (result == CURLE_OPERATION_TIMEDOUT &&
         std::chrono::steady_clock::now() - start >=
-            std::chrono::milliseconds(server.exchangeLimitMs)) {
+            std::chrono::milliseconds(server.exchangeLimitMs * 9 / 10)) {
         throw MailError("SMTP failed: cut off: the exchange took longer than " +
                         DurationText(server.exchangeLimitMs));
     }
