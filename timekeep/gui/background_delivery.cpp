@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace quorvane::timekeep {
 
@@ -37,39 +38,39 @@ bool BackgroundDelivery::start(DeliveryJob job) {
         try {
             DeliverOneReport(env, job.moment);
         } catch (const platform::MailCancelled&) {
-            return;
+            return;  // the report stays as it was: nothing to tell
         } catch (const std::exception& error) {
             end.error = error.what();
         }
-        if (stopping_) {
-            return;
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = std::move(end);
         }
-        QMetaObject::invokeMethod(
-            this, [this, end = std::move(end)]() mutable { ended(std::move(end)); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { takeEnd(); }, Qt::QueuedConnection);
     });
     running_ = true;
     return true;
 }
 
+// A delivery that had ended by itself before the stop came is told all the
+// same: its report is gone, and its line must not be.
 void BackgroundDelivery::stop() {
     stopping_ = true;
-    if (worker_.joinable()) {
-        worker_.join();
-    }
-    running_ = false;
+    takeEnd();
 }
 
-void BackgroundDelivery::ended(DeliveryEnd end) {
+void BackgroundDelivery::takeEnd() {
     if (worker_.joinable()) {
         worker_.join();
     }
-    if (!running_) {
-        return;  // stopped meanwhile
-    }
     running_ = false;
-    if (onEnded) {
-        onEnded(end);
+    std::optional<DeliveryEnd> end;
+    {
+        const std::lock_guard lock(mutex_);
+        end = std::exchange(ended_, std::nullopt);
+    }
+    if (end && onEnded) {
+        onEnded(*end);
     }
 }
 

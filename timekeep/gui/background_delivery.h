@@ -8,6 +8,7 @@
 #include <QObject>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,19 +44,22 @@ public:
     bool running() const { return running_; }
     // Starts the job unless a delivery still runs; false when one does.
     bool start(DeliveryJob job);
-    // Ends a running delivery at once: its mail exchange is cut, its report
-    // stays where it lies for the next run, and nothing of it is reported.
+    // Ends a running delivery at once: its mail exchange is cut and its
+    // report stays where it lies for the next run. One that had already
+    // ended is told through onEnded first.
     void stop();
 
     // On the window's thread, once a delivery has ended by itself.
     std::function<void(const DeliveryEnd&)> onEnded;
 
 private:
-    void ended(DeliveryEnd end);
+    void takeEnd();
 
     std::thread worker_;
     std::atomic<bool> stopping_{false};
     bool running_ = false;
+    std::mutex mutex_;
+    std::optional<DeliveryEnd> ended_;  // written by the worker as it ends
     DirectMailTransport direct_;
 };
 

@@ -101,8 +101,8 @@ TMainForm::~TMainForm() {
     for (QTimer* timer : {Timer1, Timer2, StatusTimer, ServerTimer, SgTimer}) {
         timer->stop();
     }
+    delivery_->onEnded = nullptr;  // too late to tell: the log is saved
     delivery_->stop();
-    delivery_->onEnded = nullptr;
     delete SettingsForm;
     SettingsForm = nullptr;
     RulesSg->setModel(nullptr);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace quorvane::timekeep::test {
 namespace {
@@ -167,6 +168,23 @@ TEST_F(NetworkWindowTest, ThePollFillsTheTaskGridAndLogsAnOutageOnce) {
     EXPECT_EQ(window.log().lines().size(), before + 1) << "one line for the outage";
     EXPECT_TRUE(window.ServerTimer->isActive()) << "polling goes on";
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// A delivery that ended just before the close, its line not yet taken in by
+// the window, still gets its line in the saved log.
+TEST_F(NetworkWindowTest, ADeliveryThatEndedJustBeforeTheCloseKeepsItsLine) {
+    TMainForm& window = openWithAReportToMail(Rule("a.vsq").lastStarted("14"), 0);
+    window.Timer1Timer();
+    // No events are handled meanwhile, so the window has not heard of the end.
+    const auto start = std::chrono::steady_clock::now();
+    while (fs::exists(files.path("reports/a.vsq.html")) &&
+           std::chrono::steady_clock::now() - start < kLongest) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    window.close();
+    EXPECT_TRUE(lines("stat.txt").at(0).ends_with(" a.vsq Sending e-mail: OK"))
+        << lines("stat.txt").at(0);
 }
 
 // Servers that never end a reply, or send one line without an end: each
