@@ -66,8 +66,8 @@ private:
                 tail = tail_;
             }
             bool open = SendAll(client, replies);
-            const std::string more = tail == Tail::EndlessLine ? std::string(4096, 'x')
-                                                                : "250-+OK go on\r\n";
+            const std::string more =
+                tail == Tail::EndlessLine ? std::string(4096, 'x') : "250-+OK go on\r\n";
             // Until the client hangs up, which it must within its limits.
             while (open && tail != Tail::Close) {
                 open = SendAll(client, more);
@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A reply that never ends is cut off by its line, its line count or its
     // time, and the exchange by its own limit; a second's grace for a busy
     // machine.
-    fuzz::Check(std::chrono::steady_clock::now() - start <
-                    std::chrono::milliseconds(kExchangeMs + 1000),
-                "the client went on past its limits");
+    fuzz::Check(
+        std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kExchangeMs + 1000),
+        "the client went on past its limits");
     return 0;
 }

@@ -117,8 +117,8 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
     if (!recipients) {
         throw MailError("SMTP RCPT TO refused: the message has no recipient");
     }
-    const std::string data = CrLfLines(BuildMimeMessage(message, NewMimeBoundary(), MailDateNow(),
-                                         NewMessageId(message.sender)));
+    const std::string data = CrLfLines(
+        BuildMimeMessage(message, NewMimeBoundary(), MailDateNow(), NewMessageId(message.sender)));
 
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {

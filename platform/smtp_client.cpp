@@ -56,8 +56,8 @@ void SendMail(const SmtpServer& server, const MailMessage& message) {
     for (const auto& recipient : message.recipients) {
         RequireSingleLine(recipient, "A recipient's address");
     }
-    const std::string data = DotStuff(BuildMimeMessage(message, NewMimeBoundary(), MailDateNow(),
-                                         NewMessageId(message.sender)));
+    const std::string data = DotStuff(
+        BuildMimeMessage(message, NewMimeBoundary(), MailDateNow(), NewMessageId(message.sender)));
 
     TextConnection connection(server.host, server.port,
                               {server.timeoutMs, server.exchangeLimitMs, server.cancelled});

@@ -20,8 +20,8 @@ inline constexpr std::size_t kMaxReplyLineBytes = 4096;  // the line end not cou
 inline constexpr int kMaxReplyLines = 100;
 
 struct ConnectionLimits {
-    long replyTimeoutMs = 60000;     // for each reply, however many lines it has
-    long exchangeLimitMs = 600000;   // from the connect to the last reply
+    long replyTimeoutMs = 60000;                   // for each reply, however many lines it has
+    long exchangeLimitMs = 600000;                 // from the connect to the last reply
     const std::atomic<bool>* cancelled = nullptr;  // set: every wait ends at once
 };
 

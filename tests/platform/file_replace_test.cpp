@@ -61,8 +61,8 @@ TEST(FileReplace, TheReplacedFileKeepsItsRights) {
     using fs::perms;
     const perms ownerOnly = perms::owner_read | perms::owner_write;
     const perms everyone = ownerOnly | perms::group_read | perms::others_read;
-    const std::function<void(const fs::path&, const fs::path&)> replaces[] = {
-        CopyFileReplacing, MoveFileReplacing};
+    const std::function<void(const fs::path&, const fs::path&)> replaces[] = {CopyFileReplacing,
+                                                                              MoveFileReplacing};
     for (const auto& replace : replaces) {
         test::TempDir dir;
         test::WriteBytes(dir / "source", "new");

@@ -107,7 +107,8 @@ TEST_F(SmtpTest, EveryMessageCarriesAWellFormedMessageIdOfItsOwn) {
         } else {
             SendMail(server(smtp->port()), message);
         }
-        const LineList got = LoadLines((record / ("message-" + std::to_string(n++) + ".txt")).string());
+        const LineList got =
+            LoadLines((record / ("message-" + std::to_string(n++) + ".txt")).string());
         ASSERT_EQ(Values(got, "message-id").size(), 1u);
         const std::string id = Values(got, "message-id")[0];
         EXPECT_TRUE(std::regex_match(id, std::regex("<[0-9a-f]+\\.[0-9a-f]+@(.+)>")) &&

@@ -143,7 +143,8 @@ TEST(MailFaults, RepliesThatNeverEndAreCutOffByTheirLimit) {
          "SMTP greeting: A reply line longer than 4096 bytes"},
         {"smtp", "long-line", ".", 4000, 60000,
          "SMTP message: A reply line longer than 4096 bytes"},
-        {"pop3", "trickle", "LIST", 1000, 60000, "POP3 LIST: Timed out waiting for the server (1 s)"},
+        {"pop3", "trickle", "LIST", 1000, 60000,
+         "POP3 LIST: Timed out waiting for the server (1 s)"},
         {"pop3", "trickle", "LIST", 4000, 1500,
          "POP3 LIST: Cut off: the exchange took longer than 1500 ms"},
         {"pop3", "many-lines", "LIST", 4000, 60000, "POP3 LIST: a reply of more than 100 lines"},
@@ -159,8 +160,7 @@ TEST(MailFaults, RepliesThatNeverEndAreCutOffByTheirLimit) {
             if (c.protocol == "smtp") {
                 SendMail({"127.0.0.1", server.port(), "user", c.replyMs, c.exchangeMs}, message);
             } else {
-                Pop3LogIn(
-                    {"127.0.0.1", server.port(), "user", "secret", c.replyMs, c.exchangeMs});
+                Pop3LogIn({"127.0.0.1", server.port(), "user", "secret", c.replyMs, c.exchangeMs});
             }
         });
         EXPECT_TRUE(error.starts_with(c.error)) << error;

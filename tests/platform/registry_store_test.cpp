@@ -2,9 +2,9 @@
 
 #include "support/test_support.h"
 
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 

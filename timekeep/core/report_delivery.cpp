@@ -186,10 +186,9 @@ private:
             logLine(std::string(" Sending e-mail: unsuccessful :: ") + kLogInNeedsTls);
             return false;
         }
-        platform::SecureSmtpServer server{settings.smtpServer,   secure.effectivePort(),
-                                          secure.security,       "",
-                                          "",                    env_.ports.timeoutMs,
-                                          env_.ports.exchangeLimitMs, env_.cancelled};
+        platform::SecureSmtpServer server{
+            settings.smtpServer,  secure.effectivePort(),     secure.security, "", "",
+            env_.ports.timeoutMs, env_.ports.exchangeLimitMs, env_.cancelled};
         if (secure.logsIn()) {
             server.user = secure.userName;
             server.password = secure.password;

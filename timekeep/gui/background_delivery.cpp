@@ -23,7 +23,8 @@ bool BackgroundDelivery::start(DeliveryJob job) {
     }
     // The window goes on holding files and clicking boxes meanwhile: the
     // delivery works on copies of its own.
-    job.files.heldNames = std::make_shared<std::set<std::string, std::less<>>>(*job.files.heldNames);
+    job.files.heldNames =
+        std::make_shared<std::set<std::string, std::less<>>>(*job.files.heldNames);
     job.settings.onBoxClicked = nullptr;
     stopping_ = false;
     worker_ = std::thread([this, job = std::move(job)]() mutable {
@@ -31,10 +32,9 @@ bool BackgroundDelivery::start(DeliveryJob job) {
         // The window's log adds the time stamp when the lines come back.
         SchedulerLog log([](const LocalDateTime&) { return std::string(); });
         log.onLineAdded = [&end](const std::string& line) { end.events.push_back(line.substr(1)); };
-        DeliveryEnvironment env{job.files,  job.settings,
-                                log,        job.mail != nullptr ? *job.mail : direct_,
-                                job.ports,  job.shortDate,
-                                &stopping_};
+        DeliveryEnvironment env{
+            job.files, job.settings,  log,       job.mail != nullptr ? *job.mail : direct_,
+            job.ports, job.shortDate, &stopping_};
         try {
             DeliverOneReport(env, job.moment);
         } catch (const platform::MailCancelled&) {
@@ -46,7 +46,8 @@ bool BackgroundDelivery::start(DeliveryJob job) {
             const std::lock_guard lock(mutex_);
             ended_ = std::move(end);
         }
-        QMetaObject::invokeMethod(this, [this] { takeEnd(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { takeEnd(); }, Qt::QueuedConnection);
     });
     running_ = true;
     return true;

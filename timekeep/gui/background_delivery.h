@@ -21,7 +21,7 @@ namespace quorvane::timekeep {
 
 struct DeliveryJob {
     SchedulerFiles files;
-    SchedulerSettings settings;  // as they were when the tick started it
+    SchedulerSettings settings;     // as they were when the tick started it
     MailTransport* mail = nullptr;  // none: the mail clients themselves
     MailPorts ports;
     DateText shortDate = DefaultShortDate;
@@ -30,7 +30,7 @@ struct DeliveryJob {
 
 struct DeliveryEnd {
     LocalDateTime moment;
-    std::vector<std::string> events;  // each a log line's text after the time stamp, oldest first
+    std::vector<std::string> events;   // each a log line's text after the time stamp, oldest first
     std::optional<std::string> error;  // a step that failed without a log line of its own
 };
 

@@ -201,12 +201,15 @@ TEST_F(NetworkWindowTest, AServerThatNeverEndsAReplyHoldsNeitherTheScheduleNorTh
         std::string logged;  // what the log line names
     };
     const Case cases[] = {
-        {"smtp", "stall", "HELO", 1000, 60000, "Sending e-mail: unsuccessful :: SMTP HELO: Timed out"},
-        {"smtp", "stall", ".", 1000, 60000, "Sending e-mail: unsuccessful :: SMTP message: Timed out"},
+        {"smtp", "stall", "HELO", 1000, 60000,
+         "Sending e-mail: unsuccessful :: SMTP HELO: Timed out"},
+        {"smtp", "stall", ".", 1000, 60000,
+         "Sending e-mail: unsuccessful :: SMTP message: Timed out"},
         {"smtp", "drop", "RCPT", 1000, 60000,
          "Sending e-mail: unsuccessful :: SMTP RCPT TO: The server closed the connection"},
         {"smtp", "trickle", "greeting", 1500, 60000,
-         "Sending e-mail: unsuccessful :: SMTP greeting: Timed out waiting for the server (1500 ms)"},
+         "Sending e-mail: unsuccessful :: SMTP greeting: Timed out waiting for the server (1500 "
+         "ms)"},
         {"smtp", "trickle", "HELO", 10000, 2000,
          "Sending e-mail: unsuccessful :: SMTP HELO: Cut off: the exchange took longer than 2 s"},
         {"smtp", "long-line", "greeting", 10000, 60000,
@@ -225,11 +228,11 @@ TEST_F(NetworkWindowTest, AServerThatNeverEndsAReplyHoldsNeitherTheScheduleNorTh
         SCOPED_TRACE(c.protocol + " " + c.fault + " at " + c.step);
         quorvane::test::ServerProcess server = FaultServer({c.protocol, c.fault, c.step, "300"});
         // The POP3 cases have no mail server to reach afterwards.
-        const int smtpPort = c.protocol == "smtp" ? server.port() : quorvane::test::FreeLoopbackPort();
+        const int smtpPort =
+            c.protocol == "smtp" ? server.port() : quorvane::test::FreeLoopbackPort();
         fs::remove(files.path("reports/undelivered/a.vsq.html"));
         clock.moment = At(2026, 12, day, 12, 0);
-        TMainForm& window =
-            openWithAReportFor({smtpPort, server.port(), c.replyMs, c.exchangeMs});
+        TMainForm& window = openWithAReportFor({smtpPort, server.port(), c.replyMs, c.exchangeMs});
         window.settings().setChecked(Box::Login, c.protocol == "pop3");
 
         window.Timer1Timer();
@@ -240,7 +243,8 @@ TEST_F(NetworkWindowTest, AServerThatNeverEndsAReplyHoldsNeitherTheScheduleNorTh
         if (c.fault == "trickle" || c.fault == "stall") {
             EXPECT_TRUE(window.deliveryRunning()) << "the fault ended before the rule was due";
         }
-        EXPECT_EQ(starter.starts.size(), starts + 1) << "the rule due meanwhile started in its minute";
+        EXPECT_EQ(starter.starts.size(), starts + 1)
+            << "the rule due meanwhile started in its minute";
         const auto took = WaitForDelivery(window);
 
         EXPECT_LT(took, std::chrono::milliseconds(std::min(c.replyMs, c.exchangeMs) + 3000));

@@ -58,7 +58,8 @@ TEST_F(SecureMailDialogTest, TheGroupFollowsItsBoxesAndTheSecurityPicksThePort) 
         int index;
         QString port;
         int logInEnabled;
-    } choices[] = {{0, "25", 1}, {2, "465", 3}, {1, "587", 3}};  // none: only the box, to turn it off
+    } choices[] = {
+        {0, "25", 1}, {2, "465", 3}, {1, "587", 3}};  // none: only the box, to turn it off
     for (const auto& choice : choices) {
         d.SecurityCb->setCurrentIndex(choice.index);
         EXPECT_EQ(d.PortEdt->text(), choice.port);
@@ -123,7 +124,8 @@ TEST_F(SecureMailDialogTest, ALogInWithoutSecurityIsRefusedAtOkUntilTurnedOff) {
     d.OkBtn->click();
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains("only made over TLS")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains("only made over TLS"))
+        << dialogs.errors[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(files.path("securemail.set")));
 
     d.SecureLoginChk->setChecked(false);
