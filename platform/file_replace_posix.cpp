@@ -115,7 +115,10 @@ std::filesystem::path CopyBeside(const std::filesystem::path& source,
         std::filesystem::remove(temp, ignored);
         throw;
     }
-    ::fchmod(out.get(), info.st_mode & 07777);
+    // A file that is replaced keeps its own rights; a new one takes the source's.
+    struct stat replaced {};
+    const bool targetThere = ::stat(target.c_str(), &replaced) == 0;
+    ::fchmod(out.get(), (targetThere ? replaced.st_mode : info.st_mode) & 07777);
     if (::fsync(out.get()) != 0) {
         fail(errno);
     }
@@ -137,6 +140,10 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 }  // namespace
 
 void MoveFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
+    // The file that is replaced keeps its rights.
+    if (struct stat replaced {}; ::stat(target.c_str(), &replaced) == 0) {
+        ::chmod(source.c_str(), replaced.st_mode & 07777);
+    }
     if (::rename(source.c_str(), target.c_str()) == 0) {
         return;
     }

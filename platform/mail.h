@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,17 @@ class MailError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The exchange was stopped from outside (the program closing): no verdict on
+// the mail, which is to be tried again.
+class MailCancelled : public MailError {
+public:
+    using MailError::MailError;
+};
+
+// The longest a whole exchange may take, the message's data included, from
+// the connect to QUIT; a server that keeps it going longer is cut off.
+inline constexpr long kMailExchangeLimitMs = 10 * 60 * 1000;
 
 struct MailAttachment {
     std::string fileName;
@@ -34,7 +46,9 @@ struct SmtpServer {
     std::string host;
     int port = 25;
     std::string heloName;  // the user id we greet with
-    long timeoutMs = 60000;
+    long timeoutMs = 60000;  // for each reply
+    long exchangeLimitMs = kMailExchangeLimitMs;
+    const std::atomic<bool>* cancelled = nullptr;  // set: the exchange ends at once
 };
 
 // How the secure way reaches the server: plain text, TLS after STARTTLS
@@ -50,7 +64,9 @@ struct SecureSmtpServer {
     MailSecurity security = MailSecurity::StartTls;
     std::string user;  // empty: no log-in
     std::string password;
-    long timeoutMs = 60000;
+    long timeoutMs = 60000;  // for the connect and each reply
+    long exchangeLimitMs = kMailExchangeLimitMs;
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 struct Pop3Account {
@@ -58,13 +74,20 @@ struct Pop3Account {
     int port = 110;
     std::string user;
     std::string password;
-    long timeoutMs = 60000;
+    long timeoutMs = 60000;  // for each reply
+    long exchangeLimitMs = kMailExchangeLimitMs;
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // The whole message as it goes after DATA, before dot-stuffing. Date is an
-// RFC 5322 date text.
+// RFC 5322 date text, messageId the Message-ID's text within its brackets.
 std::string BuildMimeMessage(const MailMessage& message, std::string_view boundary,
-                             std::string_view date);
+                             std::string_view date, std::string_view messageId);
+
+// A Message-ID of its own for each message, "<unique>@<domain>": the domain
+// of the sender's address, or this machine's name where the address gives
+// none. Large receivers refuse mail without one.
+std::string NewMessageId(std::string_view sender);
 
 // The message with every line ended by CR LF (a bare CR or LF included).
 std::string CrLfLines(std::string_view message);

@@ -1,7 +1,10 @@
 #include "platform/mail.h"
 
+#include "platform/host_name.h"
 #include "shared/os_calls.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -91,7 +94,43 @@ std::string JoinAddresses(const std::vector<std::string>& addresses) {
     return joined;
 }
 
+// Only a plain host name may stand after the "@" of a Message-ID: anything
+// else a sender's address or a machine could hold would break the header.
+bool IsDomainName(std::string_view name) {
+    if (name.empty() || name.size() > 253 || name.front() == '.' || name.back() == '.' ||
+        name.find("..") != std::string_view::npos) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '-' || ch == '.';
+    });
+}
+
+std::string Hex(unsigned long long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", value);
+    return text;
+}
+
 }  // namespace
+
+std::string NewMessageId(std::string_view sender) {
+    const std::size_t at = sender.rfind('@');
+    std::string domain = at == std::string_view::npos ? "" : std::string(sender.substr(at + 1));
+    if (!IsDomainName(domain)) {
+        domain = LocalHostName();
+        if (!IsDomainName(domain)) {
+            domain = "localhost";
+        }
+    }
+    std::random_device random;
+    const unsigned long long noise = (static_cast<unsigned long long>(random()) << 32) ^ random();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return Hex(static_cast<unsigned long long>(micros)) + "." + Hex(noise) + "@" + domain;
+}
 
 std::string MailDateNow() {
     const std::tm utc = os::UtcParts(std::time(nullptr));
@@ -111,7 +150,7 @@ std::string NewMimeBoundary() {
 }
 
 std::string BuildMimeMessage(const MailMessage& message, std::string_view boundary,
-                             std::string_view date) {
+                             std::string_view date, std::string_view messageId) {
     const std::string separator = "--" + std::string(boundary);
     std::string out;
     out += "From: " + message.sender + "\r\n";
@@ -119,6 +158,7 @@ std::string BuildMimeMessage(const MailMessage& message, std::string_view bounda
     out += "To: " + JoinAddresses(message.recipients) + "\r\n";
     out += "Subject: " + HeaderText(message.subject) + "\r\n";
     out += "Date: " + std::string(date) + "\r\n";
+    out += "Message-ID: <" + std::string(messageId) + ">\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: multipart/mixed; boundary=\"" + std::string(boundary) + "\"\r\n";
     out += "\r\n";

@@ -7,12 +7,15 @@ namespace {
 std::string ReadReplyLine(TextConnection& connection, const char* step) {
     try {
         return connection.readLine();
+    } catch (const MailCancelled&) {
+        throw;
     } catch (const MailError& error) {
         throw MailError(std::string("POP3 ") + step + ": " + error.what());
     }
 }
 
 void ExpectOk(TextConnection& connection, const char* step) {
+    connection.startReply();
     const std::string reply = ReadReplyLine(connection, step);
     if (!reply.starts_with("+OK")) {
         throw MailError(std::string("POP3 ") + step + " refused: " + reply);
@@ -25,21 +28,32 @@ void Pop3LogIn(const Pop3Account& account) {
     RequireSingleLine(account.user, "The user name");
     RequireSingleLine(account.password, "The password");
 
-    TextConnection connection(account.host, account.port, account.timeoutMs);
+    TextConnection connection(account.host, account.port,
+                              {account.timeoutMs, account.exchangeLimitMs, account.cancelled});
     ExpectOk(connection, "greeting");
     connection.sendLine("USER " + account.user);
     ExpectOk(connection, "USER");
     connection.sendLine("PASS " + account.password);
     ExpectOk(connection, "PASS");
     connection.sendLine("LIST");
+    // The listing is part of the LIST reply and is bounded with it.
     ExpectOk(connection, "LIST");
-    while (ReadReplyLine(connection, "LIST") != ".") {
+    for (int lines = 1;;) {
+        if (++lines > kMaxReplyLines) {
+            throw MailError("POP3 LIST: a reply of more than " + std::to_string(kMaxReplyLines) +
+                            " lines");
+        }
+        if (ReadReplyLine(connection, "LIST") == ".") {
+            break;
+        }
     }
     // Logged in is what the server needed; a QUIT that goes wrong undoes
     // nothing, since nothing was marked for deletion.
     try {
         connection.sendLine("QUIT");
         ExpectOk(connection, "QUIT");
+    } catch (const MailCancelled&) {
+        throw;
     } catch (const MailError&) {
     }
 }

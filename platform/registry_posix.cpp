@@ -194,9 +194,14 @@ private:
                                 ErrnoText(errno) + ")");
         }
         const fs::path temp = pattern;
-        // The current user's hive holds scrambled credentials: only its
-        // owner reads it. The machine hive is for every user to read.
-        ::fchmod(out.get(), hive == Hive::CurrentUser ? 0600 : 0644);
+        // A hive file keeps the rights it has. A new current user's hive
+        // holds scrambled credentials: only its owner reads it. The machine
+        // hive is for every user to read.
+        mode_t mode = hive == Hive::CurrentUser ? 0600 : 0644;
+        if (struct stat replaced {}; ::stat(file.c_str(), &replaced) == 0) {
+            mode = replaced.st_mode & 07777;
+        }
+        ::fchmod(out.get(), mode);
         const bool written = WriteAll(out.get(), FormatRegistryHive(data)) &&
                              ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
         const int writeError = errno;

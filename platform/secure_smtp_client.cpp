@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -38,6 +39,11 @@ std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t count, void* 
     std::memcpy(buffer, left->data(), n);
     left->remove_prefix(n);
     return n;
+}
+
+int StopWhenCancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancelled = static_cast<const std::atomic<bool>*>(flag);
+    return cancelled != nullptr && cancelled->load() ? 1 : 0;
 }
 
 struct CurlDeleter {
@@ -111,7 +117,8 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
     if (!recipients) {
         throw MailError("SMTP RCPT TO refused: the message has no recipient");
     }
-    const std::string data = CrLfLines(BuildMimeMessage(message, NewMimeBoundary(), MailDateNow()));
+    const std::string data = CrLfLines(
+        BuildMimeMessage(message, NewMimeBoundary(), MailDateNow(), NewMessageId(message.sender)));
 
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {
@@ -131,6 +138,12 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, server.exchangeLimitMs);
+    if (server.cancelled != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopWhenCancelled);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, server.cancelled);
+    }
     curl_easy_setopt(curl, CURLOPT_USE_SSL, server.security == MailSecurity::None
                                                 ? static_cast<long>(CURLUSESSL_NONE)
                                                 : static_cast<long>(CURLUSESSL_ALL));
@@ -152,7 +165,19 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
+    const auto start = std::chrono::steady_clock::now();
     const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        throw MailCancelled("The send was stopped");
+    }
+    // The same code says a single reply timed out: only the clock tells them
+    // apart, and libcurl's clock runs a little ahead of ours.
+    if (result == CURLE_OPERATION_TIMEDOUT &&
+        std::chrono::steady_clock::now() - start >=
+            std::chrono::milliseconds(server.exchangeLimitMs * 9 / 10)) {
+        throw MailError("SMTP failed: cut off: the exchange took longer than " +
+                        DurationText(server.exchangeLimitMs));
+    }
     if (result != CURLE_OK) {
         throw MailError(FailureText(result, errorText));
     }

@@ -13,7 +13,13 @@ public:
     void expect(const char* step, char wantedClass) {
         std::string reply;
         std::string line;
+        connection_.startReply();
+        int lines = 0;
         do {
+            if (++lines > kMaxReplyLines) {
+                throw MailError(std::string("SMTP ") + step + ": a reply of more than " +
+                                std::to_string(kMaxReplyLines) + " lines");
+            }
             line = ReadReplyLine(step);
             reply += (reply.empty() ? "" : " ") + line;
         } while (line.size() > 3 && line[3] == '-');
@@ -32,6 +38,8 @@ private:
     std::string ReadReplyLine(const char* step) {
         try {
             return connection_.readLine();
+        } catch (const MailCancelled&) {
+            throw;
         } catch (const MailError& error) {
             throw MailError(std::string("SMTP ") + step + ": " + error.what());
         }
@@ -48,9 +56,11 @@ void SendMail(const SmtpServer& server, const MailMessage& message) {
     for (const auto& recipient : message.recipients) {
         RequireSingleLine(recipient, "A recipient's address");
     }
-    const std::string data = DotStuff(BuildMimeMessage(message, NewMimeBoundary(), MailDateNow()));
+    const std::string data = DotStuff(
+        BuildMimeMessage(message, NewMimeBoundary(), MailDateNow(), NewMessageId(message.sender)));
 
-    TextConnection connection(server.host, server.port, server.timeoutMs);
+    TextConnection connection(server.host, server.port,
+                              {server.timeoutMs, server.exchangeLimitMs, server.cancelled});
     SmtpDialogue smtp(connection);
     smtp.expect("greeting", '2');
     smtp.command("HELO " + server.heloName, "HELO", '2');
@@ -62,12 +72,20 @@ void SendMail(const SmtpServer& server, const MailMessage& message) {
         }
     }
     smtp.command("DATA", "DATA", '3');
-    connection.send(data);
+    try {
+        connection.send(data);
+    } catch (const MailCancelled&) {
+        throw;
+    } catch (const MailError& error) {
+        throw MailError(std::string("SMTP message: ") + error.what());
+    }
     smtp.expect("message", '2');
     // The server has taken the message: a QUIT that goes wrong changes
     // nothing about its delivery, so it is no failure of the send.
     try {
         smtp.command("QUIT", "QUIT", '2');
+    } catch (const MailCancelled&) {
+        throw;
     } catch (const MailError&) {
     }
 }

@@ -109,6 +109,7 @@ void AtomicFileWriter::write(std::string_view data) {
 }
 
 void AtomicFileWriter::commit() {
+    os::TakeRightsOf(target_, file_, access_);
     const bool flushed = os::FlushToDisk(file_);
     const int flushErrno = errno;
     const bool closed = std::fclose(file_) == 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/file_mode.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +31,8 @@ bool IsTemporaryName(std::string_view name, std::string_view targetName, std::st
 // target's place with one rename: readers see the old content or the new,
 // never a part, and a crash or a full disk leaves the old file whole. The
 // temporary file is created exclusively, so nothing planted under its name
-// is ever written through. Failures throw FileError naming the target.
+// is ever written through. The new file keeps the rights of the one it
+// replaces. Failures throw FileError naming the target.
 class AtomicFileWriter {
 public:
     // The temporary file is named after the target, the tag and a number.
@@ -43,6 +46,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
+    // The file made new takes these rights; one replaced keeps its own.
+    void setNewFileAccess(NewFileAccess access) { access_ = access; }
     void write(std::string_view data);
     // For a writer that fills the file by its name instead (a download).
     const std::filesystem::path& temporaryPath() const { return temporary_; }
@@ -55,6 +60,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::FILE* file_ = nullptr;
+    NewFileAccess access_ = NewFileAccess::Default;
 };
 
 }  // namespace quorvane

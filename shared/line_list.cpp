@@ -79,8 +79,10 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return content;
 }
 
-void WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+void WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                              NewFileAccess access) {
     AtomicFileWriter file(path);
+    file.setNewFileAccess(access);
     file.write(content);
     file.commit();
 }
@@ -89,8 +91,8 @@ LineList LoadLines(const std::filesystem::path& path) {
     return SplitLines(ReadWholeFile(path));
 }
 
-void SaveLines(const std::filesystem::path& path, const LineList& lines) {
-    WriteWholeFileAtomically(path, JoinLines(lines));
+void SaveLines(const std::filesystem::path& path, const LineList& lines, NewFileAccess access) {
+    WriteWholeFileAtomically(path, JoinLines(lines), access);
 }
 
 }  // namespace quorvane

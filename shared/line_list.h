@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/file_mode.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -32,9 +34,13 @@ std::string JoinLines(const LineList& lines);
 
 // Paths are code page 1251 text (see codepage1251.h).
 std::string ReadWholeFile(const std::filesystem::path& path);
-void WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view content);
+// A file that is made new gets the rights access says; one that is replaced
+// keeps its own.
+void WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                              NewFileAccess access = NewFileAccess::Default);
 
 LineList LoadLines(const std::filesystem::path& path);
-void SaveLines(const std::filesystem::path& path, const LineList& lines);
+void SaveLines(const std::filesystem::path& path, const LineList& lines,
+               NewFileAccess access = NewFileAccess::Default);
 
 }  // namespace quorvane

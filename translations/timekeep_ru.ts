@@ -331,6 +331,10 @@
         <translation>Обзор</translation>
     </message>
     <message>
+        <source>The server&apos;s log-in cannot be used with the connection security &quot;None&quot;: a log-in is only made over TLS. Choose STARTTLS or SSL/TLS, or turn the log-in off.</source>
+        <translation>Вход на сервер нельзя использовать без защиты соединения («Нет»): вход выполняется только через TLS. Выберите STARTTLS или SSL/TLS либо отключите вход.</translation>
+    </message>
+    <message>
         <source>The password cannot be stored: its character at position %1 cannot be kept in the settings file. Please choose another character there.</source>
         <translation>Пароль нельзя сохранить: его символ в позиции %1 не может храниться в файле настроек. Выберите на этом месте другой символ.</translation>
     </message>

@@ -66,8 +66,8 @@ int DeliverReport(const std::string& file, const std::string& folder) {
     message.recipients = {"user@quorvane.invalid"};
     message.subject = "report";
     message.attachments.push_back({"report.html", quorvane::ReadWholeFile(file)});
-    const std::string data = quorvane::platform::DotStuff(
-        quorvane::platform::BuildMimeMessage(message, "b", "Sun, 13 Dec 2026 10:00:00 +0000"));
+    const std::string data = quorvane::platform::DotStuff(quorvane::platform::BuildMimeMessage(
+        message, "b", "Sun, 13 Dec 2026 10:00:00 +0000", "1.2@example.test"));
     std::cout << "report: copied, mail of " << data.size() << " bytes\n";
     return 0;
 }

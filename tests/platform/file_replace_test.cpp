@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 
 namespace quorvane::platform {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -47,6 +50,35 @@ TEST(FileReplace, MoveReplacesTheTarget) {
     MoveFileReplacing((dir / "a").string(), (dir / "b").string());
     EXPECT_EQ(ReadBytes(dir / "b"), "new");
     EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+}
+
+// A file the user closed to others stays closed when a copy or a move
+// replaces it; a new one takes the source's rights.
+TEST(FileReplace, TheReplacedFileKeepsItsRights) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file takes its folder's rights on Windows";
+#else
+    using fs::perms;
+    const perms ownerOnly = perms::owner_read | perms::owner_write;
+    const perms everyone = ownerOnly | perms::group_read | perms::others_read;
+    const std::function<void(const fs::path&, const fs::path&)> replaces[] = {CopyFileReplacing,
+                                                                              MoveFileReplacing};
+    for (const auto& replace : replaces) {
+        test::TempDir dir;
+        test::WriteBytes(dir / "source", "new");
+        fs::permissions(dir / "source", everyone);
+        test::WriteBytes(dir / "target", "old");
+        fs::permissions(dir / "target", ownerOnly);
+        replace(dir / "source", dir / "target");
+        EXPECT_EQ(test::ReadBytes(dir / "target"), "new");
+        EXPECT_EQ(fs::status(dir / "target").permissions() & perms::all, ownerOnly);
+
+        test::WriteBytes(dir / "source", "new");
+        fs::permissions(dir / "source", everyone);
+        replace(dir / "source", dir / "fresh");
+        EXPECT_EQ(fs::status(dir / "fresh").permissions() & perms::all, everyone);
+    }
+#endif
 }
 
 TEST(FileReplace, AFailureIsReportedAndTheTargetStaysWhole) {

@@ -1,6 +1,7 @@
 #include "platform/mail.h"
 
 #include "mail_record.h"
+#include "platform/host_name.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/servers.h"
@@ -10,6 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
+#include <set>
 
 namespace quorvane::platform {
 namespace {
@@ -72,6 +75,49 @@ TEST_F(SmtpTest, SendsHeloEnvelopeAndAttachmentIntact) {
     EXPECT_EQ(Values(got, "text"), LineList{"text/plain us-ascii "});
     EXPECT_EQ(Values(got, "attachment"),
               LineList{"a.vsq.html " + Hex(message.attachments[0].content)});
+}
+
+// Receivers refuse mail without a Message-ID; each message gets its own,
+// by either way, under the sender's domain or this machine's name.
+TEST_F(SmtpTest, EveryMessageCarriesAWellFormedMessageIdOfItsOwn) {
+    const std::string host = LocalHostName();
+    const std::string machine = host.empty() || host.find('.') == 0 ? "localhost" : host;
+    const struct {
+        bool secure;
+        std::string sender;
+        std::string domain;
+    } cases[] = {
+        {false, "sender@example.test", "example.test"},
+        {true, "sender@example.test", "example.test"},
+        {false, "sender", machine},
+        {true, "sender@[127.0.0.1]", machine},
+    };
+    auto smtp = startServer();
+    std::set<std::string> ids;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sender + (c.secure ? " (secure)" : ""));
+        message.sender = c.sender;
+        if (c.secure) {
+            SecureSmtpServer plain;
+            plain.host = "127.0.0.1";
+            plain.port = smtp->port();
+            plain.security = MailSecurity::None;
+            SendMailSecurely(plain, message);
+        } else {
+            SendMail(server(smtp->port()), message);
+        }
+        const LineList got =
+            LoadLines((record / ("message-" + std::to_string(n++) + ".txt")).string());
+        ASSERT_EQ(Values(got, "message-id").size(), 1u);
+        const std::string id = Values(got, "message-id")[0];
+        EXPECT_TRUE(std::regex_match(id, std::regex("<[0-9a-f]+\\.[0-9a-f]+@(.+)>")) &&
+                    id.ends_with("@" + c.domain + ">"))
+            << id;
+        EXPECT_EQ(Values(got, "date").size(), 1u);
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), std::size(cases)) << "a Message-ID came twice";
 }
 
 TEST_F(SmtpTest, CyrillicSubjectAndFileNameArriveReadable) {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 
 namespace quorvane::platform {
 namespace {
@@ -114,6 +117,109 @@ TEST(MailFaults, Pop3StallsAndDropsFailAtTheirStepUntilLoggedIn) {
                 EXPECT_TRUE(error.starts_with(c.named + ":")) << error;
             }
         }
+    }
+}
+
+// Servers that never finish a reply: a trickle of lines, lines as fast as
+// they can go, one line without an end. Each limit strikes in its own time
+// and says which it was; the trickle must not renew the wait at every line.
+TEST(MailFaults, RepliesThatNeverEndAreCutOffByTheirLimit) {
+    struct Case {
+        std::string protocol;
+        std::string fault;
+        std::string step;
+        long replyMs;
+        long exchangeMs;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"smtp", "trickle", "greeting", 1000, 60000,
+         "SMTP greeting: Timed out waiting for the server (1 s)"},
+        {"smtp", "trickle", "HELO", 4000, 1500,
+         "SMTP HELO: Cut off: the exchange took longer than 1500 ms"},
+        {"smtp", "many-lines", "MAIL", 4000, 60000,
+         "SMTP MAIL FROM: a reply of more than 100 lines"},
+        {"smtp", "long-line", "greeting", 4000, 60000,
+         "SMTP greeting: A reply line longer than 4096 bytes"},
+        {"smtp", "long-line", ".", 4000, 60000,
+         "SMTP message: A reply line longer than 4096 bytes"},
+        {"pop3", "trickle", "LIST", 1000, 60000,
+         "POP3 LIST: Timed out waiting for the server (1 s)"},
+        {"pop3", "trickle", "LIST", 4000, 1500,
+         "POP3 LIST: Cut off: the exchange took longer than 1500 ms"},
+        {"pop3", "many-lines", "LIST", 4000, 60000, "POP3 LIST: a reply of more than 100 lines"},
+        {"pop3", "long-line", "greeting", 4000, 60000,
+         "POP3 greeting: A reply line longer than 4096 bytes"},
+        {"pop3", "trickle", "USER", 1000, 60000, "POP3 USER: Timed out waiting for the server"},
+    };
+    const MailMessage message{"a@example.test", {"b@example.test"}, "s", "body", {}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol + " " + c.fault + " at " + c.step);
+        test::ServerProcess server = FaultServer({c.protocol, c.fault, c.step, "100"});
+        const std::string error = ErrorOf([&] {
+            if (c.protocol == "smtp") {
+                SendMail({"127.0.0.1", server.port(), "user", c.replyMs, c.exchangeMs}, message);
+            } else {
+                Pop3LogIn({"127.0.0.1", server.port(), "user", "secret", c.replyMs, c.exchangeMs});
+            }
+        });
+        EXPECT_TRUE(error.starts_with(c.error)) << error;
+    }
+}
+
+TEST(MailFaults, TheSecureWayIsCutOffAfterItsWholeExchangeLimit) {
+    test::ServerProcess server = FaultServer({"smtp", "trickle", "greeting", "100"});
+    SecureSmtpServer secure;
+    secure.host = "127.0.0.1";
+    secure.port = server.port();
+    secure.security = MailSecurity::None;
+    secure.timeoutMs = 4000;
+    secure.exchangeLimitMs = 1500;
+    const MailMessage message{"a@example.test", {"b@example.test"}, "s", "body", {}};
+    const std::string error = ErrorOf([&] { SendMailSecurely(secure, message); });
+    EXPECT_EQ(error, "SMTP failed: cut off: the exchange took longer than 1500 ms");
+}
+
+// Closing the program stops a send at once, whatever the server does, and
+// says it was stopped rather than failed.
+TEST(MailFaults, AStoppedSendEndsAtOnceAsStopped) {
+    const MailMessage message{"a@example.test", {"b@example.test"}, "s", "body", {}};
+    const std::function<void(int port, const std::atomic<bool>*)> sends[] = {
+        [&](int port, const std::atomic<bool>* stop) {
+            SendMail({"127.0.0.1", port, "user", 30000, 60000, stop}, message);
+        },
+        [&](int port, const std::atomic<bool>* stop) {
+            Pop3LogIn({"127.0.0.1", port, "user", "secret", 30000, 60000, stop});
+        },
+        [&](int port, const std::atomic<bool>* stop) {
+            SecureSmtpServer secure;
+            secure.host = "127.0.0.1";
+            secure.port = port;
+            secure.security = MailSecurity::None;
+            secure.timeoutMs = 30000;
+            secure.cancelled = stop;
+            SendMailSecurely(secure, message);
+        },
+    };
+    const char* protocols[] = {"smtp", "pop3", "smtp"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        test::ServerProcess server = FaultServer({protocols[i], "stall", "greeting"});
+        std::atomic<bool> stop{false};
+        std::thread closer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop = true;
+        });
+        bool stopped = false;
+        const std::string error = ErrorOf([&] {
+            try {
+                sends[i](server.port(), &stop);
+            } catch (const MailCancelled&) {
+                stopped = true;
+            }
+        });
+        closer.join();
+        EXPECT_TRUE(stopped) << error;
     }
 }
 

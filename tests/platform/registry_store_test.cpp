@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,26 @@ TEST_F(RegistryStoreTest, ADamagedFileIsReportedAndNotOverwritten) {
     registry->createKey(HKLM, kVendor);
     registry->writeString(HKLM, kVendor, "CurrentUpdate", "42");
     EXPECT_EQ(registry->readString(HKLM, kVendor, "CurrentUpdate"), "42");
+}
+
+// The user's hive holds scrambled credentials: the owner's alone when new,
+// and a hive keeps whatever rights it was given.
+TEST_F(RegistryStoreTest, AHiveFileIsTheOwnersAloneWhenNewAndKeepsItsRights) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file takes its folder's rights on Windows";
+#else
+    namespace fs = std::filesystem;
+    auto registry = open();
+    registry->createKey(HKCU, kVendor);
+    registry->writeString(HKCU, kVendor, "a", "1");
+    EXPECT_EQ(fs::status(hiveFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(hiveFile(), shared);
+    registry->writeString(HKCU, kVendor, "a", "2");
+    EXPECT_EQ(registry->readString(HKCU, kVendor, "a"), "2");
+    EXPECT_EQ(fs::status(hiveFile()).permissions() & fs::perms::all, shared);
+#endif
 }
 
 TEST_F(RegistryStoreTest, AWriteClearsTemporariesOfWritersThatDied) {

@@ -2,8 +2,8 @@
 """A loopback server that misbehaves on purpose, for the network-fault tests.
 
     fault_server.py http  silent|cut|loop|huge-header|huge-body|CODE
-    fault_server.py smtp  stall|drop STEP    STEP: greeting HELO MAIL RCPT DATA . QUIT
-    fault_server.py pop3  stall|drop STEP    STEP: greeting USER PASS LIST QUIT
+    fault_server.py smtp  FAULT STEP [MS]    STEP: greeting HELO MAIL RCPT DATA . QUIT
+    fault_server.py pop3  FAULT STEP [MS]    STEP: greeting USER PASS LIST QUIT
 
 Prints its port on the first line of stdout, then serves one connection after
 another until terminated.
@@ -14,11 +14,17 @@ header" sends a 10 MB header line; "huge-body" sends a body of 64 MB; a
 number answers every request with that status.
 
 SMTP and POP3 answer like a willing server until STEP (the greeting, or the
-answer to that command), which "stall" never answers and "drop" answers by
-closing the connection.
+answer to that command), where FAULT is shown: "stall" never answers, "drop"
+closes the connection, "trickle" sends one more line of a reply that never
+ends every MS milliseconds (1000 unless given), "many-lines" sends such lines
+as fast as the client takes them, and "long-line" sends one line that never
+ends. An SMTP reply goes on with "250-" lines (the greeting with "220-"); a
+POP3 reply is the LIST listing, which goes on after "+OK" (at other steps the
+status line itself is what never ends).
 """
 import socket
 import sys
+import time
 
 SMTP_ANSWERS = {"HELO": b"250 hello\r\n", "MAIL": b"250 ok\r\n", "RCPT": b"250 ok\r\n",
                 "DATA": b"354 go on\r\n", ".": b"250 queued\r\n", "QUIT": b"221 bye\r\n"}
@@ -73,11 +79,37 @@ def serve_http(conn, fault):
             conn.sendall(piece)
 
 
-def serve_lines(conn, fault, step, greeting, answers):
+def endless(conn, pause, head, line):
+    """Sends head, then line after line until the client hangs up."""
+    conn.sendall(head)
+    while True:
+        conn.sendall(line)
+        if pause:
+            time.sleep(pause)
+
+
+def show_fault(conn, fault, step, smtp, pause):
+    if fault == "stall":
+        wait_for_close(conn)
+    elif fault == "long-line":
+        head = (b"220 " if step == "greeting" else b"250 ") if smtp else b"+OK "
+        endless(conn, 0, head, b"a" * 65536)
+    elif fault in ("trickle", "many-lines"):
+        wait = pause if fault == "trickle" else 0
+        if smtp:
+            code = b"220" if step == "greeting" else b"250"
+            endless(conn, wait, b"", code + b"-still going\r\n")
+        elif step == "LIST":
+            endless(conn, wait, b"+OK listing\r\n", b"1 120\r\n")
+        else:
+            endless(conn, wait, b"+OK", b" still going")
+
+
+def serve_lines(conn, fault, step, greeting, answers, pause):
     """Returns once the fault has been shown or the client has gone."""
+    smtp = answers is SMTP_ANSWERS
     if step == "greeting":
-        if fault == "stall":
-            wait_for_close(conn)
+        show_fault(conn, fault, step, smtp, pause)
         return
     conn.sendall(greeting)
     buffer = b""
@@ -91,8 +123,7 @@ def serve_lines(conn, fault, step, greeting, answers):
         command = "." if in_data else line.split(b" ")[0].decode("latin-1").upper()
         in_data = False
         if command == step:
-            if fault == "stall":
-                wait_for_close(conn)
+            show_fault(conn, fault, step, smtp, pause)
             return
         conn.sendall(answers.get(command, b"250 ok\r\n" if answers is SMTP_ANSWERS
                                  else b"+OK\r\n"))
@@ -104,6 +135,7 @@ def serve_lines(conn, fault, step, greeting, answers):
 def main():
     protocol, fault = sys.argv[1], sys.argv[2]
     step = sys.argv[3] if len(sys.argv) > 3 else ""
+    pause = int(sys.argv[4]) / 1000.0 if len(sys.argv) > 4 else 1.0
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
@@ -115,9 +147,9 @@ def main():
             if protocol == "http":
                 serve_http(conn, fault)
             elif protocol == "smtp":
-                serve_lines(conn, fault, step, b"220 fault server\r\n", SMTP_ANSWERS)
+                serve_lines(conn, fault, step, b"220 fault server\r\n", SMTP_ANSWERS, pause)
             else:
-                serve_lines(conn, fault, step, b"+OK fault server\r\n", POP3_ANSWERS)
+                serve_lines(conn, fault, step, b"+OK fault server\r\n", POP3_ANSWERS, pause)
         except OSError:
             pass  # a client that gave up is what these tests expect
         finally:

@@ -6,7 +6,7 @@ accepted message is written to the record folder as message-<n>.txt, one
 "key: value" line per item, so tests in any language can read it: the HELO
 name, the envelope, the decoded subject and header addresses, each text part
 and each attachment (its file name and its bytes in hex), all as parsed by
-Python's own e-mail package.
+Python's own e-mail package, with the Date and Message-ID headers as sent.
 
 --refuse rcpt|data|greeting makes the server refuse that step; --delay-ms N
 makes it take N ms before it answers a message.
@@ -54,7 +54,7 @@ class Recorder:
         lines = ["helo: " + str(session.host_name), "mail_from: " + envelope.mail_from]
         lines += ["rcpt: " + address for address in envelope.rcpt_tos]
         message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
-        for header in ("From", "Reply-To", "To", "Subject"):
+        for header in ("From", "Reply-To", "To", "Subject", "Date", "Message-ID"):
             lines.append(header.lower() + ": " + str(message.get(header, "")))
         for part in message.walk():
             if part.is_multipart():

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -135,6 +136,39 @@ TEST(LineList, ASaveRemovesOnlyItsOwnStaleTemporaries) {
         EXPECT_EQ(fs::exists(dir / file.name), !file.removed) << file.name;
     }
     EXPECT_EQ(test::ReadBytes(dir / "rules.sg"), "a\r\n");
+}
+
+// A user who closed a file to others keeps it closed across saves, and a
+// file that holds secrets is made the owner's alone.
+TEST(LineList, ASaveKeepsTheRightsOfTheFileItReplaces) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file takes its folder's rights on Windows";
+#else
+    using fs::perms;
+    const struct {
+        std::optional<perms> before;  // none: no file yet
+        NewFileAccess access;
+        perms after;
+    } cases[] = {
+        {perms::owner_read | perms::owner_write, NewFileAccess::Default,
+         perms::owner_read | perms::owner_write},
+        {perms::owner_read | perms::owner_write | perms::group_read, NewFileAccess::OwnerOnly,
+         perms::owner_read | perms::owner_write | perms::group_read},
+        {std::nullopt, NewFileAccess::OwnerOnly, perms::owner_read | perms::owner_write},
+    };
+    test::TempDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path file = dir / ("f" + std::to_string(n++));
+        if (c.before) {
+            SaveLines(file, {"old"});
+            fs::permissions(file, *c.before);
+        }
+        SaveLines(file, {"new"}, c.access);
+        EXPECT_EQ(LoadLines(file), LineList{"new"});
+        EXPECT_EQ(fs::status(file).permissions() & perms::all, c.after) << file;
+    }
+#endif
 }
 
 TEST(LineSearch, FirstMatchingLineOrMinusOne) {

@@ -370,16 +370,23 @@ TEST_F(ReportDeliveryTest, TheSecureWaySendsOverTlsAndKeepsRefusedReports) {
         std::string password;
         DeliveryOutcome outcome;
         std::string logTail;
+        platform::MailSecurity security = platform::MailSecurity::StartTls;
     };
     const Case cases[] = {
         {"right-one", DeliveryOutcome::Delivered, "a.vsq Sending e-mail: OK"},
         {"wrong-one", DeliveryOutcome::SetAside,
          "a.vsq Sending e-mail: unsuccessful :: the server refused the log-in"},
+        // Never sent without the log-in the server may need.
+        {"right-one", DeliveryOutcome::SetAside,
+         "a.vsq Sending e-mail: unsuccessful :: a log-in is only made over TLS",
+         platform::MailSecurity::None},
     };
     for (const Case& c : cases) {
         log.setLines({});
+        fs::remove(dir / "reports" / "undelivered" / "a.vsq.html");
         writeReport("a.vsq.html", "<html>secure</html>");
         settings.secureMail.password = c.password;
+        settings.secureMail.security = c.security;
         EXPECT_EQ(deliver(), c.outcome) << c.password;
         ASSERT_EQ(log.lines().size(), 1u) << c.password;
         EXPECT_TRUE(log.lines()[0].starts_with("13.12.2026 10:05:00 " + c.logTail))

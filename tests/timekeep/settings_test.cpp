@@ -5,8 +5,11 @@
 #include "support/test_support.h"
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
+#include "timekeep/core/secure_mail_settings.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace quorvane::timekeep {
 namespace {
@@ -81,6 +84,27 @@ TEST_F(SettingsTest, FullFileRoundTripsWithScrambledPassword) {
 // Some bytes of 128 and above scramble into CR or LF. Every password either
 // reads back with all sixteen lines in place, or is refused, naming its
 // position, before anything is written.
+// Both files hold a password scrambled with a key anyone may know: made new,
+// only their owner may read them.
+TEST_F(SettingsTest, TheFilesThatHoldPasswordsAreMadeTheOwnersAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file takes its folder's rights on Windows";
+#else
+    namespace fs = std::filesystem;
+    settings.password = "s3cret";
+    SaveSettings(settings, path);
+    SecureMailSettings secure;
+    secure.password = "s3cret";
+    const fs::path securePath = temp / "securemail.set";
+    SaveSecureMailSettings(secure, securePath);
+    for (const fs::path& file : {fs::path(path), securePath}) {
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
+#endif
+}
+
 TEST_F(SettingsTest, APasswordNeverBreaksTheFile) {
     writeLines(16);
     LoadSettings(settings, path);

@@ -13,6 +13,25 @@ namespace {
 
 using TickTest = SchedulerFixture;
 
+// settings.set holds a scrambled password: a user who made it theirs alone
+// keeps it so, whatever the ticks write into it.
+TEST_F(TickTest, ASettingsFileOfTheOwnerAloneStaysSoAfterTheTicksSaves) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file takes its folder's rights on Windows";
+#else
+    namespace fs = std::filesystem;
+    LineList settings(16, "0");
+    settings[9] = "C:\\Elsewhere";  // the tick writes its last project folder here
+    SaveLines(files.settings(), settings);
+    fs::permissions(files.settings(), fs::perms::owner_read | fs::perms::owner_write);
+    tick();
+    tick();
+    EXPECT_EQ(LoadLines(files.settings()).at(9), "C:\\Projects") << "the tick saved it";
+    EXPECT_EQ(fs::status(files.settings()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+#endif
+}
+
 RuleCells DailyAt(const std::string& project, const std::string& hour, const std::string& minute) {
     RuleCells rule;
     rule.project = project;

@@ -149,15 +149,20 @@ private:
         if (settings.checked(SchedulerSettings::Box::Login)) {
             try {
                 env_.mail.logIn({settings.popServer, env_.ports.pop3, settings.userName,
-                                 settings.password, env_.ports.timeoutMs});
+                                 settings.password, env_.ports.timeoutMs,
+                                 env_.ports.exchangeLimitMs, env_.cancelled});
+            } catch (const platform::MailCancelled&) {
+                throw;
             } catch (const std::exception& error) {
                 loginFailure = error.what();
             }
         }
         try {
-            env_.mail.send(
-                {settings.smtpServer, env_.ports.smtp, settings.userName, env_.ports.timeoutMs},
-                message);
+            env_.mail.send({settings.smtpServer, env_.ports.smtp, settings.userName,
+                            env_.ports.timeoutMs, env_.ports.exchangeLimitMs, env_.cancelled},
+                           message);
+        } catch (const platform::MailCancelled&) {
+            throw;
         } catch (const std::exception& error) {
             std::string line = std::string(" Sending e-mail: unsuccessful :: ") + error.what();
             if (loginFailure) {
@@ -176,15 +181,22 @@ private:
     bool sendSecurely(const platform::MailMessage& message) {
         const SchedulerSettings& settings = env_.settings;
         const SecureMailSettings& secure = settings.secureMail;
+        // The server may need the log-in to take the mail: never sent without it.
+        if (secure.logIn && secure.security == platform::MailSecurity::None) {
+            logLine(std::string(" Sending e-mail: unsuccessful :: ") + kLogInNeedsTls);
+            return false;
+        }
         platform::SecureSmtpServer server{
-            settings.smtpServer, secure.effectivePort(), secure.security, "", "",
-            env_.ports.timeoutMs};
+            settings.smtpServer,  secure.effectivePort(),     secure.security, "", "",
+            env_.ports.timeoutMs, env_.ports.exchangeLimitMs, env_.cancelled};
         if (secure.logsIn()) {
             server.user = secure.userName;
             server.password = secure.password;
         }
         try {
             env_.mail.sendSecurely(server, message);
+        } catch (const platform::MailCancelled&) {
+            throw;
         } catch (const std::exception& error) {
             logLine(std::string(" Sending e-mail: unsuccessful :: ") + error.what());
             return false;

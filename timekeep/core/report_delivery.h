@@ -6,6 +6,7 @@
 #include "timekeep/core/scheduler_log.h"
 #include "timekeep/core/scheduler_settings.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,7 +45,8 @@ public:
 struct MailPorts {
     int smtp = 25;
     int pop3 = 110;
-    long timeoutMs = 60000;
+    long timeoutMs = 60000;  // for each reply
+    long exchangeLimitMs = platform::kMailExchangeLimitMs;
 };
 
 // The date in the copy's name: the short date of the user's locale.
@@ -60,6 +62,9 @@ struct DeliveryEnvironment {
     MailTransport& mail;
     MailPorts ports;
     DateText shortDate = DefaultShortDate;
+    // Set from outside: the mail exchange ends at once and throws
+    // MailCancelled, and the report stays where it lies for the next run.
+    const std::atomic<bool>* cancelled = nullptr;
     // Told the outcome of each report tried, by its report name (the file
     // name without ".html"), so a failure can be told beyond the log.
     std::function<void(const std::string& reportName, DeliveryOutcome outcome)> onOutcome = {};
@@ -72,6 +77,8 @@ enum class DeliveryOutcome {
     SetAside,   // moved into reports/undelivered
 };
 
+// Throws platform::MailCancelled when env.cancelled stopped the mail; the
+// report is then left as it was.
 DeliveryOutcome DeliverOneReport(DeliveryEnvironment& env, const LocalDateTime& moment);
 
 struct ReportFile {

@@ -154,7 +154,8 @@ void SaveSettings(const SchedulerSettings& settings, const std::filesystem::path
                                      " of the settings holds a line break and cannot be stored");
         }
     }
-    SaveLines(path, lines);
+    // It holds a password, scrambled with a key anyone may know.
+    SaveLines(path, lines, NewFileAccess::OwnerOnly);
 }
 
 }  // namespace quorvane::timekeep

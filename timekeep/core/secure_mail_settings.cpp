@@ -82,7 +82,8 @@ void SaveSecureMailSettings(const SecureMailSettings& settings, const std::files
         settings.userName,
         ScrambleText(settings.password),
     };
-    SaveLines(path, lines);
+    // It holds a password, scrambled with a key anyone may know.
+    SaveLines(path, lines, NewFileAccess::OwnerOnly);
 }
 
 }  // namespace quorvane::timekeep

@@ -20,6 +20,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Why a log-in with no connection security is refused.
+inline constexpr const char* kLogInNeedsTls =
+    "a log-in is only made over TLS: choose STARTTLS or SSL/TLS, or turn the log-in off";
+
 struct SecureMailSettings {
     bool enabled = false;  // off: the classic way (HELO, port 25)
     platform::MailSecurity security = platform::MailSecurity::StartTls;

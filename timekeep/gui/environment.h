@@ -39,7 +39,8 @@ struct TimekeepEnvironment {
     platform::ProgramStarter* starter = nullptr;
     gui::UserDialogs* dialogs = nullptr;
 
-    // Report delivery by mail; none: reports are only copied.
+    // The mail exchange, called on the delivery's own thread, never the
+    // window's; none: the mail clients themselves.
     MailTransport* mail = nullptr;
     MailPorts mailPorts;
     // The order service; none: the task poll never runs.

@@ -17,6 +17,7 @@
 #include "timekeep/core/rule_status.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/gui/app_icon.h"
+#include "timekeep/gui/background_delivery.h"
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/next_run_text.h"
 #include "timekeep/gui/rules_grid_model.h"
@@ -79,7 +80,12 @@ std::string LocaleTimeStamp(const LocalDateTime& moment) {
 }  // namespace
 
 TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
-    : QMainWindow(parent), env_(env), log_(LocaleTimeStamp), serverTasks_(MakeServerTaskGrid()) {
+    : QMainWindow(parent),
+      env_(env),
+      log_(LocaleTimeStamp),
+      delivery_(std::make_unique<BackgroundDelivery>()),
+      serverTasks_(MakeServerTaskGrid()) {
+    delivery_->onEnded = [this](const DeliveryEnd& end) { deliveryEnded(end); };
     // Each window is one run of the program: what an earlier one held is not held here.
     env_.files = env.files.newRun();
     setWindowTitle(tr("Time scheduler"));
@@ -107,6 +113,8 @@ TMainForm::~TMainForm() {
     for (QTimer* timer : {Timer1, Timer2, StatusTimer, ServerTimer, SgTimer}) {
         timer->stop();
     }
+    delivery_->onEnded = nullptr;  // too late to tell: the log is saved
+    delivery_->stop();
     delete SettingsForm;
     SettingsForm = nullptr;
     RulesSg->setModel(nullptr);
@@ -340,6 +348,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
+    // A delivery under way is cut off; its report is delivered at the next start.
+    delivery_->stop();
     memoToLog();
     saveLogAndLastDir();
     SettingsForm->OkBtnClick();
@@ -413,17 +423,30 @@ void TMainForm::DeliverReports(const LocalDateTime& moment) {
         deliverReports_(moment);
         return;
     }
-    // Without a transport of its own the mail goes from this thread.
-    DirectMailTransport direct;
-    DeliveryEnvironment delivery{env_.files,     settings_,
-                                 log_,           env_.mail != nullptr ? *env_.mail : direct,
-                                 env_.mailPorts, LocaleShortDate};
-    // Queued when the outcome comes from another thread.
-    delivery.onOutcome = [this](const std::string& reportName, DeliveryOutcome outcome) {
-        QMetaObject::invokeMethod(
-            this, [this, reportName, outcome] { tellDelivery(reportName, outcome); });
-    };
-    DeliverOneReport(delivery, moment);
+    // One report at a time: a tick that comes while a delivery is still under
+    // way leaves it to finish, and the next report waits for a later tick.
+    if (delivery_->running()) {
+        return;
+    }
+    delivery_->start({env_.files, settings_, env_.mail, env_.mailPorts, LocaleShortDate, moment});
+}
+
+bool TMainForm::deliveryRunning() const {
+    return delivery_->running();
+}
+
+// The lines carry the moment of the tick that started the delivery; the
+// next tick saves them with the log.
+void TMainForm::deliveryEnded(const DeliveryEnd& end) {
+    for (const std::string& event : end.events) {
+        log_.add(end.moment, event, "");
+    }
+    for (const auto& [reportName, outcome] : end.outcomes) {
+        tellDelivery(reportName, outcome);
+    }
+    if (end.error) {
+        reportTickFailures({gui::ToQString(*end.error)}, end.moment);
+    }
 }
 
 // --- Server-ordered tasks ----------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ class QTimer;
 
 namespace quorvane::timekeep {
 
+class BackgroundDelivery;
+struct DeliveryEnd;
 class RulesGridModel;
 class RulesGridDelegate;
 class TSettingsForm;
@@ -55,6 +58,9 @@ public:
     void setReportDelivery(std::function<void(const LocalDateTime& moment)> deliver) {
         deliverReports_ = std::move(deliver);
     }
+
+    // A report's delivery is under way beside the tick.
+    bool deliveryRunning() const;
 
     RulesTable& rules() { return rules_; }
     SchedulerLog& log() { return log_; }
@@ -134,6 +140,7 @@ private:
     void buildTray();
     void FormClose();
     void DeliverReports(const LocalDateTime& moment);
+    void deliveryEnded(const DeliveryEnd& end);
     void showServerTasks();
 
     void minimiseApplication();
@@ -189,6 +196,7 @@ private:
     std::optional<UnreadableFile> recipientsUnreadable_;  // told with the start-up's boxes
     QString openDialogDir_;
     std::function<void(const LocalDateTime& moment)> deliverReports_;
+    std::unique_ptr<BackgroundDelivery> delivery_;
     RulesTable serverTasks_;
     OrderServiceWatch orderServiceWatch_;
     ModuleWatch moduleWatch_;  // the module processes this program started

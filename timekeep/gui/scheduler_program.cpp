@@ -40,7 +40,7 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
     std::unique_ptr<os::FileHold> folderHold;
     std::unique_ptr<platform::Registry> registry;
     std::unique_ptr<platform::ProgramStarter> starter;
-    BackgroundMailTransport mail;
+    DirectMailTransport mail;  // called on the delivery's own thread
     std::unique_ptr<TMainForm> window;
     try {
         registry = platform::OpenSystemRegistry();

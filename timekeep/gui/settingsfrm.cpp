@@ -221,6 +221,15 @@ bool TSettingsForm::OkBtnClick() {
                       .arg(position));
         return false;
     }
+    // Told at OK only: closing the program stores the settings as they are,
+    // and a delivery with them then says why it failed.
+    if (isVisible() && secureLogInWithoutTls()) {
+        env_.dialogs->showError(
+            this, tr("The server's log-in cannot be used with the connection security \"None\": "
+                     "a log-in is only made over TLS. Choose STARTTLS or SSL/TLS, or turn the "
+                     "log-in off."));
+        return false;
+    }
     try {
         // A file that could not be read holds settings that were never
         // loaded: it is not written over.

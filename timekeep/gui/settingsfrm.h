@@ -108,6 +108,7 @@ private:
     void buildSecureControls();
     void connectSecureControls();
     void syncSecureControls();
+    bool secureLogInWithoutTls() const;
     void buildRunOptionControls();
     void connectRunOptionControls();
     void syncRunOptionControls();

@@ -108,14 +108,21 @@ void TSettingsForm::SecureChkClick() {
     SecureLoginChkClick();
 }
 
-// A log-in only ever goes over TLS, so with no security it is off.
+// A log-in only ever goes over TLS: with no security the box stays open so
+// that it can be turned off, and OK refuses it while it is on.
 void TSettingsForm::SecureLoginChkClick() {
     const SecureMailSettings& secure = settings_.secureMail;
     const bool group = settings_.checked(SchedulerSettings::Box::Email) && secure.enabled;
     const bool tls = secure.security != MailSecurity::None;
-    SecureLoginChk->setEnabled(group && tls);
+    SecureLoginChk->setEnabled(group);
     SecureUserEdt->setEnabled(group && tls && secure.logIn);
     SecurePasswordEdt->setEnabled(group && tls && secure.logIn);
+}
+
+bool TSettingsForm::secureLogInWithoutTls() const {
+    const SecureMailSettings& secure = settings_.secureMail;
+    return settings_.checked(SchedulerSettings::Box::Email) && secure.enabled && secure.logIn &&
+           secure.security == MailSecurity::None;
 }
 
 }  // namespace quorvane::timekeep

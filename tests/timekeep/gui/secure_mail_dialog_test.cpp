@@ -58,7 +58,8 @@ TEST_F(SecureMailDialogTest, TheGroupFollowsItsBoxesAndTheSecurityPicksThePort) 
         int index;
         QString port;
         int logInEnabled;
-    } choices[] = {{0, "25", 0}, {2, "465", 3}, {1, "587", 3}};
+    } choices[] = {
+        {0, "25", 1}, {2, "465", 3}, {1, "587", 3}};  // none: only the box, to turn it off
     for (const auto& choice : choices) {
         d.SecurityCb->setCurrentIndex(choice.index);
         EXPECT_EQ(d.PortEdt->text(), choice.port);
@@ -111,6 +112,26 @@ TEST_F(SecureMailDialogTest, APasswordThatCannotBeStoredKeepsTheDialogOpen) {
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains("password"));
     EXPECT_FALSE(std::filesystem::exists(files.path("securemail.set")));
+}
+
+TEST_F(SecureMailDialogTest, ALogInWithoutSecurityIsRefusedAtOkUntilTurnedOff) {
+    TSettingsForm& d = dialog();
+    form->Timeschedulersettings1Click();
+    d.EmailChk->setChecked(true);
+    d.SecureChk->setChecked(true);
+    d.SecurityCb->setCurrentIndex(0);
+    ASSERT_TRUE(d.SecureLoginChk->isChecked());
+    d.OkBtn->click();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("only made over TLS"))
+        << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(files.path("securemail.set")));
+
+    d.SecureLoginChk->setChecked(false);
+    d.OkBtn->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(read("securemail.set").substr(0, 13), "1\r\n0\r\n25\r\n0\r\n");
 }
 
 }  // namespace

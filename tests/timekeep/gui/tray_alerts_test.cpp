@@ -39,6 +39,10 @@ protected:
     void tickAt(int minute) {
         clock.moment = At(2026, 12, 14, 10, minute);
         form->Timer1Timer();
+        // The delivery runs beside the tick: its outcome comes back as it ends.
+        while (form->deliveryRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
     }
 
     RecordingTray tray;

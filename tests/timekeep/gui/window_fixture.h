@@ -26,6 +26,11 @@ struct Rule : RuleCells {
         enabled = false;
         return *this;
     }
+    Rule& at(std::string atHour, std::string atMinute) {
+        hour = std::move(atHour);
+        minute = std::move(atMinute);
+        return *this;
+    }
     Rule& onDay(std::string dayNumber, std::string monthName) {
         day = std::move(dayNumber);
         month = std::move(monthName);
