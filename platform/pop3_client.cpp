@@ -4,6 +4,11 @@
 namespace quorvane::platform {
 namespace {
 
+// The listing is a line per message on the server, read and let go: a full
+// mailbox is no fault, so it is bounded by lines far beyond any mailbox and,
+// like every reply, by the reply's time-out and the exchange's limit.
+constexpr int kMaxListingLines = 100000;
+
 std::string ReadReplyLine(TextConnection& connection, const char* step) {
     try {
         return connection.readLine();
@@ -36,12 +41,11 @@ void Pop3LogIn(const Pop3Account& account) {
     connection.sendLine("PASS " + account.password);
     ExpectOk(connection, "PASS");
     connection.sendLine("LIST");
-    // The listing is part of the LIST reply and is bounded with it.
     ExpectOk(connection, "LIST");
-    for (int lines = 1;;) {
-        if (++lines > kMaxReplyLines) {
-            throw MailError("POP3 LIST: a reply of more than " + std::to_string(kMaxReplyLines) +
-                            " lines");
+    for (int lines = 0;;) {
+        if (++lines > kMaxListingLines) {
+            throw MailError("POP3 LIST: a listing of more than " +
+                            std::to_string(kMaxListingLines) + " lines");
         }
         if (ReadReplyLine(connection, "LIST") == ".") {
             break;

@@ -147,7 +147,7 @@ TEST(MailFaults, RepliesThatNeverEndAreCutOffByTheirLimit) {
          "POP3 LIST: Timed out waiting for the server (1 s)"},
         {"pop3", "trickle", "LIST", 4000, 1500,
          "POP3 LIST: Cut off: the exchange took longer than 1500 ms"},
-        {"pop3", "many-lines", "LIST", 4000, 60000, "POP3 LIST: a reply of more than 100 lines"},
+        {"pop3", "many-lines", "LIST", 4000, 60000, "POP3 LIST: a listing of more than 100000 lines"},
         {"pop3", "long-line", "greeting", 4000, 60000,
          "POP3 greeting: A reply line longer than 4096 bytes"},
         {"pop3", "trickle", "USER", 1000, 60000, "POP3 USER: Timed out waiting for the server"},
@@ -165,6 +165,15 @@ TEST(MailFaults, RepliesThatNeverEndAreCutOffByTheirLimit) {
         });
         EXPECT_TRUE(error.starts_with(c.error)) << error;
     }
+}
+
+// A mailbox of many messages lists a line for each: the log-in holds.
+TEST(MailFaults, AFullMailboxStillLogsIn) {
+    test::ServerProcess server = FaultServer({"pop3", "mailbox", "LIST", "5000"});
+    EXPECT_EQ(ErrorOf([&] {
+                  Pop3LogIn({"127.0.0.1", server.port(), "user", "secret", 4000, 60000});
+              }),
+              "");
 }
 
 TEST(MailFaults, TheSecureWayIsCutOffAfterItsWholeExchangeLimit) {

@@ -20,7 +20,8 @@ ends every MS milliseconds (1000 unless given), "many-lines" sends such lines
 as fast as the client takes them, and "long-line" sends one line that never
 ends. An SMTP reply goes on with "250-" lines (the greeting with "220-"); a
 POP3 reply is the LIST listing, which goes on after "+OK" (at other steps the
-status line itself is what never ends).
+status line itself is what never ends). "mailbox" at LIST is no fault: a
+listing of MS messages (a full mailbox), ended as it should be.
 """
 import socket
 import sys
@@ -88,8 +89,11 @@ def endless(conn, pause, head, line):
             time.sleep(pause)
 
 
-def show_fault(conn, fault, step, smtp, pause):
-    if fault == "stall":
+def show_fault(conn, fault, step, smtp, pause, count):
+    if fault == "mailbox":
+        conn.sendall(b"+OK %d messages\r\n" % count +
+                     b"".join(b"%d 120\r\n" % n for n in range(1, count + 1)) + b".\r\n")
+    elif fault == "stall":
         wait_for_close(conn)
     elif fault == "long-line":
         head = (b"220 " if step == "greeting" else b"250 ") if smtp else b"+OK "
@@ -105,11 +109,11 @@ def show_fault(conn, fault, step, smtp, pause):
             endless(conn, wait, b"+OK", b" still going")
 
 
-def serve_lines(conn, fault, step, greeting, answers, pause):
+def serve_lines(conn, fault, step, greeting, answers, pause, count):
     """Returns once the fault has been shown or the client has gone."""
     smtp = answers is SMTP_ANSWERS
     if step == "greeting":
-        show_fault(conn, fault, step, smtp, pause)
+        show_fault(conn, fault, step, smtp, pause, count)
         return
     conn.sendall(greeting)
     buffer = b""
@@ -123,7 +127,9 @@ def serve_lines(conn, fault, step, greeting, answers, pause):
         command = "." if in_data else line.split(b" ")[0].decode("latin-1").upper()
         in_data = False
         if command == step:
-            show_fault(conn, fault, step, smtp, pause)
+            show_fault(conn, fault, step, smtp, pause, count)
+            if fault == "mailbox":
+                continue
             return
         conn.sendall(answers.get(command, b"250 ok\r\n" if answers is SMTP_ANSWERS
                                  else b"+OK\r\n"))
@@ -135,7 +141,8 @@ def serve_lines(conn, fault, step, greeting, answers, pause):
 def main():
     protocol, fault = sys.argv[1], sys.argv[2]
     step = sys.argv[3] if len(sys.argv) > 3 else ""
-    pause = int(sys.argv[4]) / 1000.0 if len(sys.argv) > 4 else 1.0
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else 1000
+    pause = count / 1000.0
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
@@ -147,9 +154,9 @@ def main():
             if protocol == "http":
                 serve_http(conn, fault)
             elif protocol == "smtp":
-                serve_lines(conn, fault, step, b"220 fault server\r\n", SMTP_ANSWERS, pause)
+                serve_lines(conn, fault, step, b"220 fault server\r\n", SMTP_ANSWERS, pause, count)
             else:
-                serve_lines(conn, fault, step, b"+OK fault server\r\n", POP3_ANSWERS, pause)
+                serve_lines(conn, fault, step, b"+OK fault server\r\n", POP3_ANSWERS, pause, count)
         except OSError:
             pass  # a client that gave up is what these tests expect
         finally:

@@ -219,7 +219,7 @@ TEST_F(NetworkWindowTest, AServerThatNeverEndsAReplyHoldsNeitherTheScheduleNorTh
         {"pop3", "long-line", "greeting", 10000, 60000,
          "(after POP3 log-in: unsuccessful :: POP3 greeting: A reply line longer than 4096 bytes)"},
         {"pop3", "many-lines", "LIST", 10000, 60000,
-         "(after POP3 log-in: unsuccessful :: POP3 LIST: a reply of more than 100 lines)"},
+         "(after POP3 log-in: unsuccessful :: POP3 LIST: a listing of more than 100000 lines)"},
     };
     addRule(Rule("a.vsq").disabled());
     addRule(Rule("b.vsq").at("12", "1"));  // due in the tick after the first
