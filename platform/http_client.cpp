@@ -75,6 +75,7 @@ struct HttpClient::Impl {
     long deadlineMs = 0;
     const std::atomic<bool>* cancel = nullptr;
     std::int64_t maxBodyBytes = 0;
+    std::int64_t maxFileBytes = 0;
     ProxySettings proxy;
     std::function<void(std::int64_t)> progress;
     std::function<void(const std::string&)> status;
@@ -170,9 +171,21 @@ struct HttpClient::Impl {
             return kAbortTransfer;
         }
         if (t.file != nullptr) {
-            if (std::fwrite(data, 1, length, t.file) != length) {
+            // Only the bytes up to the bound are written, so a body that
+            // runs on leaves the file at its bound, never past it.
+            const auto limit = static_cast<Impl*>(user)->maxFileBytes;
+            std::size_t kept = length;
+            if (limit > 0 && t.bytes + static_cast<std::int64_t>(length) > limit) {
+                kept = static_cast<std::size_t>(std::max<std::int64_t>(limit - t.bytes, 0));
+                t.bodyTooLong = true;
+            }
+            if (std::fwrite(data, 1, kept, t.file) != kept) {
                 t.fileWriteFailed = true;
                 t.fileWriteErrno = errno;
+                return kAbortTransfer;
+            }
+            if (t.bodyTooLong) {
+                t.bytes += static_cast<std::int64_t>(kept);
                 return kAbortTransfer;
             }
         } else {
@@ -383,7 +396,7 @@ struct HttpClient::Impl {
                             std::to_string(deadlineMs) + " ms");
         }
         if (transfer.bodyTooLong) {
-            throw HttpError("The answer is longer than " + std::to_string(maxBodyBytes) + " bytes");
+            throw HttpTooLong(file != nullptr ? maxFileBytes : maxBodyBytes);
         }
         if (transfer.fileWriteFailed) {
             throw HttpError("Cannot write the downloaded data to the file");
@@ -458,6 +471,10 @@ std::string HttpAnswer::header(std::string_view name) const {
 
 void HttpClient::setMaxBodyBytes(std::int64_t bytes) {
     impl_->maxBodyBytes = bytes;
+}
+
+void HttpClient::setMaxFileBytes(std::int64_t bytes) {
+    impl_->maxFileBytes = bytes;
 }
 
 void HttpClient::setReadTimeoutMs(long milliseconds) {

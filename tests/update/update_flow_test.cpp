@@ -1,12 +1,14 @@
 #include "gui_test_support.h"
+#include "shared/os_calls.h"
+#include "support/denied.h"
 #include "support/servers.h"
 #include "support/small_disk.h"
-#include "support/denied.h"
-#include "shared/os_calls.h"
+#include "update/core/bounds.h"
 #include "update/core/download.h"
 #include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
+#include "update_signing.h"
 #include "updater_fixture.h"
 #include "zip_maker.h"
 
@@ -74,7 +76,7 @@ TEST_F(UpdateFlowTest, UpdateDownloadsUnpacksInstallsAndEnds) {
         data[i] = static_cast<char>(i * 31 % 256);
     }
     test::MakeZip(server_.root() / "qorb.zip", {{"base/qorb.upd", data, true}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-2026-05\r\nline 2\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-2026-05\r\nline 2\r\n");
     WriteBytes(env_.system() / "morvatel.dll", "old data");
 
     bool dialogShown = false;
@@ -99,7 +101,7 @@ TEST_F(UpdateFlowTest, UpdateDownloadsUnpacksInstallsAndEnds) {
 
 TEST_F(UpdateFlowTest, CancellingTheDialogEndsWithoutInstalling) {
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     WhenVisible(copyForm_, [&] { copyForm_.dxButton1->click(); });
     form_.dxButton2->click();
 
@@ -120,7 +122,7 @@ TEST_F(UpdateFlowTest, AnErrorStatusGivesOneMessageAndUpdateCanBePressedAgain) {
     EXPECT_TRUE(form_.dxButton2->isEnabled());
 
     // Pressed again with the list in place, it goes through.
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     WhenVisible(copyForm_, [&] { copyForm_.dxButton1->click(); });
     form_.dxButton2->click();
     EXPECT_EQ(ReadBytes(env_.work() / "qorb.upd"), "new data");
@@ -155,7 +157,7 @@ TEST_F(UpdateFlowTest, ARedirectWithoutATargetOrNoContentInstallsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.answer);
         test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
-        WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+        test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
         WriteBytes(server_.root() / (std::string(c.file) + ".status"), c.answer);
         dialogs_.messages.clear();
         form_.dxButton2->click();
@@ -173,7 +175,7 @@ TEST_F(UpdateFlowTest, ARedirectWithoutATargetOrNoContentInstallsNothing) {
 
 TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
     WriteBytes(server_.root() / "qorb.zip", "<html>maintenance</html>");
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     form_.dxButton2->click();
 
     EXPECT_TRUE(dialogs_.messages.isEmpty());
@@ -242,8 +244,8 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
     }
     env_.createVendorKey();
     const std::string data(300000, 'n');
-    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data, true}});
+    test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
 
     enum class Fault { FullWorkingFolder, ReadOnlyWorkingFolder, FullSystemFolder };
     for (const Fault fault :
@@ -255,7 +257,9 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         // Left last, after the small disk is gone, so the next round starts in
         // a folder that still exists.
         const test::CurrentDirGuard outside(std::filesystem::temp_directory_path());
-        test::SmallDisk disk(folder, 2 * 1024 * 1024);
+        // The working folder's disk holds the room the updater leaves free
+        // besides, or no download would begin there at all.
+        test::SmallDisk disk(folder, 2 * 1024 * 1024 + (inSystem ? 0 : kFreeRoomReserveBytes));
         if (inSystem && !disk.mounted()) {
             continue;  // a file-size limit would stop the download first
         }
@@ -300,10 +304,18 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         form.dxButton2->click();
 
         if (!inSystem) {
-            // The archive could not be saved: said as it is, not as a server fault.
+            // The archive could not be saved: said as it is, not as a server
+            // fault. A full disk is seen before the first byte is written.
             ASSERT_EQ(dialogs_.errors.size(), 1);
-            EXPECT_TRUE(QString(dialogs_.errors.front()).remove(QChar(0x200B)).contains("qorb.zip"))
-                << dialogs_.errors.front().toStdString();
+            const QString error = QString(dialogs_.errors.front()).remove(QChar(0x200B));
+            if (fault == Fault::FullWorkingFolder && disk.mounted()) {
+                EXPECT_TRUE(
+                    error.startsWith("The update was refused: the disk of the updater's "
+                                     "folder has room for"))
+                    << error.toStdString();
+            } else {
+                EXPECT_TRUE(error.contains("qorb.zip")) << error.toStdString();
+            }
             EXPECT_TRUE(dialogs_.messages.isEmpty());
             EXPECT_TRUE(form.isVisible());
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -408,7 +420,7 @@ TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
         data[i] = static_cast<char>(i * 31 % 251);
     }
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data, true}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-2026-06\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-2026-06\r\n");
     const std::size_t half = std::filesystem::file_size(server_.root() / "qorb.zip") / 2;
     WriteBytes(server_.root() / "qorb.zip.serve", "cut=" + std::to_string(half));
     form_.dxButton2->click();
@@ -444,7 +456,7 @@ TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
 
 TEST_F(UpdateFlowTest, CancelKeepsThePartForTheNextUpdate) {
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", std::string(300000, 'd'), true}});
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     // The site sends a part, then nothing more.
     WriteBytes(server_.root() / "qorb.zip.serve", "cut=100000 stall");
     auto* watch = new QTimer(&form_);
@@ -471,7 +483,7 @@ TEST_F(UpdateFlowTest, CancelKeepsThePartForTheNextUpdate) {
 TEST_F(UpdateFlowTest, WithoutAdministratorRightsItSaysSoAndInstallsNothing) {
     env_.createVendorKey();
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
     WriteBytes(env_.system() / "morvatel.dll", "old data");
     for (const bool systemFolder : {false, true}) {
         SCOPED_TRACE(systemFolder);
@@ -523,7 +535,7 @@ TEST_F(UpdateFlowTest, AnEntryWithANameTooLongIsNamedAndTheUpdateGoesOn) {
     const std::string longName = std::string(300, 'L') + ".txt";
     test::MakeZip(server_.root() / "qorb.zip",
                   {{"docs/" + longName, "too long"}, {"qorb.upd", "new data"}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
     WhenVisible(copyForm_, [&] { copyForm_.dxButton2->click(); });
     form_.dxButton2->click();
 
