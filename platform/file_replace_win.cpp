@@ -128,8 +128,9 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
 
 void OverwriteFileInPlace(const std::filesystem::path& source,
                           const std::filesystem::path& target) {
-    const HANDLE in = CreateFileW(os::ReachablePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE in =
+        CreateFileW(os::ReachablePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
         throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
     }
@@ -140,8 +141,8 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
         throw FileError(source, "Cannot read file (" + ErrorText(error) + ")");
     }
     // Opened whole: nothing is cut before the room is known.
-    const HANDLE out = CreateFileW(os::ReachablePath(target).c_str(), GENERIC_WRITE, 0, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE out = CreateFileW(os::ReachablePath(target).c_str(), GENERIC_WRITE, 0,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         CloseHandle(in);
