@@ -34,7 +34,10 @@ version, which gets the whole file. A file PATH.serve beside it changes that,
 with words separated by blanks: "no-ranges" (Range is ignored), "no-etag",
 "no-date" (no validator of that kind), "cut=N" (N bytes of the body are
 sent, then the connection is closed), "stall" (with cut=N: the connection
-is held open without sending more for a minute before it is closed).
+is held open without sending more for a minute before it is closed),
+"endless" (no Content-Length; after the body, or the range asked for, bytes
+go on coming until the client hangs up), "chunked-overrun" (a Content-Length
+of the file's size, yet the body chunked and going on past it without end).
 """
 
 import argparse
@@ -181,6 +184,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             code, body = 206, data[first:last + 1]
             headers.append(("Content-Range", f"bytes {first}-{last}/{len(data)}"))
 
+        if "endless" in words or "chunked-overrun" in words:
+            self.send_endless(code, body, headers, chunked="chunked-overrun" in words)
+            return
         cut = [int(w[len("cut="):]) for w in words if w.startswith("cut=")]
         if not cut:
             self.send_body(code, body, extra=headers)
@@ -196,6 +202,28 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if "stall" in words:
             time.sleep(60)
         self.close_connection = True
+
+    def send_endless(self, code, body, headers, chunked):
+        self.send_response(code)
+        self.send_header("Content-Type", "application/octet-stream")
+        if chunked:
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Connection", "close")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.close_connection = True
+        more = pattern(65536)
+        try:
+            for piece in [body] + [more] * (1 << 20):
+                if chunked:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                else:
+                    self.wfile.write(piece)
+        except (ConnectionError, OSError):
+            pass
 
     def answer_from_status_file(self, path):
         local = self.local_path(path)
