@@ -96,6 +96,12 @@ TEST(Scrambler, PrintablePlainTextScramblesIntoStorableBytes) {
 }
 
 TEST(ScrambleKey, DefaultAndOverride) {
+#ifdef _WIN32
+    // A build setting only: the user's environment names no key.
+    test::EnvGuard ignored("QUORVANE_SCRAMBLE_KEY", kKey);
+    EXPECT_EQ(ScrambleKey(), defaults::kScrambleKey);
+    return;
+#endif
     {
         test::EnvGuard env("QUORVANE_SCRAMBLE_KEY", std::nullopt);
         EXPECT_EQ(ScrambleKey(), defaults::kScrambleKey);
@@ -108,6 +114,9 @@ TEST(ScrambleKey, DefaultAndOverride) {
 }
 
 TEST(ScrambleKey, UnusableKeysAreRefusedByName) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the key is a build setting only";
+#endif
     for (const std::string& bad :
          {std::string("short"), std::string(17, 'k'), std::string(15, 'k') + "\x7F",
           std::string(15, 'k') + "\xC0"}) {

@@ -36,6 +36,7 @@ class SignedUpdateTest : public ::testing::Test {
 protected:
     SignedUpdateTest() {
         form_.setCopyForm(&copyForm_);
+        env_.setUpdateSite(server_.url(""));
         env_.createVendorKey();
         env_.registry().writeString(platform::Hive::LocalMachine, "SOFTWARE\\Tellarin",
                                     "CurrentUpdate", "upd-old");
@@ -61,7 +62,6 @@ protected:
     QApplication& app_ = test::TestApplication();
     test::UpdaterFixture env_;
     test::HttpTestServer server_;
-    test::EnvGuard site_{"QUORVANE_UPDATE_SITE", server_.url("")};
     UpdateSession session_;
     test::RecordingDialogs dialogs_;
     TUpdateForm form_{session_, dialogs_};

@@ -54,6 +54,7 @@ class UpdateFlowTest : public ::testing::Test {
 protected:
     UpdateFlowTest() {
         form_.setCopyForm(&copyForm_);
+        env_.setUpdateSite(server_.url(""));
         WriteBytes(env_.shared() / "lastupd.dat", "#01.04.2026");
         WriteBytes(env_.shared() / "newupd.dat", "old\r\n\r\n\r\nusual#01.05.2026#data\r\n");
         form_.show();
@@ -62,7 +63,6 @@ protected:
     QApplication& app_ = test::TestApplication();
     test::UpdaterFixture env_;
     test::HttpTestServer server_;
-    test::EnvGuard site_{"QUORVANE_UPDATE_SITE", server_.url("")};
     UpdateSession session_;
     test::RecordingDialogs dialogs_;
     TUpdateForm form_{session_, dialogs_};
@@ -186,8 +186,7 @@ TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
 
 TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain) {
     test::ServerProcess silent({"/usr/bin/python3", "-c", kSilentListener}, true);
-    test::EnvGuard site("QUORVANE_UPDATE_SITE",
-                        "http://127.0.0.1:" + std::to_string(silent.port()));
+    env_.setUpdateSite("http://127.0.0.1:" + std::to_string(silent.port()));
     bool checked = false;
     QTimer::singleShot(50, [&] {
         // This runs from the event loop while the download waits.
@@ -210,8 +209,7 @@ TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain
 // says so and touches nothing; once the first has ended, the folder is free.
 TEST_F(UpdateFlowTest, ASecondUpdaterInTheSameFolderWaitsForTheFirst) {
     test::ServerProcess silent({"/usr/bin/python3", "-c", kSilentListener}, true);
-    test::EnvGuard site("QUORVANE_UPDATE_SITE",
-                        "http://127.0.0.1:" + std::to_string(silent.port()));
+    env_.setUpdateSite("http://127.0.0.1:" + std::to_string(silent.port()));
     UpdateSession otherSession;
     test::RecordingDialogs otherDialogs;
     TUpdateForm other(otherSession, otherDialogs);
@@ -338,7 +336,7 @@ TEST_F(UpdateFlowTest, CancelEndsATrickleDownloadAtOnceAndLeavesNoPartialFile) {
     // Ten kilobytes a second: the read time-out never fires, and the whole
     // archive would take minutes. The site names no version of it, so the
     // part cannot be continued later and is not kept.
-    test::EnvGuard site("QUORVANE_UPDATE_SITE", server_.url("/slow/1000000"));
+    env_.setUpdateSite(server_.url("/slow/1000000"));
     WriteBytes(env_.work() / "qorb.zip.part1-1", "left by a download that died long ago");
     std::filesystem::last_write_time(
         env_.work() / "qorb.zip.part1-1",
@@ -386,8 +384,7 @@ TEST_F(UpdateFlowTest, SiteFaultsEndInOneMessageAndLoseNothing) {
             {"/usr/bin/python3", std::string(QUORVANE_TEST_SERVERS_DIR) + "/fault_server.py",
              "http", fault},
             true);
-        test::EnvGuard siteUrl("QUORVANE_UPDATE_SITE",
-                               "http://127.0.0.1:" + std::to_string(site.port()));
+        env_.setUpdateSite("http://127.0.0.1:" + std::to_string(site.port()));
         dialogs_.messages.clear();
         int beats = 0;
         QTimer beat;
