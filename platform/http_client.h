@@ -65,6 +65,11 @@ struct HttpAnswer {
     std::string header(std::string_view name) const;
 };
 
+// Reads one line of an answer's head into answer: a status line ("HTTP/...")
+// starts a new answer and returns true; a header line is added to it; any
+// other line is ignored.
+bool ReadAnswerLine(std::string_view line, HttpAnswer& answer);
+
 class HttpClient {
 public:
     HttpClient();

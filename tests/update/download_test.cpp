@@ -1,8 +1,8 @@
 #include "download_fixture.h"
 
+#include "peak_memory.h"
 #include "platform/http_client.h"
 #include "shared/scrambler.h"
-#include "peak_memory.h"
 #include "support/denied.h"
 #include "update/core/bounds.h"
 

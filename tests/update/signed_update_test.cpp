@@ -99,7 +99,9 @@ TEST_F(SignedUpdateTest, EachRefusedSignatureInstallsNothingAndNamesItsReason) {
          },
          "the archive was signed with a key other than the vendor's"},
         {"a signature of another archive",
-         [&] { test::MakeZip(site / "qorb.zip", {{"qorb.upd", "planted data"}}); },
+         [&] {
+             test::MakeZip(site / "qorb.zip", {{"qorb.upd", "planted data"}});
+         },
          "the signature does not match the downloaded archive"},
         {"a trusted comment of another update",
          [&] { test::SignFile(site / "qorb.zip", "upd-2026-04"); },
@@ -132,7 +134,7 @@ TEST_F(SignedUpdateTest, EachRefusedSignatureInstallsNothingAndNamesItsReason) {
 // An archive carrying names Windows or Qt would load is installed without
 // them, and the user is told which were left out.
 TEST_F(SignedUpdateTest, LoadableNamesAreLeftOutAndTheDataFileInstalls) {
-    const std::vector<std::string> planted = {"version.dll", "winmm.dll",          "qt.conf",
+    const std::vector<std::string> planted = {"version.dll", "winmm.dll",           "qt.conf",
                                               "evil.exe",    "update.exe.manifest", "run.cmd"};
     std::vector<test::ZipEntry> entries = {{"qorb.upd", "new data"}};
     for (const std::string& name : planted) {

@@ -1,10 +1,10 @@
 #include "update/core/unpack.h"
 
+#include "peak_memory.h"
 #include "platform/zip_reader.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/test_support.h"
-#include "peak_memory.h"
 #include "update/core/bounds.h"
 #include "zip_maker.h"
 
@@ -191,12 +191,35 @@ namespace {
 // folder is never written there; the data file and the rest still are.
 TEST_F(UnpackTest, NamesThatWouldBeLoadedOrRunAreLeftOutAndTheRestUnpacked) {
     const std::vector<std::string> loadable = {
-        "version.dll", "evil.exe",   "a.com",       "a.scr",    "a.cpl",
-        "a.ocx",       "a.sys",      "a.drv",       "a.efi",    "update.exe.manifest",
-        "update.exe.local", "a.config", "run.bat",  "run.cmd",  "a.ps1",
-        "a.vbs",       "a.js",       "a.wsf",       "a.msi",    "a.msp",
-        "a.lnk",       "a.url",      "a.hta",       "qt.conf",  "WINMM.DLL",
-        "Qt.Conf",     "sub/x.Dll",  "trailing.dll.", "blank.exe ",
+        "version.dll",
+        "evil.exe",
+        "a.com",
+        "a.scr",
+        "a.cpl",
+        "a.ocx",
+        "a.sys",
+        "a.drv",
+        "a.efi",
+        "update.exe.manifest",
+        "update.exe.local",
+        "a.config",
+        "run.bat",
+        "run.cmd",
+        "a.ps1",
+        "a.vbs",
+        "a.js",
+        "a.wsf",
+        "a.msi",
+        "a.msp",
+        "a.lnk",
+        "a.url",
+        "a.hta",
+        "qt.conf",
+        "WINMM.DLL",
+        "Qt.Conf",
+        "sub/x.Dll",
+        "trailing.dll.",
+        "blank.exe ",
     };
     std::vector<test::ZipEntry> entries;
     for (const std::string& name : loadable) {

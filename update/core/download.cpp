@@ -10,6 +10,7 @@
 #include "shared/proxy_definition.h"
 #include "update/core/bounds.h"
 #include "update/core/completion.h"
+#include "update/core/part_record.h"
 #include "update/core/signature.h"
 #include "update/core/update_paths.h"
 
@@ -29,14 +30,6 @@ namespace fs = std::filesystem;
 using platform::HttpAnswer;
 using platform::HttpClient;
 
-// What the record beside a part says about it.
-struct PartRecord {
-    std::string site;
-    std::string validator;
-    std::int64_t total = 0;
-    std::int64_t started = 0;
-};
-
 struct PartFiles {
     std::string part;
     std::string record;
@@ -48,15 +41,6 @@ std::int64_t Now() {
         .count();
 }
 
-std::optional<std::int64_t> ParseNumber(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 void Discard(const PartFiles& files) {
     std::error_code ignored;
     fs::remove(ToOsPath(files.record), ignored);
@@ -65,16 +49,7 @@ void Discard(const PartFiles& files) {
 
 std::optional<PartRecord> ReadRecord(const std::string& path) {
     try {
-        const LineList lines = LoadLines(ToOsPath(path));
-        if (lines.size() != 5 || lines[0] != kPartRecordMark) {
-            return std::nullopt;
-        }
-        const auto total = ParseNumber(lines[3]);
-        const auto started = ParseNumber(lines[4]);
-        if (!total || !started || lines[2].empty()) {
-            return std::nullopt;
-        }
-        return PartRecord{lines[1], lines[2], *total, *started};
+        return ParsePartRecord(LoadLines(ToOsPath(path)));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -86,23 +61,12 @@ std::optional<PartRecord> UsablePart(const PartFiles& files, const std::string& 
     const std::optional<PartRecord> record = ReadRecord(files.record);
     std::error_code error;
     const auto size = fs::file_size(ToOsPath(files.part), error);
-    const std::int64_t age = record ? Now() - record->started : -1;
-    if (!record || error || record->site != siteUrl || age < 0 || age > kPartMaxAgeSeconds ||
-        size == 0 || static_cast<std::int64_t>(size) >= record->total) {
+    if (!record || error ||
+        !PartMayBeContinued(*record, static_cast<std::int64_t>(size), siteUrl, Now())) {
         Discard(files);
         return std::nullopt;
     }
     return record;
-}
-
-// A strong ETag names one version of the file; a weak one may not be used
-// for a range, so the date stands in for it.
-std::string Validator(const HttpAnswer& answer) {
-    const std::string etag = answer.header("ETag");
-    if (!etag.empty() && etag.rfind("W/", 0) != 0) {
-        return etag;
-    }
-    return answer.header("Last-Modified");
 }
 
 // A part and its rest can make a whole of the wrong size, or one that
@@ -118,13 +82,6 @@ bool IsWholeArchive(const std::string& path) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// "bytes FIRST-LAST/TOTAL" of a 206 answer is the rest of this part.
-bool IsTheRest(const std::string& contentRange, std::int64_t offset, std::int64_t total) {
-    const std::string expected = "bytes " + std::to_string(offset) + "-" +
-                                 std::to_string(total - 1) + "/" + std::to_string(total);
-    return contentRange == expected;
 }
 
 bool IsAccessDenied(std::error_code error) {
