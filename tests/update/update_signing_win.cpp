@@ -12,7 +12,7 @@
 namespace quorvane::test {
 namespace {
 
-// The layout of a minisign secret key without a password: algorithm "Ed",
+// The layout of a secret key file of minisign, without a password: algorithm "Ed",
 // no key derivation, checksum "B2", salt and limits, then key id, secret
 // key and checksum.
 constexpr std::size_t kSecretKeyBytes = 158;
@@ -38,7 +38,7 @@ std::vector<unsigned char> SecretKeyBytes(const std::filesystem::path& file) {
     if (sodium_base642bin(bytes.data(), bytes.size(), line.data(), line.size(), nullptr, &length,
                           nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         length != kSecretKeyBytes || bytes[2] != 0 || bytes[3] != 0) {
-        throw std::runtime_error("no minisign secret key without a password: " + file.string());
+        throw std::runtime_error("no secret key file of minisign without a password: " + file.string());
     }
     return bytes;
 }
