@@ -4,6 +4,7 @@
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/fuzz_support.h"
+#include "update/core/bounds.h"
 #include "update/core/unpack.h"
 
 #include <algorithm>
@@ -38,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     } catch (const FileError&) {
         return 0;  // a name the file system refuses (too long)
+    } catch (const BoundError&) {
+        // Refused before anything is written.
+        fuzz::Check(fs::is_empty(out), "a refused archive wrote files");
+        return 0;
     }
     for (const std::string& name : result.written) {
         CheckFlatName(name);

@@ -2,6 +2,7 @@
 
 #include "shared/line_list.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,10 @@ class NoRoomOnDiskError : public FileError {
 public:
     using FileError::FileError;
 };
+
+// The bytes this user may still write on the volume of folder; -1 when the
+// system cannot tell.
+std::int64_t FreeBytes(const std::filesystem::path& folder);
 
 // Moves source over target.
 void MoveFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);

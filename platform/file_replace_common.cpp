@@ -7,6 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
+
+#include "shared/os_calls.h"
 
 namespace quorvane::platform {
 
@@ -16,6 +19,16 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
         target.parent_path(),
         [&](std::string_view name) { return IsTemporaryName(name, targetName, ".tmp"); },
         std::chrono::seconds(0));
+}
+
+std::int64_t FreeBytes(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::space_info space =
+        std::filesystem::space(os::ReachablePath(folder), error);
+    if (error || space.available == static_cast<std::uintmax_t>(-1)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(space.available);
 }
 
 }  // namespace quorvane::platform

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,7 @@ struct HttpClient::Impl {
     long deadlineMs = 0;
     const std::atomic<bool>* cancel = nullptr;
     std::int64_t maxBodyBytes = 0;
+    std::int64_t maxFileBytes = 0;
     ProxySettings proxy;
     std::function<void(std::int64_t)> progress;
     std::function<void(const std::string&)> status;
@@ -116,33 +118,15 @@ struct HttpClient::Impl {
         const size_t length = size * count;
         t.lastActivity = Clock::now();
         t.requestSent = true;
-        std::string line(data, length);
-        if (line.rfind("HTTP/", 0) == 0) {
+        if (ReadAnswerLine(std::string_view(data, length), t.answer)) {
             // A new response (after a redirect, or after a proxy's tunnel
             // reply): its status decides what happens to its body.
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-                line.pop_back();
+            t.responseStatus = t.answer.status;
+            t.statusLine = std::string(data, length);
+            while (!t.statusLine.empty() &&
+                   (t.statusLine.back() == '\n' || t.statusLine.back() == '\r')) {
+                t.statusLine.pop_back();
             }
-            t.statusLine = line;
-            const std::size_t blank = line.find(' ');
-            t.responseStatus = blank == std::string::npos ? 0 : std::atol(line.c_str() + blank + 1);
-            t.answer = HttpAnswer{t.responseStatus, {}};
-        } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
-            const auto trimmed = [](std::string text) {
-                const auto blank = [](char ch) {
-                    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
-                };
-                while (!text.empty() && blank(text.back())) {
-                    text.pop_back();
-                }
-                std::size_t start = 0;
-                while (start < text.size() && blank(text[start])) {
-                    ++start;
-                }
-                return text.substr(start);
-            };
-            t.answer.headers.emplace_back(trimmed(line.substr(0, colon)),
-                                          trimmed(line.substr(colon + 1)));
         }
         return length;
     }
@@ -170,9 +154,21 @@ struct HttpClient::Impl {
             return kAbortTransfer;
         }
         if (t.file != nullptr) {
-            if (std::fwrite(data, 1, length, t.file) != length) {
+            // Only the bytes up to the bound are written, so a body that
+            // runs on leaves the file at its bound, never past it.
+            const auto limit = static_cast<Impl*>(user)->maxFileBytes;
+            std::size_t kept = length;
+            if (limit > 0 && t.bytes + static_cast<std::int64_t>(length) > limit) {
+                kept = static_cast<std::size_t>(std::max<std::int64_t>(limit - t.bytes, 0));
+                t.bodyTooLong = true;
+            }
+            if (std::fwrite(data, 1, kept, t.file) != kept) {
                 t.fileWriteFailed = true;
                 t.fileWriteErrno = errno;
+                return kAbortTransfer;
+            }
+            if (t.bodyTooLong) {
+                t.bytes += static_cast<std::int64_t>(kept);
                 return kAbortTransfer;
             }
         } else {
@@ -383,7 +379,7 @@ struct HttpClient::Impl {
                             std::to_string(deadlineMs) + " ms");
         }
         if (transfer.bodyTooLong) {
-            throw HttpError("The answer is longer than " + std::to_string(maxBodyBytes) + " bytes");
+            throw HttpTooLong(file != nullptr ? maxFileBytes : maxBodyBytes);
         }
         if (transfer.fileWriteFailed) {
             throw HttpError("Cannot write the downloaded data to the file");
@@ -447,6 +443,39 @@ void HttpClient::removeHeader(const std::string& name) {
         headers.end());
 }
 
+bool ReadAnswerLine(std::string_view line, HttpAnswer& answer) {
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+    const auto trimmed = [&](std::string_view text) {
+        while (!text.empty() && blank(text.back())) {
+            text.remove_suffix(1);
+        }
+        while (!text.empty() && blank(text.front())) {
+            text.remove_prefix(1);
+        }
+        return std::string(text);
+    };
+    if (line.starts_with("HTTP/")) {
+        const std::size_t space = line.find(' ');
+        long status = 0;
+        if (space != std::string_view::npos) {
+            std::string_view digits = line.substr(space + 1);
+            digits = digits.substr(
+                0, std::min<std::size_t>(digits.find_first_not_of("0123456789"), digits.size()));
+            // Three digits at most: a longer number is no status.
+            if (!digits.empty() && digits.size() <= 3) {
+                std::from_chars(digits.data(), digits.data() + digits.size(), status);
+            }
+        }
+        answer = HttpAnswer{status, {}};
+        return true;
+    }
+    if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+        answer.headers.emplace_back(trimmed(line.substr(0, colon)),
+                                    trimmed(line.substr(colon + 1)));
+    }
+    return false;
+}
+
 std::string HttpAnswer::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
         if (SameHeaderName(key, std::string(name))) {
@@ -458,6 +487,10 @@ std::string HttpAnswer::header(std::string_view name) const {
 
 void HttpClient::setMaxBodyBytes(std::int64_t bytes) {
     impl_->maxBodyBytes = bytes;
+}
+
+void HttpClient::setMaxFileBytes(std::int64_t bytes) {
+    impl_->maxFileBytes = bytes;
 }
 
 void HttpClient::setReadTimeoutMs(long milliseconds) {

@@ -44,6 +44,19 @@ public:
         : HttpError("The answer was not the one asked for", status) {}
 };
 
+// The answer ran past the bound set for it (setMaxBodyBytes, or
+// setMaxFileBytes for a file); nothing past the bound was kept.
+class HttpTooLong : public HttpError {
+public:
+    explicit HttpTooLong(std::int64_t limit)
+        : HttpError("The answer is longer than " + std::to_string(limit) + " bytes"),
+          limit_(limit) {}
+    std::int64_t limit() const { return limit_; }
+
+private:
+    std::int64_t limit_;
+};
+
 // The final answer of a request (after redirects): its status and headers.
 struct HttpAnswer {
     long status = 0;
@@ -51,6 +64,11 @@ struct HttpAnswer {
     // The value of the first header of that name (any case), empty when none.
     std::string header(std::string_view name) const;
 };
+
+// Reads one line of an answer's head into answer: a status line ("HTTP/...")
+// starts a new answer and returns true; a header line is added to it; any
+// other line is ignored.
+bool ReadAnswerLine(std::string_view line, HttpAnswer& answer);
 
 class HttpClient {
 public:
@@ -71,9 +89,14 @@ public:
     // within a tenth of a second and throws HttpCancelled. The flag must
     // outlive the client's requests; nullptr means none.
     void setCancelFlag(const std::atomic<bool>* flag);
-    // A longer body of get() fails the request rather than fill memory; 0
-    // means no limit. Files are not limited.
+    // A longer body of get() fails the request with HttpTooLong rather than
+    // fill memory; 0 means no limit.
     void setMaxBodyBytes(std::int64_t bytes);
+    // fetchToFile writes at most this many bytes of one body; the bytes
+    // past it are not written and the transfer ends with HttpTooLong. It may
+    // be set from fetchToFile's accept, once the answer has told its size.
+    // 0 means no limit.
+    void setMaxFileBytes(std::int64_t bytes);
     ProxySettings& proxy();
 
     // Bytes received so far in the current transfer (starts again from 0 for

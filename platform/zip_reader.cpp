@@ -60,6 +60,22 @@ std::string ZipReader::entryName(std::int64_t index) const {
     return name != nullptr ? std::string(name) : std::string();
 }
 
+ZipReader::EntrySizes ZipReader::entrySizes(std::int64_t index) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    EntrySizes sizes;
+    if (zip_stat_index(impl_->archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+        return sizes;
+    }
+    if ((stat.valid & ZIP_STAT_SIZE) != 0) {
+        sizes.unpacked = static_cast<std::int64_t>(stat.size);
+    }
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0) {
+        sizes.packed = static_cast<std::int64_t>(stat.comp_size);
+    }
+    return sizes;
+}
+
 namespace {
 
 // Feeds the entry's data to sink piece by piece; libzip checks the CRC once
@@ -73,6 +89,11 @@ void ReadEntry(zip_t* archive, std::int64_t index, const std::string& name, Sink
         throw ZipEntryError("Cannot read the entry \"" + name +
                             "\": " + LibzipText(zip_get_error(archive)));
     }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool sized = zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+                       (stat.valid & ZIP_STAT_SIZE) != 0;
+    std::uint64_t read = 0;
     std::vector<char> buffer(kBufferSize);
     for (;;) {
         const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
@@ -82,6 +103,11 @@ void ReadEntry(zip_t* archive, std::int64_t index, const std::string& name, Sink
         }
         if (got == 0) {
             return;
+        }
+        // The checks made before unpacking count on the stated size.
+        read += static_cast<std::uint64_t>(got);
+        if (sized && read > stat.size) {
+            throw ZipEntryError("The entry \"" + name + "\" is longer than it says");
         }
         sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     }

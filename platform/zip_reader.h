@@ -34,6 +34,13 @@ public:
     // The name as stored in the archive (bytes, no conversion).
     std::string entryName(std::int64_t index) const;
 
+    // The sizes the archive states for an entry; -1 where it states none.
+    struct EntrySizes {
+        std::int64_t unpacked = -1;
+        std::int64_t packed = -1;
+    };
+    EntrySizes entrySizes(std::int64_t index) const;
+
     // Reads the whole entry into a new file beside target, checking its
     // CRC, then moves it over target in one step. A damaged entry throws
     // ZipEntryError and leaves target as it was; a file that cannot be
@@ -42,7 +49,8 @@ public:
     void extractTo(std::int64_t index, const std::string& target) const;
 
     // Reads the whole entry, checking its CRC, and writes nothing; a
-    // damaged entry throws ZipEntryError.
+    // damaged entry throws ZipEntryError. An entry whose data runs past its
+    // stated size counts as damaged, here and in extractTo.
     void verify(std::int64_t index) const;
 
 private:

@@ -2,29 +2,24 @@
 
 #include "quorvane/suite_defaults.h"
 
-#include <cstdlib>
-
 namespace quorvane {
 
-std::string SuiteSetting(const char* variable, const char* builtInDefault) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0' ? std::string(value) : std::string(builtInDefault);
-}
-
 std::string UpdateSiteUrl() {
-    std::string url = SuiteSetting("QUORVANE_UPDATE_SITE", defaults::kUpdateSite);
+    std::string url = MachineSetting("QUORVANE_UPDATE_SITE", "UpdateSite", defaults::kUpdateSite);
     while (!url.empty() && url.back() == '/') {
         url.pop_back();
     }
     if (!url.starts_with("http://") && !url.starts_with("https://")) {
-        throw SettingError("QUORVANE_UPDATE_SITE must start with http:// or https://: \"" + url +
-                           "\"");
+        throw SettingError(
+            "The update site (QUORVANE_UPDATE_SITE; on Windows HKEY_LOCAL_MACHINE\\SOFTWARE\\"
+            "Tellarin UpdateSite) must start with http:// or https://: \"" +
+            url + "\"");
     }
     return url;
 }
 
 std::string OrderServiceHost() {
-    return SuiteSetting("QUORVANE_ORDER_SERVICE", defaults::kOrderService);
+    return MachineSetting("QUORVANE_ORDER_SERVICE", "OrderService", defaults::kOrderService);
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 #include "gui_common/language.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
+#include "platform/dll_search.h"
 #include "platform/process.h"
 #include "update/core/update_session.h"
 #include "update/gui/Copyfrm.h"
@@ -12,6 +13,8 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+    // Before Qt loads its plugins: no DLL is ever taken from the current folder.
+    quorvane::platform::RestrictDllSearch();
     quorvane::gui::GuardedApplication app(argc, argv);
     // Held until the program ends: the installer waits while it is there.
     const auto running = quorvane::platform::MarkRunning("update");

@@ -44,6 +44,10 @@ with open(os.path.join(site, "newupd.dat"), "wb") as f:
     f.write(b"upd-bench\r\nlist\r\n\r\nusual#01.01.2026#bench\r\n")
 PY
 archive_bytes=$(stat -c %s "$work/site/qorb.zip")
+# The driver checks the signature as the updater does, against the bench
+# build's own key.
+minisign -S -s "$root/build/bench/update-signing/test.key" -m "$work/site/qorb.zip" \
+    -t "upd-bench" >/dev/null
 
 "$python" "$root/tests/servers/http_server.py" --root "$work/site" --log /dev/null \
     >"$work/port" &

@@ -16,7 +16,9 @@ int main(int argc, char* argv[]) {
     try {
         quorvane::platform::SetCurrentDir(argv[2]);
         const std::string workDir = quorvane::platform::CurrentDir();
-        const std::string list = quorvane::update::DownloadUpdate(argv[1], workDir, {});
+        const auto downloaded = quorvane::update::DownloadUpdate(argv[1], workDir, {});
+        quorvane::update::CheckUpdateSignature(workDir, downloaded);
+        const std::string& list = downloaded.list;
         const auto result = quorvane::update::UnpackUpdate(workDir);
         std::cout << "list " << list.size() << " bytes, " << result.written.size()
                   << " files written, " << result.skipped.size() << " skipped\n";

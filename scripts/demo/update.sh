@@ -4,11 +4,13 @@
 # shared data folder with lastupd.dat and newupd.dat, a system directory with
 # an old data file, a registry store with HKEY_LOCAL_MACHINE\SOFTWARE\Tellarin,
 # and a local update site (Python's http.server on a free loopback port)
-# serving qorb.zip (holding qorb.upd) and a fresh newupd.dat. The site stops
+# serving qorb.zip (holding qorb.upd), its signature made with the build's key
+# and a fresh newupd.dat. The site stops
 # when the updater ends. Each run starts from a fresh copy.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 demo="$root/build/demo/update"
+build="$root/build/default"
 program="$root/build/default/update/update"
 suitereg="$root/build/default/tools/suitereg/suitereg"
 python=/usr/bin/python3
@@ -53,6 +55,10 @@ with zipfile.ZipFile(os.path.join(site, "qorb.zip"), "w", zipfile.ZIP_DEFLATED) 
     archive.writestr("data/qorb.upd", data)
     archive.writestr("readme.txt", "Quorvane data update of 5 May 2026\r\n")
 PY
+# Signed as the vendor signs, with the build's own key (its updater trusts
+# no other): the trusted comment is the list's first line.
+minisign -S -s "$build/update-signing/test.key" -m "$demo/site/qorb.zip" -t "upd-2026-05-05" \
+    >/dev/null
 
 # Port 0: the server picks a free port and prints it.
 "$python" -u - "$demo/site" >"$demo/site.port" 2>"$demo/site.log" <<'PY' &

@@ -7,6 +7,7 @@
 #include "support/servers.h"
 #include "support/test_support.h"
 #include "update/core/download.h"
+#include "update_signing.h"
 #include "zip_maker.h"
 
 #include <array>
@@ -40,6 +41,7 @@ void UpdateDrill(const DrillOptions& options) {
     struct Version {
         std::string data;
         std::string archive;
+        std::string signature;
     };
     std::array<Version, 2> versions;
     for (std::size_t index = 0; index < versions.size(); ++index) {
@@ -48,6 +50,8 @@ void UpdateDrill(const DrillOptions& options) {
         test::MakeZip(made, {{"qorb.upd", versions[index].data, true},
                              {"readme.txt", "version " + std::to_string(index) + "\r\n"}});
         versions[index].archive = ReadFile(made);
+        test::SignFile(made, "2026-12-14 drill");
+        versions[index].signature = ReadFile(made.string() + ".minisig");
     }
     test::WriteBytes(site / "newupd.dat", "2026-12-14 drill\r\n");
     test::WriteBytes(system / "morvatel.dll", "the data file before any update\r\n");
@@ -63,6 +67,7 @@ void UpdateDrill(const DrillOptions& options) {
     // Kills spread over one whole update on this machine, and a little more.
     const auto start = std::chrono::steady_clock::now();
     test::WriteBytes(site / "qorb.zip", versions[1].archive);
+    test::WriteBytes(site / "qorb.zip.minisig", versions[1].signature);
     Require(Child({QUORVANE_UPDATE_WORKER, server.url(""), work.string()}, env, log).waitForEnd() ==
                 Child::Ending::Succeeded,
             "the update fails; its output:\n" + OutputTail(log));
@@ -87,6 +92,7 @@ void UpdateDrill(const DrillOptions& options) {
         const Version& offered = versions[static_cast<std::size_t>(round / 2 % 2)];
         test::WriteBytes(site / "qorb.zip.new", offered.archive);
         fs::rename(site / "qorb.zip.new", site / "qorb.zip");
+        test::WriteBytes(site / "qorb.zip.minisig", offered.signature);
 
         Child worker({QUORVANE_UPDATE_WORKER, server.url(""), work.string()}, env, log);
         std::this_thread::sleep_for(RandomDelay(random, 0, wholeRunMs * 6 / 5));

@@ -1,5 +1,6 @@
 // The updater's steps without its windows, in the order its buttons run
-// them: download the archive and the update list, unpack, install the data
+// them: download the archive, the update list and the signature, check it,
+// unpack, install the data
 // file. The update drill kills it at random moments.
 //
 //   update_drill_worker <site URL> <working folder>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     }
     try {
         quorvane::platform::SetCurrentDir(argv[2]);
-        DownloadUpdate(argv[1], argv[2], {});
+        CheckUpdateSignature(argv[2], DownloadUpdate(argv[1], argv[2], {}));
         UnpackUpdate(argv[2]);
         InstallDataFile(DefaultInstallPaths(argv[2]));
     } catch (const std::exception& error) {

@@ -21,8 +21,10 @@
 #   4. lets timekeep start the stand-in module at its minute and log it,
 #      then runs the installer while timekeep runs: it waits, changes
 #      nothing and ends with exit code 5;
-#   5. lets update install an update from a loopback site into the WOW64
-#      system directory and the registry, pressing its buttons with xdotool;
+#   5. lets update install an update from a loopback site (named by the
+#      machine's UpdateSite value, signed with the build's key) into the
+#      WOW64 system directory and the registry, pressing its buttons with
+#      xdotool;
 #   6. uninstalls silently: the installed files and the user's logon start
 #      of this timekeep go, the user's files stay.
 # Uses $WINEPREFIX when set (an initialised 64-bit prefix), else a temporary
@@ -38,6 +40,8 @@ setup=$(realpath "$1")
 fake_module=$(realpath "$2")
 shots=${3:+$(realpath "$3")}
 installed_list="$(dirname "$setup")/files.txt"
+# The update is signed with the build's own key, which its updater trusts.
+signing_key=${QUORVANE_UPDATE_SIGNING_KEY:-$root/build/windows/update-signing/test.key}
 
 wine=/usr/lib/wine/wine64 # Debian's wine64 keeps its loader off the PATH
 wineserver=/usr/lib/wine/wineserver
@@ -391,6 +395,7 @@ with open(os.path.join(site, "qorb.upd"), "wb") as upd:
 with zipfile.ZipFile(os.path.join(site, "qorb.zip"), "w", zipfile.ZIP_DEFLATED) as archive:
     archive.writestr("data/qorb.upd", data)
 PY
+minisign -S -s "$signing_key" -m "$work/site/qorb.zip" -t "upd-2026-05-05" >/dev/null
 "$python" -u "$root/tests/servers/http_server.py" --root "$work/site" --log "$work/site.log" \
     >"$work/site.port" &
 site=$!
@@ -398,7 +403,10 @@ for _ in $(seq 300); do
     [ -s "$work/site.port" ] && break
     sleep 0.05
 done
-export QUORVANE_UPDATE_SITE="http://127.0.0.1:$(head -n 1 "$work/site.port")"
+# The updater takes its site from the machine's vendor key, as an
+# administrator sets it; the environment is not read.
+reg32 add 'HKLM\Software\Tellarin' /v UpdateSite /t REG_SZ \
+    /d "http://127.0.0.1:$(head -n 1 "$work/site.port")" /f
 
 check "update's first start shows its main window and no other" \
     first_start update 'Database update - new data available'

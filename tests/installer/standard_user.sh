@@ -39,6 +39,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# The update is signed with the build's own key, which its updater trusts.
+signing_key=${QUORVANE_UPDATE_SIGNING_KEY:-$root/build/windows/update-signing/test.key}
 if [ $# -lt 2 ]; then
     echo "usage: $0 SETUP FAKE_MODULE" >&2
     exit 2
@@ -305,6 +307,7 @@ data = random.Random(2026).randbytes(300000)
 with zipfile.ZipFile(os.path.join(site, "qorb.zip"), "w", zipfile.ZIP_DEFLATED) as archive:
     archive.writestr("data/qorb.upd", data)
 PY
+minisign -S -s "$signing_key" -m "$work/site/qorb.zip" -t "upd-2026-05-05" >/dev/null
 python3 -u "$root/tests/servers/http_server.py" --root "$work/site" --log "$work/site.log" \
     >"$work/site.port" &
 site=$!
@@ -312,7 +315,9 @@ for _ in $(seq 300); do
     [ -s "$work/site.port" ] && break
     sleep 0.05
 done
-module_env=(QUORVANE_UPDATE_SITE="http://127.0.0.1:$(head -n 1 "$work/site.port")")
+module_env=()
+reg32 add 'HKLM\Software\Tellarin' /v UpdateSite /t REG_SZ \
+    /d "http://127.0.0.1:$(head -n 1 "$work/site.port")" /f
 ls -la "$system_dir" >"$work/system-before"
 say "update: pressing Update as the user"
 press 'Database update - new data available' space &

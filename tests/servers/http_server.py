@@ -35,7 +35,10 @@ with words separated by blanks: "no-ranges" (Range is ignored), "no-etag",
 "no-date" (no validator of that kind), "cut=N" (N bytes of the body are
 sent, then the connection is closed), "stall" (with cut=N: the connection
 is held open without sending more for a minute before it is closed),
-"pace=C,D" (the body goes out in pieces of C bytes, D ms apart).
+"pace=C,D" (the body goes out in pieces of C bytes, D ms apart),
+"endless" (no Content-Length; after the body, or the range asked for, bytes
+go on coming until the client hangs up), "chunked-overrun" (a Content-Length
+of the file's size, yet the body chunked and going on past it without end).
 """
 
 import argparse
@@ -182,6 +185,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             code, body = 206, data[first:last + 1]
             headers.append(("Content-Range", f"bytes {first}-{last}/{len(data)}"))
 
+        if "endless" in words or "chunked-overrun" in words:
+            self.send_endless(code, body, headers, chunked="chunked-overrun" in words)
+            return
         cut = [int(w[len("cut="):]) for w in words if w.startswith("cut=")]
         pace = [w[len("pace="):].split(",") for w in words if w.startswith("pace=")]
         if pace:
@@ -214,6 +220,28 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 time.sleep(delay)
             self.wfile.write(body[start:start + chunk])
             self.wfile.flush()
+
+    def send_endless(self, code, body, headers, chunked):
+        self.send_response(code)
+        self.send_header("Content-Type", "application/octet-stream")
+        if chunked:
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Connection", "close")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.close_connection = True
+        more = pattern(65536)
+        try:
+            for piece in [body] + [more] * (1 << 20):
+                if chunked:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                else:
+                    self.wfile.write(piece)
+        except (ConnectionError, OSError):
+            pass
 
     def answer_from_status_file(self, path):
         local = self.local_path(path)

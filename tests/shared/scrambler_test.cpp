@@ -38,7 +38,8 @@ TEST(Scrambler, ScrambledBytesFollowTheAlgorithm) {
         // Position 2 pairs with key byte '1': '0' ^ '1' = 1, + 40 = ')'.
         {"00", "X)", "second key byte"},
         // The 17th byte pairs with the first key byte again.
-        {std::string(16, 'A') + "0", [] {
+        {std::string(16, 'A') + "0",
+         [] {
              std::string s;
              for (int i = 0; i < 16; ++i) {
                  s += static_cast<char>(('A' ^ kKey[i]) + 40);
@@ -96,6 +97,12 @@ TEST(Scrambler, PrintablePlainTextScramblesIntoStorableBytes) {
 }
 
 TEST(ScrambleKey, DefaultAndOverride) {
+#ifdef _WIN32
+    // A build setting only: the user's environment names no key.
+    test::EnvGuard ignored("QUORVANE_SCRAMBLE_KEY", kKey);
+    EXPECT_EQ(ScrambleKey(), defaults::kScrambleKey);
+    return;
+#endif
     {
         test::EnvGuard env("QUORVANE_SCRAMBLE_KEY", std::nullopt);
         EXPECT_EQ(ScrambleKey(), defaults::kScrambleKey);
@@ -108,9 +115,11 @@ TEST(ScrambleKey, DefaultAndOverride) {
 }
 
 TEST(ScrambleKey, UnusableKeysAreRefusedByName) {
-    for (const std::string& bad :
-         {std::string("short"), std::string(17, 'k'), std::string(15, 'k') + "\x7F",
-          std::string(15, 'k') + "\xC0"}) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the key is a build setting only";
+#endif
+    for (const std::string& bad : {std::string("short"), std::string(17, 'k'),
+                                   std::string(15, 'k') + "\x7F", std::string(15, 'k') + "\xC0"}) {
         test::EnvGuard env("QUORVANE_SCRAMBLE_KEY", bad);
         try {
             ScrambleKey();

@@ -34,7 +34,7 @@ protected:
         test::CurrentDirGuard cwd(work_);
         DownloadCallbacks callbacks;
         callbacks.archiveProgress = [this](std::int64_t bytes) { progress_.push_back(bytes); };
-        return DownloadUpdate(server_.url(""), work_.string(), callbacks, limits_);
+        return DownloadUpdate(server_.url(""), work_.string(), callbacks, limits_).list;
     }
 
     void expectNoTemporaryFiles() {

@@ -1,11 +1,14 @@
 #include "download_fixture.h"
 
+#include "peak_memory.h"
 #include "platform/http_client.h"
 #include "shared/scrambler.h"
 #include "support/denied.h"
+#include "update/core/bounds.h"
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace quorvane::update {
 namespace {
@@ -133,6 +136,51 @@ TEST_F(DownloadTest, AWorkingFolderThatRefusesThisUserIsToldAsMissingRights) {
     }
     EXPECT_EQ(server_.requestLog().find("GET /qorb.zip"), std::string::npos)
         << "nothing is asked of the site";
+}
+
+}  // namespace
+}  // namespace quorvane::update
+
+namespace quorvane::update {
+namespace {
+
+using namespace test_download;
+using test::WriteBytes;
+
+Bound BoundOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const BoundError& error) {
+        return error.bound();
+    }
+    ADD_FAILURE() << "no bound struck";
+    return Bound::Unpacked;
+}
+
+// Whatever the site sends, the updater holds and writes no more than its
+// bounds, says which one struck, and keeps nothing of the archive.
+TEST_F(DownloadTest, WhatTheSiteSendsIsBoundedAndNamesTheBound) {
+    WriteBytes(server_.root() / "qorb.zip", Pattern(200000));
+    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    WriteBytes(server_.root() / "newupd.dat.serve", "endless");
+    EXPECT_EQ(BoundOf([&] { download(); }), Bound::UpdateList);
+    EXPECT_LT(test::PeakMemoryBytes(), test::kMemoryBoundBytes);
+    fs::remove(server_.root() / "newupd.dat.serve");
+
+    // More than announced: the chunked body runs on past its Content-Length.
+    WriteBytes(server_.root() / "qorb.zip.serve", "chunked-overrun");
+    EXPECT_EQ(BoundOf([&] { download(); }), Bound::AnnouncedSize);
+    expectNoTemporaryFiles();
+    EXPECT_FALSE(fs::exists(work_ / "qorb.zip"));
+
+    // An archive announced larger than any update may be is not begun.
+    const std::string site = server_.url("/slow/" + std::to_string(kArchiveMaxBytes + 1));
+    EXPECT_EQ(BoundOf([&] {
+                  test::CurrentDirGuard cwd(work_);
+                  DownloadUpdate(site, work_.string(), {}, limits_);
+              }),
+              Bound::Archive);
+    expectNoTemporaryFiles();
 }
 
 }  // namespace

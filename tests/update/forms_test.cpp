@@ -1,6 +1,7 @@
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
 #include "gui_test_support.h"
+#include "support/denied.h"
 #include "support/small_disk.h"
 #include "update/core/update_list.h"
 #include "update/gui/Copyfrm.h"
@@ -19,6 +20,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTranslator>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -355,9 +358,46 @@ TEST_F(FormsTest, AMissingVendorKeyShowsTheErrorAndNoSuccess) {
 
     EXPECT_TRUE(dialogs_.messages.isEmpty());
     ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors.front().startsWith(
+        "The new data file is installed, but the update could not be recorded"))
+        << dialogs_.errors.front().toStdString();
     EXPECT_FALSE(env_.registry().keyExists(platform::Hive::LocalMachine, "SOFTWARE\\Tellarin"));
     // The data file was replaced before the registry write failed.
     EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "new data");
+}
+
+// A registry store that refuses the write after the data file is in place:
+// the box says the data file is installed and the record is not, and
+// "Continue" then records it.
+TEST_F(FormsTest, ARefusedRecordSaysTheDataFileIsInstalledAndContinueRecordsIt) {
+    env_.createVendorKey();
+    WriteBytes(env_.work() / "qorb.upd", "new data");
+    session_.NewUpdContent = "upd-11\r\n";
+    const char* store = std::getenv("QUORVANE_REGISTRY_DIR");
+    if (store == nullptr) {
+        GTEST_SKIP() << "the registry here is the system's";
+    }
+    test::WriteDenied denied{std::filesystem::path(store)};
+    if (!denied.active()) {
+        GTEST_SKIP() << "no write of the registry store can be refused here";
+    }
+    test::Soon([&] {
+        copyForm_.dxButton2->click();
+        EXPECT_TRUE(copyForm_.isVisible());
+        denied.release();
+        copyForm_.dxButton2->click();
+    });
+    EXPECT_EQ(copyForm_.exec(), QDialog::Accepted);
+
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    const QString error = QString(dialogs_.errors.front()).remove(QChar(0x200B));
+    EXPECT_TRUE(
+        error.startsWith("The new data file is installed, but the update could not be "
+                         "recorded"))
+        << error.toStdString();
+    EXPECT_EQ(dialogs_.messages, QStringList{"Database update has been successfully completed"});
+    EXPECT_EQ(ReadBytes(env_.system() / "morvatel.dll"), "new data");
+    EXPECT_EQ(env_.currentUpdate(), "upd-11");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/http_client.h"
 #include "shared/line_list.h"
+#include "update/core/bounds.h"
 #include "zip_maker.h"
 
 #include <chrono>
@@ -111,6 +112,28 @@ TEST_F(ResumeTest, ABrokenOffDownloadIsContinuedWhereItStopped) {
         expectNoTemporaryFiles();
         fs::remove(work_ / "qorb.zip");
     }
+}
+
+// A site that answers the rest with a right Content-Range but no length,
+// and then keeps sending, has the transfer end at the size announced: a
+// failure that appends nothing past it, the part going with its record.
+TEST_F(ResumeTest, ARestThatRunsPastItsAnnouncedSizeEndsThere) {
+    breakOffAtHalf();
+    serve("endless");
+    try {
+        download();
+        ADD_FAILURE() << "the download succeeded";
+    } catch (const BoundError& error) {
+        EXPECT_EQ(error.bound(), Bound::AnnouncedSize);
+    }
+    expectNoPartLeft();
+    EXPECT_FALSE(fs::exists(work_ / "qorb.zip"));
+
+    // The next try starts afresh and gets the archive.
+    serve("");
+    const std::string archive = publish('b');
+    download();
+    EXPECT_EQ(ReadBytes(work_ / "qorb.zip"), archive);
 }
 
 // What the site or the part says against continuing makes the next try

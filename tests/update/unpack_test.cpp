@@ -1,13 +1,16 @@
 #include "update/core/unpack.h"
 
+#include "peak_memory.h"
 #include "platform/zip_reader.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
 #include "support/test_support.h"
+#include "update/core/bounds.h"
 #include "zip_maker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quorvane::update {
@@ -176,6 +179,88 @@ TEST_F(UnpackTest, AnEntryThatCannotBeWrittenIsNamedAndTheRestUnpacked) {
     fs::remove(work_ / "qorb.upd");
     fs::create_directory(work_ / "qorb.upd");
     EXPECT_THROW(UnpackArchive(archive_.string(), work_.string()), FileError);
+}
+
+}  // namespace
+}  // namespace quorvane::update
+
+namespace quorvane::update {
+namespace {
+
+// A file of a name Windows or Qt would load or run from the program's
+// folder is never written there; the data file and the rest still are.
+TEST_F(UnpackTest, NamesThatWouldBeLoadedOrRunAreLeftOutAndTheRestUnpacked) {
+    const std::vector<std::string> loadable = {
+        "version.dll",
+        "evil.exe",
+        "a.com",
+        "a.scr",
+        "a.cpl",
+        "a.ocx",
+        "a.sys",
+        "a.drv",
+        "a.efi",
+        "update.exe.manifest",
+        "update.exe.local",
+        "a.config",
+        "run.bat",
+        "run.cmd",
+        "a.ps1",
+        "a.vbs",
+        "a.js",
+        "a.wsf",
+        "a.msi",
+        "a.msp",
+        "a.lnk",
+        "a.url",
+        "a.hta",
+        "qt.conf",
+        "WINMM.DLL",
+        "Qt.Conf",
+        "sub/x.Dll",
+        "trailing.dll.",
+        "blank.exe ",
+    };
+    std::vector<test::ZipEntry> entries;
+    for (const std::string& name : loadable) {
+        entries.push_back({name, "planted"});
+    }
+    entries.push_back({"qorb.upd", "new data"});
+    entries.push_back({"readme.txt", "read me"});
+    entries.push_back({"dll.txt", "a text about DLLs"});
+    MakeZip(archive_, entries);
+
+    const UnpackResult result = UnpackArchive(archive_.string(), work_.string());
+
+    EXPECT_EQ(result.written, (std::vector<std::string>{"qorb.upd", "readme.txt", "dll.txt"}));
+    EXPECT_EQ(result.refused.size(), loadable.size());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work_)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"dll.txt", "qorb.upd", "qorb.zip", "readme.txt"}));
+    EXPECT_EQ(ReadBytes(work_ / "qorb.upd"), "new data");
+}
+
+// The sizes an archive states are checked before anything is written: the
+// old data file stays while a bomb is refused.
+TEST_F(UnpackTest, AnArchiveThatWouldUnpackPastABoundIsRefusedBeforeAnythingIsWritten) {
+    WriteBytes(work_ / "qorb.upd", "old data");
+    // 256 MiB of zeros pack at about 1,000:1.
+    test::MakeZipOfZeros(archive_, "qorb.upd", 256ULL * 1024 * 1024);
+    ASSERT_LT(fs::file_size(archive_), 1024u * 1024u);
+
+    try {
+        UnpackUpdate(work_.string());
+        ADD_FAILURE() << "the archive was unpacked";
+    } catch (const BoundError& error) {
+        EXPECT_EQ(error.bound(), Bound::EntryExpansion);
+        EXPECT_EQ(error.subject(), "qorb.upd");
+    }
+    EXPECT_EQ(ReadBytes(work_ / "qorb.upd"), "old data");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 2);
+    EXPECT_LT(test::PeakMemoryBytes(), test::kMemoryBoundBytes);
 }
 
 }  // namespace

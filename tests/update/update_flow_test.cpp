@@ -1,12 +1,14 @@
 #include "gui_test_support.h"
+#include "shared/os_calls.h"
+#include "support/denied.h"
 #include "support/servers.h"
 #include "support/small_disk.h"
-#include "support/denied.h"
-#include "shared/os_calls.h"
+#include "update/core/bounds.h"
 #include "update/core/download.h"
 #include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/Updatefrm.h"
+#include "update_signing.h"
 #include "updater_fixture.h"
 #include "zip_maker.h"
 
@@ -54,6 +56,7 @@ class UpdateFlowTest : public ::testing::Test {
 protected:
     UpdateFlowTest() {
         form_.setCopyForm(&copyForm_);
+        env_.setUpdateSite(server_.url(""));
         WriteBytes(env_.shared() / "lastupd.dat", "#01.04.2026");
         WriteBytes(env_.shared() / "newupd.dat", "old\r\n\r\n\r\nusual#01.05.2026#data\r\n");
         form_.show();
@@ -62,7 +65,6 @@ protected:
     QApplication& app_ = test::TestApplication();
     test::UpdaterFixture env_;
     test::HttpTestServer server_;
-    test::EnvGuard site_{"QUORVANE_UPDATE_SITE", server_.url("")};
     UpdateSession session_;
     test::RecordingDialogs dialogs_;
     TUpdateForm form_{session_, dialogs_};
@@ -76,7 +78,7 @@ TEST_F(UpdateFlowTest, UpdateDownloadsUnpacksInstallsAndEnds) {
         data[i] = static_cast<char>(i * 31 % 256);
     }
     test::MakeZip(server_.root() / "qorb.zip", {{"base/qorb.upd", data, true}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-2026-05\r\nline 2\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-2026-05\r\nline 2\r\n");
     WriteBytes(env_.system() / "morvatel.dll", "old data");
 
     bool dialogShown = false;
@@ -109,7 +111,7 @@ TEST_F(UpdateFlowTest, WhileTheArchiveComesTheGaugeShowsItsShareAndTheSpeed) {
     env_.createVendorKey();
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", std::string(400000, 'u'), true}});
     WriteBytes(server_.root() / "qorb.zip.serve", "pace=20000,100");
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     std::vector<int> gauges;
     QStringList lines;
     QTimer watch;
@@ -134,7 +136,7 @@ TEST_F(UpdateFlowTest, WhileTheArchiveComesTheGaugeShowsItsShareAndTheSpeed) {
 
 TEST_F(UpdateFlowTest, CancellingTheDialogEndsWithoutInstalling) {
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     WhenVisible(copyForm_, [&] { copyForm_.dxButton1->click(); });
     form_.dxButton2->click();
 
@@ -155,7 +157,7 @@ TEST_F(UpdateFlowTest, AnErrorStatusGivesOneMessageAndUpdateCanBePressedAgain) {
     EXPECT_TRUE(form_.dxButton2->isEnabled());
 
     // Pressed again with the list in place, it goes through.
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     WhenVisible(copyForm_, [&] { copyForm_.dxButton1->click(); });
     form_.dxButton2->click();
     EXPECT_EQ(ReadBytes(env_.work() / "qorb.upd"), "new data");
@@ -190,7 +192,7 @@ TEST_F(UpdateFlowTest, ARedirectWithoutATargetOrNoContentInstallsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.answer);
         test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
-        WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+        test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
         WriteBytes(server_.root() / (std::string(c.file) + ".status"), c.answer);
         dialogs_.messages.clear();
         form_.dxButton2->click();
@@ -208,7 +210,7 @@ TEST_F(UpdateFlowTest, ARedirectWithoutATargetOrNoContentInstallsNothing) {
 
 TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
     WriteBytes(server_.root() / "qorb.zip", "<html>maintenance</html>");
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     form_.dxButton2->click();
 
     EXPECT_TRUE(dialogs_.messages.isEmpty());
@@ -219,8 +221,7 @@ TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
 
 TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain) {
     test::ServerProcess silent({"/usr/bin/python3", "-c", kSilentListener}, true);
-    test::EnvGuard site("QUORVANE_UPDATE_SITE",
-                        "http://127.0.0.1:" + std::to_string(silent.port()));
+    env_.setUpdateSite("http://127.0.0.1:" + std::to_string(silent.port()));
     bool checked = false;
     QTimer::singleShot(50, [&] {
         // This runs from the event loop while the download waits.
@@ -243,8 +244,7 @@ TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain
 // says so and touches nothing; once the first has ended, the folder is free.
 TEST_F(UpdateFlowTest, ASecondUpdaterInTheSameFolderWaitsForTheFirst) {
     test::ServerProcess silent({"/usr/bin/python3", "-c", kSilentListener}, true);
-    test::EnvGuard site("QUORVANE_UPDATE_SITE",
-                        "http://127.0.0.1:" + std::to_string(silent.port()));
+    env_.setUpdateSite("http://127.0.0.1:" + std::to_string(silent.port()));
     UpdateSession otherSession;
     test::RecordingDialogs otherDialogs;
     TUpdateForm other(otherSession, otherDialogs);
@@ -277,8 +277,8 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
     }
     env_.createVendorKey();
     const std::string data(300000, 'n');
-    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data, true}});
+    test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
 
     enum class Fault { FullWorkingFolder, ReadOnlyWorkingFolder, FullSystemFolder };
     for (const Fault fault :
@@ -290,7 +290,9 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         // Left last, after the small disk is gone, so the next round starts in
         // a folder that still exists.
         const test::CurrentDirGuard outside(std::filesystem::temp_directory_path());
-        test::SmallDisk disk(folder, 2 * 1024 * 1024);
+        // The working folder's disk holds the room the updater leaves free
+        // besides, or no download would begin there at all.
+        test::SmallDisk disk(folder, 2 * 1024 * 1024 + (inSystem ? 0 : kFreeRoomReserveBytes));
         if (inSystem && !disk.mounted()) {
             continue;  // a file-size limit would stop the download first
         }
@@ -335,10 +337,18 @@ TEST_F(UpdateFlowTest, DiskFaultsAreToldAndTheNextTrySucceedsOnceFixed) {
         form.dxButton2->click();
 
         if (!inSystem) {
-            // The archive could not be saved: said as it is, not as a server fault.
+            // The archive could not be saved: said as it is, not as a server
+            // fault. A full disk is seen before the first byte is written.
             ASSERT_EQ(dialogs_.errors.size(), 1);
-            EXPECT_TRUE(QString(dialogs_.errors.front()).remove(QChar(0x200B)).contains("qorb.zip"))
-                << dialogs_.errors.front().toStdString();
+            const QString error = QString(dialogs_.errors.front()).remove(QChar(0x200B));
+            if (fault == Fault::FullWorkingFolder && disk.mounted()) {
+                EXPECT_TRUE(
+                    error.startsWith("The update was refused: the disk of the updater's "
+                                     "folder has room for"))
+                    << error.toStdString();
+            } else {
+                EXPECT_TRUE(error.contains("qorb.zip")) << error.toStdString();
+            }
             EXPECT_TRUE(dialogs_.messages.isEmpty());
             EXPECT_TRUE(form.isVisible());
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -361,7 +371,7 @@ TEST_F(UpdateFlowTest, CancelEndsATrickleDownloadAtOnceAndLeavesNoPartialFile) {
     // Ten kilobytes a second: the read time-out never fires, and the whole
     // archive would take minutes. The site names no version of it, so the
     // part cannot be continued later and is not kept.
-    test::EnvGuard site("QUORVANE_UPDATE_SITE", server_.url("/slow/1000000"));
+    env_.setUpdateSite(server_.url("/slow/1000000"));
     WriteBytes(env_.work() / "qorb.zip.part1-1", "left by a download that died long ago");
     std::filesystem::last_write_time(
         env_.work() / "qorb.zip.part1-1",
@@ -409,8 +419,7 @@ TEST_F(UpdateFlowTest, SiteFaultsEndInOneMessageAndLoseNothing) {
             {"/usr/bin/python3", std::string(QUORVANE_TEST_SERVERS_DIR) + "/fault_server.py",
              "http", fault},
             true);
-        test::EnvGuard siteUrl("QUORVANE_UPDATE_SITE",
-                               "http://127.0.0.1:" + std::to_string(site.port()));
+        env_.setUpdateSite("http://127.0.0.1:" + std::to_string(site.port()));
         dialogs_.messages.clear();
         int beats = 0;
         QTimer beat;
@@ -443,7 +452,7 @@ TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
         data[i] = static_cast<char>(i * 31 % 251);
     }
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", data, true}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-2026-06\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-2026-06\r\n");
     const std::size_t half = std::filesystem::file_size(server_.root() / "qorb.zip") / 2;
     WriteBytes(server_.root() / "qorb.zip.serve", "cut=" + std::to_string(half));
     form_.dxButton2->click();
@@ -480,7 +489,7 @@ TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
 
 TEST_F(UpdateFlowTest, CancelKeepsThePartForTheNextUpdate) {
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", std::string(300000, 'd'), true}});
-    WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
     // The site sends a part, then nothing more.
     WriteBytes(server_.root() / "qorb.zip.serve", "cut=100000 stall");
     auto* watch = new QTimer(&form_);
@@ -507,7 +516,7 @@ TEST_F(UpdateFlowTest, CancelKeepsThePartForTheNextUpdate) {
 TEST_F(UpdateFlowTest, WithoutAdministratorRightsItSaysSoAndInstallsNothing) {
     env_.createVendorKey();
     test::MakeZip(server_.root() / "qorb.zip", {{"qorb.upd", "new data"}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
     WriteBytes(env_.system() / "morvatel.dll", "old data");
     for (const bool systemFolder : {false, true}) {
         SCOPED_TRACE(systemFolder);
@@ -559,7 +568,7 @@ TEST_F(UpdateFlowTest, AnEntryWithANameTooLongIsNamedAndTheUpdateGoesOn) {
     const std::string longName = std::string(300, 'L') + ".txt";
     test::MakeZip(server_.root() / "qorb.zip",
                   {{"docs/" + longName, "too long"}, {"qorb.upd", "new data"}});
-    WriteBytes(server_.root() / "newupd.dat", "upd-new\r\n");
+    test::PublishSignedUpdate(server_.root(), "upd-new\r\n");
     WhenVisible(copyForm_, [&] { copyForm_.dxButton2->click(); });
     form_.dxButton2->click();
 

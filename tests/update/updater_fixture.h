@@ -32,6 +32,10 @@ public:
     // Creates HKEY_LOCAL_MACHINE\SOFTWARE\Tellarin.
     void createVendorKey();
     std::optional<std::string> currentUpdate();
+    // Names the update site to the updater as its users' systems do: on
+    // POSIX QUORVANE_UPDATE_SITE (for the fixture's life), on Windows the
+    // machine's UpdateSite value (cleared with the vendor key).
+    void setUpdateSite(const std::string& url);
 
 private:
     struct Machine;  // the operating system's side, one per OS
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<Machine> machine_;
     CurrentDirGuard cwd_;
     std::unique_ptr<platform::Registry> registry_;
+    std::unique_ptr<EnvGuard> site_;
 };
 
 }  // namespace quorvane::test

@@ -8,8 +8,13 @@
 #include "shared/line_list.h"
 #include "shared/os_calls.h"
 #include "shared/proxy_definition.h"
+#include "update/core/bounds.h"
+#include "update/core/completion.h"
+#include "update/core/part_record.h"
+#include "update/core/signature.h"
 #include "update/core/update_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -25,14 +30,6 @@ namespace fs = std::filesystem;
 using platform::HttpAnswer;
 using platform::HttpClient;
 
-// What the record beside a part says about it.
-struct PartRecord {
-    std::string site;
-    std::string validator;
-    std::int64_t total = 0;
-    std::int64_t started = 0;
-};
-
 struct PartFiles {
     std::string part;
     std::string record;
@@ -44,15 +41,6 @@ std::int64_t Now() {
         .count();
 }
 
-std::optional<std::int64_t> ParseNumber(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 void Discard(const PartFiles& files) {
     std::error_code ignored;
     fs::remove(ToOsPath(files.record), ignored);
@@ -61,16 +49,7 @@ void Discard(const PartFiles& files) {
 
 std::optional<PartRecord> ReadRecord(const std::string& path) {
     try {
-        const LineList lines = LoadLines(ToOsPath(path));
-        if (lines.size() != 5 || lines[0] != kPartRecordMark) {
-            return std::nullopt;
-        }
-        const auto total = ParseNumber(lines[3]);
-        const auto started = ParseNumber(lines[4]);
-        if (!total || !started || lines[2].empty()) {
-            return std::nullopt;
-        }
-        return PartRecord{lines[1], lines[2], *total, *started};
+        return ParsePartRecord(LoadLines(ToOsPath(path)));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -82,23 +61,12 @@ std::optional<PartRecord> UsablePart(const PartFiles& files, const std::string& 
     const std::optional<PartRecord> record = ReadRecord(files.record);
     std::error_code error;
     const auto size = fs::file_size(ToOsPath(files.part), error);
-    const std::int64_t age = record ? Now() - record->started : -1;
-    if (!record || error || record->site != siteUrl || age < 0 || age > kPartMaxAgeSeconds ||
-        size == 0 || static_cast<std::int64_t>(size) >= record->total) {
+    if (!record || error ||
+        !PartMayBeContinued(*record, static_cast<std::int64_t>(size), siteUrl, Now())) {
         Discard(files);
         return std::nullopt;
     }
     return record;
-}
-
-// A strong ETag names one version of the file; a weak one may not be used
-// for a range, so the date stands in for it.
-std::string Validator(const HttpAnswer& answer) {
-    const std::string etag = answer.header("ETag");
-    if (!etag.empty() && etag.rfind("W/", 0) != 0) {
-        return etag;
-    }
-    return answer.header("Last-Modified");
 }
 
 // A part and its rest can make a whole of the wrong size, or one that
@@ -120,13 +88,6 @@ bool IsWholeArchive(const std::string& path) {
 std::int64_t AnnouncedLength(const HttpAnswer& answer) {
     const auto length = ParseNumber(answer.header("Content-Length"));
     return length && *length > 0 ? *length : 0;
-}
-
-// "bytes FIRST-LAST/TOTAL" of a 206 answer is the rest of this part.
-bool IsTheRest(const std::string& contentRange, std::int64_t offset, std::int64_t total) {
-    const std::string expected = "bytes " + std::to_string(offset) + "-" +
-                                 std::to_string(total - 1) + "/" + std::to_string(total);
-    return contentRange == expected;
 }
 
 bool IsAccessDenied(std::error_code error) {
@@ -167,11 +128,37 @@ void CreatePart(const std::string& path) {
     std::fclose(file);
 }
 
+// The most of an archive of `total` bytes (-1: not told) that may be
+// written now, `offset` of it being on disk already, and the bound that
+// sets it; throws BoundError when the told size itself passes a bound.
+struct ArchiveRoom {
+    std::int64_t bytes = 0;
+    BoundError bound;
+};
+
+ArchiveRoom RoomForArchive(const std::string& workingDir, std::int64_t total, std::int64_t offset) {
+    if (total > kArchiveMaxBytes) {
+        throw BoundError(Bound::Archive, kArchiveMaxBytes);
+    }
+    const std::int64_t room = UsableRoom(workingDir);
+    if (room >= 0 && total >= 0 && total - offset > room) {
+        throw BoundError(Bound::FreeRoom, room);
+    }
+    ArchiveRoom result =
+        total >= 0 ? ArchiveRoom{total - offset, BoundError(Bound::AnnouncedSize, total)}
+                   : ArchiveRoom{kArchiveMaxBytes, BoundError(Bound::Archive, kArchiveMaxBytes)};
+    if (room >= 0 && room < result.bytes) {
+        result = ArchiveRoom{room, BoundError(Bound::FreeRoom, room)};
+    }
+    return result;
+}
+
 class ArchiveDownload {
 public:
-    ArchiveDownload(HttpClient& http, std::string siteUrl, PartFiles files,
+    ArchiveDownload(HttpClient& http, std::string siteUrl, std::string workingDir, PartFiles files,
                     const DownloadCallbacks& callbacks)
         : http_(http),
+          workingDir_(std::move(workingDir)),
           siteUrl_(std::move(siteUrl)),
           url_(siteUrl_ + "/" + kArchiveName),
           files_(std::move(files)),
@@ -193,16 +180,39 @@ public:
                 http.removeHeader("If-Range");
             }
         } plain{http_};
+        std::optional<BoundError> refusal;
+        std::optional<ArchiveRoom> room;
         try {
             // A 200 is the whole file: the site takes no ranges, or the
-            // archive changed since the part began.
+            // archive changed since the part began. The rest ends at the
+            // size the record names, however long the site goes on.
             http_.fetchToFile(
                 url_, files_.part, HttpClient::FileMode::Append, [&](const HttpAnswer& answer) {
-                    return answer.status == 206 &&
-                           IsTheRest(answer.header("Content-Range"), offset, record.total);
+                    if (answer.status != 206 ||
+                        !IsTheRest(answer.header("Content-Range"), offset, record.total)) {
+                        return false;
+                    }
+                    try {
+                        room.emplace(RoomForArchive(workingDir_, record.total, offset));
+                        http_.setMaxFileBytes(room->bytes);
+                    } catch (const BoundError& error) {
+                        refusal = error;
+                        return false;
+                    }
+                    return true;
                 });
         } catch (const platform::HttpAnswerRefused&) {
+            if (refusal) {
+                Discard(files_);
+                throw *refusal;
+            }
             return false;
+        } catch (const platform::HttpTooLong&) {
+            Discard(files_);
+            throw room->bound;
+        } catch (const FileError&) {
+            Discard(files_);  // a part the client removed takes its record along
+            throw;
         } catch (const platform::HttpError& error) {
             if (error.status() == 416) {  // the site has no such range any more
                 return false;
@@ -223,13 +233,35 @@ public:
         followProgress(0);
         CreatePart(files_.part);
         bool resumable = false;
+        std::optional<BoundError> refusal;
+        std::optional<ArchiveRoom> room;
         try {
+            // Checked against its announced size before the first byte is
+            // written, and ended at the bound while it arrives.
             http_.fetchToFile(url_, files_.part, HttpClient::FileMode::Append,
                               [&](const HttpAnswer& answer) {
+                                  const std::int64_t announced =
+                                      ParseNumber(answer.header("Content-Length")).value_or(-1);
+                                  try {
+                                      room.emplace(RoomForArchive(workingDir_, announced, 0));
+                                      http_.setMaxFileBytes(room->bytes);
+                                  } catch (const BoundError& error) {
+                                      refusal = error;
+                                      return false;
+                                  }
                                   resumable = answer.status == 200 && recordPart(answer);
                                   announce(answer.status == 200 ? AnnouncedLength(answer) : 0);
                                   return true;
                               });
+        } catch (const platform::HttpAnswerRefused&) {
+            Discard(files_);
+            if (refusal) {
+                throw *refusal;
+            }
+            throw;
+        } catch (const platform::HttpTooLong&) {
+            Discard(files_);
+            throw room->bound;
         } catch (const FileError&) {
             Discard(files_);
             throw;
@@ -278,6 +310,7 @@ private:
     }
 
     HttpClient& http_;
+    std::string workingDir_;
     std::string siteUrl_;
     std::string url_;
     PartFiles files_;
@@ -293,8 +326,8 @@ int GaugePercent(std::int64_t bytes) {
     return bytes >= kGaugeFullBytes ? 100 : static_cast<int>(bytes * 100 / kGaugeFullBytes);
 }
 
-std::string DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
-                           const DownloadCallbacks& callbacks, const DownloadLimits& limits) {
+DownloadedUpdate DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
+                                const DownloadCallbacks& callbacks, const DownloadLimits& limits) {
     const std::string archive = JoinPath(workingDir, kArchiveName);
     const fs::path archivePath = ToOsPath(archive);
     std::error_code removeError;
@@ -327,7 +360,7 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
     }
 
     const PartFiles files{archive + kPartSuffix, archive + kPartRecordSuffix};
-    ArchiveDownload download(http, siteUrl, files, callbacks);
+    ArchiveDownload download(http, siteUrl, workingDir, files, callbacks);
     const std::optional<PartRecord> record = UsablePart(files, siteUrl);
     if (!record || !download.resume(*record)) {
         download.fresh();
@@ -340,7 +373,50 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
 
     // The gauge shows the archive only.
     http.onProgress(nullptr);
-    return http.get(siteUrl + "/newupd.dat");
+    http.setMaxBodyBytes(kUpdateListMaxBytes);
+    DownloadedUpdate update;
+    try {
+        update.list = http.get(siteUrl + "/newupd.dat");
+    } catch (const platform::HttpTooLong&) {
+        throw BoundError(Bound::UpdateList, kUpdateListMaxBytes);
+    }
+    // No signature is told apart from no connection: only the check after
+    // this may say what the archive lacks.
+    http.setMaxBodyBytes(static_cast<std::int64_t>(kSignatureMaxBytes));
+    try {
+        update.signature = http.get(siteUrl + "/" + kArchiveName + kSignatureSuffix);
+    } catch (const platform::HttpCancelled&) {
+        throw;
+    } catch (const platform::HttpTooLong&) {
+        update.signatureTooLong = true;
+    } catch (const platform::HttpError& error) {
+        if (error.status() == 0) {
+            throw;
+        }
+    }
+    return update;
+}
+
+void CheckUpdateSignature(const std::string& workingDir, const DownloadedUpdate& update) {
+    const std::string archive = JoinPath(workingDir, kArchiveName);
+    try {
+        if (update.signatureTooLong) {
+            throw SignatureError(SignatureFault::Malformed, "The signature file is longer than " +
+                                                                std::to_string(kSignatureMaxBytes) +
+                                                                " bytes");
+        }
+        if (!update.signature) {
+            throw SignatureError(SignatureFault::Missing, "The site has no signature file");
+        }
+        VerifyArchive(archive, ParseSignature(*update.signature), BuiltInPublicKey(),
+                      IdentityLine(update.list));
+    } catch (...) {
+        // An archive that is not the vendor's is not kept to be mistaken
+        // for one later.
+        std::error_code ignored;
+        fs::remove(ToOsPath(archive), ignored);
+        throw;
+    }
 }
 
 }  // namespace quorvane::update

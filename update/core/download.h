@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Fetching an update from the update site: the archive, streamed to disk,
@@ -59,18 +60,40 @@ inline constexpr std::int64_t kPartMaxAgeSeconds = 24 * 60 * 60;
 // administrator's rights there.
 using platform::AccessDeniedError;
 
+// The vendor's detached signature of the archive lies beside it on the site.
+inline constexpr const char* kSignatureSuffix = ".minisig";
+
+// What one download brought.
+struct DownloadedUpdate {
+    std::string list;                      // the body of "/newupd.dat"
+    std::optional<std::string> signature;  // of "/qorb.zip.minisig"; none when the site has none
+    bool signatureTooLong = false;
+};
+
 // Deletes "qorb.zip" in workingDir and downloads siteUrl + "/qorb.zip" into
 // "qorb.zip.part" there: a part left by an earlier try is continued with a
 // range request (If-Range on its validator) and checked whole (the size the
 // site announced, and it must open as a zip whose every entry reads back
 // with its checksum) before it counts; a site that sends the whole file
-// instead, or a part that fails the check, starts afresh. Once complete the part is renamed to "qorb.zip", then
-// siteUrl + "/newupd.dat" is fetched and its body returned. The proxy comes
+// instead, or a part that fails the check, starts afresh. Once complete the part is renamed to
+// "qorb.zip", then siteUrl + "/newupd.dat" (at most kUpdateListMaxBytes) and the signature are
+// fetched and returned. The archive is bounded (bounds.h): its announced
+// size is checked before the first byte is written, and the transfer ends
+// at the bound, or at the size announced, when more arrives; either throws
+// BoundError with the part and its record gone. The proxy comes
 // from the suite's proxy definition, read relative to the current
 // directory. Any failure throws; a broken-off or cancelled transfer keeps
 // its part; "qorb.zip" may already have been replaced when the update list
 // fails. A working folder that refuses this user throws AccessDeniedError.
-std::string DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
-                           const DownloadCallbacks& callbacks, const DownloadLimits& limits = {});
+DownloadedUpdate DownloadUpdate(const std::string& siteUrl, const std::string& workingDir,
+                                const DownloadCallbacks& callbacks,
+                                const DownloadLimits& limits = {});
+
+// Checks the downloaded "qorb.zip" in workingDir against the signature the
+// site published for it and the identity line of the update list fetched
+// with it (the key built in, see signature.h); a refusal throws
+// SignatureError and removes the archive, so nothing unchecked is left to
+// unpack.
+void CheckUpdateSignature(const std::string& workingDir, const DownloadedUpdate& update);
 
 }  // namespace quorvane::update

@@ -96,8 +96,13 @@ void TCopyForm::dxButton2Click() {
         const auto registry = platform::OpenSystemRegistry();
         RecordInstalledUpdate(*registry, session_.NewUpdContent);
     } catch (const std::exception& error) {
+        // The data file is in place by now: say so, and what is left to do.
         setBusy(false);
-        dialogs_.showError(this, gui::ToQString(error.what()));
+        dialogs_.showError(
+            this, tr("The new data file is installed, but the update could not be recorded "
+                     "(%1). Press \"Continue  >>\" to record it; the data file is written "
+                     "again with it.")
+                      .arg(BreakableText(gui::ToQString(error.what()))));
         return;
     }
     setBusy(false);

@@ -18,6 +18,7 @@
 #include "update/core/update_paths.h"
 #include "update/gui/Copyfrm.h"
 #include "update/gui/gauge_text.h"
+#include "update/gui/refusal_text.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -295,7 +296,7 @@ bool TUpdateForm::fetchUpdate() {
     try {
         const std::string workingDir = platform::CurrentDir();
         session_.NewUpdContent.clear();
-        std::string content;
+        DownloadedUpdate downloaded;
         // The worker posts only when the gauge would move or its line is
         // due again, so a large archive does not flood the window with
         // updates. Both callbacks run on the worker's thread.
@@ -335,10 +336,18 @@ bool TUpdateForm::fetchUpdate() {
                 }
             };
             callbacks.cancel = &cancelDownload_;
-            content = DownloadUpdate(siteUrl, workingDir, callbacks, downloadLimits_);
+            downloaded = DownloadUpdate(siteUrl, workingDir, callbacks, downloadLimits_);
+            // Nothing is unpacked before the vendor's signature holds.
+            CheckUpdateSignature(workingDir, downloaded);
         });
-        session_.NewUpdContent = std::move(content);
+        session_.NewUpdContent = std::move(downloaded.list);
         return true;
+    } catch (const SignatureError& error) {
+        dialogs_.showError(this, SignatureRefusalText(error));
+        return false;
+    } catch (const BoundError& error) {
+        dialogs_.showError(this, BoundRefusalText(error));
+        return false;
     } catch (const platform::HttpCancelled&) {
         return false;  // the user asked for it: nothing to tell
     } catch (const platform::AccessDeniedError& error) {
@@ -359,12 +368,22 @@ bool TUpdateForm::unpackUpdate() {
     const std::string workingDir = platform::CurrentDir();
     try {
         gui::RunBlocking([&](gui::BlockingCall&) { result = UnpackUpdate(workingDir); });
+    } catch (const BoundError& error) {
+        dialogs_.showError(this, BoundRefusalText(error));
+        return false;
     } catch (const platform::AccessDeniedError& error) {
         dialogs_.showError(this, AdministratorRightsText(error.path()));
         return false;
     } catch (const std::exception& error) {
         dialogs_.showError(this, BreakableText(gui::ToQString(error.what())));
         return false;
+    }
+    if (!result.refused.empty()) {
+        QStringList names;
+        for (const std::string& name : result.refused) {
+            names << BreakableText(gui::ToShownQString(name));
+        }
+        dialogs_.showMessage(this, RefusedNamesText(names));
     }
     if (!result.unwritten.empty()) {
         // The data file is there; what the others lack is told by name.
