@@ -139,7 +139,19 @@ int StartRequested(TickEnvironment& env, const KindNames& kinds, const LocalDate
         }
         env.rules.setRunRequested(row, false);
         env.log.add(now, rule.path, ": started by hand");
-        StartRule(env, row, rule, *module, now, now.date, settings, true);
+        // A rule the tick would start now anyway is not started twice: the
+        // run by hand stands for its due run, or for the missed one it
+        // would catch up.
+        std::optional<LocalDate> standsFor;
+        if (env.rules.ruleEnabled(row)) {
+            if (RuleDue(rule, now, settings.onDemandRequested, [] { return true; })) {
+                standsFor = now.date;
+            } else if (settings.catchUpMissedRuns) {
+                standsFor = MissedRunDay(rule, now.date);
+            }
+        }
+        StartRule(env, row, rule, *module, now, standsFor.value_or(now.date), settings,
+                  !standsFor);
         return row;
     }
     return -1;
