@@ -62,6 +62,10 @@
         <translation>по запросу</translation>
     </message>
     <message>
+        <source>when requested, after the next start of the scheduler</source>
+        <translation>по запросу, после следующего запуска планировщика</translation>
+    </message>
+    <message>
         <source>switched off</source>
         <translation>выключено</translation>
     </message>

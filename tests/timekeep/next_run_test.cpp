@@ -27,6 +27,8 @@ std::string Describe(const NextRun& next) {
     switch (next.when) {
         case NextRun::When::WhenRequested:
             return "when requested";
+        case NextRun::When::AfterRestart:
+            return "after restart";
         case NextRun::When::SwitchedOff:
             return "switched off";
         case NextRun::When::Never:
@@ -125,7 +127,9 @@ const NextRunCase kCases[] = {
     {"on demand requested", Timed(RuleKind::OnDemand, "9", "0"), At(2026, 12, 14, 8, 30),
      "2026-12-14 08:30 now", true},
     {"on demand already run", Timed(RuleKind::OnDemand, "9", "0", "14"), At(2026, 12, 14),
-     "when requested", true},
+     "after restart", true},
+    {"on demand run by hand, never requested", Timed(RuleKind::OnDemand, "9", "0", "14"),
+     At(2026, 12, 14), "after restart"},
     {"switched off", Off(Timed(RuleKind::Daily, "9", "0")), At(2026, 12, 14), "switched off"},
     {"a missed run, caught up now",
      Timed(RuleKind::Daily, "10", "0", "12", LocalDate{2026, 12, 12}), At(2026, 12, 14, 8, 0),

@@ -96,7 +96,8 @@ NextRun NextRunOf(const CurrentRule& rule, bool enabled, bool runRequested,
             if (RuleDue(rule, now, settings.onDemandRequested, [] { return true; })) {
                 return DueNow(now);
             }
-            next.when = NextRun::When::WhenRequested;
+            next.when = rule.lastStartDay == "0" ? NextRun::When::WhenRequested
+                                                 : NextRun::When::AfterRestart;
             return next;
         default:
             break;
