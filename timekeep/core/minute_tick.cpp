@@ -150,8 +150,7 @@ int StartRequested(TickEnvironment& env, const KindNames& kinds, const LocalDate
                 standsFor = MissedRunDay(rule, now.date);
             }
         }
-        StartRule(env, row, rule, *module, now, standsFor.value_or(now.date), settings,
-                  !standsFor);
+        StartRule(env, row, rule, *module, now, standsFor.value_or(now.date), settings, !standsFor);
         return row;
     }
     return -1;

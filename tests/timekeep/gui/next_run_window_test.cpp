@@ -86,8 +86,7 @@ TEST_F(NextRunWindowTest, StatusLineRowHintAndTrayTellTheNextRun) {
     }
     ASSERT_EQ(cell(col::kLastStart, 4), "14");
     window.RulesSgClickCell(4, col::kProject);
-    const QString afterRestart =
-        "Next run: when requested, after the next start of the scheduler";
+    const QString afterRestart = "Next run: when requested, after the next start of the scheduler";
     EXPECT_EQ(window.NextRunLbl->text(), afterRestart);
     EXPECT_EQ(window.RulesSgGridHint(4, col::kType), afterRestart);
 }
@@ -158,9 +157,9 @@ TEST_F(NextRunWindowTest, RussianTexts) {
     EXPECT_EQ(window.NextRunLbl->text(), QString::fromUtf8("Следующий запуск: по запросу"));
     window.rules().setText(col::kLastStart, 1, "14");
     window.StatusTimerTimer();
-    EXPECT_EQ(window.NextRunLbl->text(),
-              QString::fromUtf8(
-                  "Следующий запуск: по запросу, после следующего запуска планировщика"));
+    EXPECT_EQ(
+        window.NextRunLbl->text(),
+        QString::fromUtf8("Следующий запуск: по запросу, после следующего запуска планировщика"));
     window.StatusTimerTimer();
     EXPECT_TRUE(window.Tray->toolTip().startsWith(QString::fromUtf8("Следующий: b.vsq в 23:00")));
 }
