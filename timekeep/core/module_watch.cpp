@@ -74,8 +74,9 @@ std::string EndedWithoutFinishingEvent(const std::string& moduleName, std::uint3
 
 ModuleWatch::ModuleWatch() : running_(platform::ProgramFileRunning) {}
 
-void ModuleWatch::keepCountsIn(const SchedulerFiles& files, const LocalDate& today) {
-    unfinishedInARow_.keepIn(files, today);
+std::optional<UnreadableFile> ModuleWatch::keepCountsIn(const SchedulerFiles& files,
+                                                        const LocalDate& today) {
+    return unfinishedInARow_.keepIn(files, today);
 }
 
 void ModuleWatch::started(const ModuleEntry& module, std::string project, std::string countKey,

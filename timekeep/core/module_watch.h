@@ -42,7 +42,8 @@ public:
 
     // Keeps the counts of starts that ended without finishing in the
     // folder, so a restart the same day goes on with them.
-    void keepCountsIn(const SchedulerFiles& files, const LocalDate& today);
+    // A file that cannot be read is held and returned (StartAgainCounts).
+    std::optional<UnreadableFile> keepCountsIn(const SchedulerFiles& files, const LocalDate& today);
 
     // A start by the scheduler, of a rule or task (`countKey`, see
     // RuleCountKey and TaskCountKey) for the project. Without a process (the

@@ -10,7 +10,8 @@
 namespace quorvane::timekeep {
 
 // The file: the day of the counts, then one "<count> <key>" a line.
-void StartAgainCounts::keepIn(const SchedulerFiles& files, const LocalDate& today) {
+std::optional<UnreadableFile> StartAgainCounts::keepIn(const SchedulerFiles& files,
+                                                       const LocalDate& today) {
     files_ = files;
     day_ = today;
     counts_.clear();
@@ -19,11 +20,11 @@ void StartAgainCounts::keepIn(const SchedulerFiles& files, const LocalDate& toda
         LoadLinesUnlessUnreadable(files.path(filename::kStartAgain), unreadable);
     if (unreadable) {
         files.hold(filename::kStartAgain);
-        return;
+        return unreadable;
     }
     LocalDate day;
     if (!lines || lines->empty() || !ParseIsoDate(lines->front(), day) || day != today) {
-        return;
+        return std::nullopt;
     }
     for (std::size_t index = 1; index < lines->size(); ++index) {
         const std::string& line = (*lines)[index];
@@ -33,6 +34,7 @@ void StartAgainCounts::keepIn(const SchedulerFiles& files, const LocalDate& toda
             counts_[line.substr(blank + 1)] = static_cast<int>(*count);
         }
     }
+    return std::nullopt;
 }
 
 void StartAgainCounts::startDay(const LocalDate& today) {

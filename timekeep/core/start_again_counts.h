@@ -3,6 +3,7 @@
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_files.h"
+#include "timekeep/core/unreadable_file.h"
 
 #include <map>
 #include <optional>
@@ -20,8 +21,9 @@ public:
     StartAgainCounts() = default;
 
     // Loads today's counts from the folder and saves every change there. A
-    // file that cannot be read is held: nothing is saved over it this run.
-    void keepIn(const SchedulerFiles& files, const LocalDate& today);
+    // file that cannot be read is held, and returned: nothing is saved over
+    // it this run.
+    std::optional<UnreadableFile> keepIn(const SchedulerFiles& files, const LocalDate& today);
     // Drops the counts of an earlier day.
     void startDay(const LocalDate& today);
 

@@ -61,7 +61,9 @@ void TMainForm::FormShow() {
     // rather than found out by rules that never start; what it was given up
     // for earlier today stays given up.
     try {
-        moduleWatch_.keepCountsIn(env_.files, env_.clock->now().date);
+        if (const auto unreadable = moduleWatch_.keepCountsIn(env_.files, env_.clock->now().date)) {
+            showUnreadable(*unreadable);
+        }
         moduleWatch_.checkLeftBusy(*env_.registry, log_, env_.clock->now(), rules_,
                                    SuiteDirOf(env_.programDir));
     } catch (const std::exception& error) {
