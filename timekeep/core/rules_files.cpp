@@ -37,6 +37,34 @@ std::optional<LineList> LoadSideFile(const SchedulerFiles& files, const char* na
 // state the rule had and the fingerprint of its cells when it was saved.
 constexpr const char* kRuleStatesMark = "rule states 1";
 
+}  // namespace
+
+// Project, schedule and path of a row (not its last start, which a tick
+// changes); each cell with its length, so no two rows run together alike,
+// and as rules.sg holds it (a line break there is a blank).
+std::string RowFingerprint(const RulesTable& table, int row) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    auto add = [&hash](std::string_view bytes) {
+        for (char byte : bytes) {
+            if (byte == '\r' || byte == '\n') {
+                byte = ' ';
+            }
+            hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+        }
+    };
+    for (int column = col::kProject; column <= col::kPath; ++column) {
+        const std::string& text = table.text(column, row);
+        add(std::to_string(text.size()));
+        add(":");
+        add(text);
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+namespace {
+
 std::string RuleStateLine(const RulesTable& table, int row, bool enabled) {
     return std::string(enabled ? "1" : "0") + "," + RowFingerprint(table, row);
 }
@@ -116,30 +144,6 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-// Project, schedule and path of a row (not its last start, which a tick
-// changes); each cell with its length, so no two rows run together alike,
-// and as rules.sg holds it (a line break there is a blank).
-std::string RowFingerprint(const RulesTable& table, int row) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    auto add = [&hash](std::string_view bytes) {
-        for (char byte : bytes) {
-            if (byte == '\r' || byte == '\n') {
-                byte = ' ';
-            }
-            hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
-        }
-    };
-    for (int column = col::kProject; column <= col::kPath; ++column) {
-        const std::string& text = table.text(column, row);
-        add(std::to_string(text.size()));
-        add(":");
-        add(text);
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
-}
 
 // A last-start date is taken only where its day is the grid's: rules.sg is
 // saved before laststart.txt, so a crash between the saves leaves the grid's
