@@ -14,6 +14,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 tinyproxy dovecot-pop3d python3-aiosmtpd openssl minisign
     xvfb xauth zip unzip curl
+    # a zone with clock changes for the next-run tests
+    tzdata
     # fuzzing: clang with libFuzzer and the sanitizers' runtime
     clang libclang-rt-14-dev
 )

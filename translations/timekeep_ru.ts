@@ -54,6 +54,10 @@
         <source>The scheduler already runs for this folder; its icon is in the notification area. This copy ends.</source>
         <translation>Планировщик для этой папки уже запущен; его значок находится в области уведомлений. Эта копия закрывается.</translation>
     </message>
+    <message>
+        <source>The scheduler cannot take its lock file &quot;%1&quot; (%2), so it cannot tell whether another copy already runs for this folder. Remove what stands under that name (a read-only file, a folder or a link) and start the scheduler again. This copy ends.</source>
+        <translation>Планировщик не может занять свой файл блокировки &quot;%1&quot; (%2) и потому не может узнать, не запущена ли уже для этой папки другая копия. Удалите то, что находится под этим именем (файл только для чтения, папку или ссылку), и запустите планировщик снова. Эта копия закрывается.</translation>
+    </message>
 </context>
 <context>
     <name>LastRun</name>
@@ -83,6 +87,10 @@
     <message>
         <source>when requested</source>
         <translation>по запросу</translation>
+    </message>
+    <message>
+        <source>when requested, after the next start of the scheduler</source>
+        <translation>по запросу, после следующего запуска планировщика</translation>
     </message>
     <message>
         <source>switched off</source>

@@ -16,7 +16,9 @@
 #include "timekeep/core/scheduler_settings.h"
 
 #include <array>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <thread>
 
 namespace quorvane::drill {
@@ -202,6 +204,50 @@ void SecondCopyEndsAtOnce(const Suite& suite, const std::map<std::string, std::s
             "the first scheduler ended by itself; its output:\n" + OutputTail(log));
 }
 
+// Each entry of the folder by name, with its size and time of change.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Listing(const fs::path& dir) {
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> entries;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::error_code error;
+        const std::uintmax_t size = entry.is_regular_file(error) ? entry.file_size(error) : 0;
+        entries[entry.path().filename().string()] = {size, entry.last_write_time(error)};
+    }
+    return entries;
+}
+
+// Something in the lock file's place that no hold can be made on (a folder,
+// a dangling link: these refuse root too) ends the scheduler at once, with a
+// box naming it, before it reads or saves anything; a rule due meanwhile
+// is left to the copy that runs once it is cleared.
+void BlockedLockEndsAtOnce(const Suite& suite, const std::map<std::string, std::string>& env) {
+    const fs::path lock = suite.files.runHold();
+    const std::vector<std::string> command{(suite.program / "timekeep").string()};
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } blocks[] = {
+        {"a folder", [&] { fs::create_directory(lock); }},
+        {"a dangling link", [&] { fs::create_symlink(suite.program / "gone", lock); }},
+    };
+    for (const auto& block : blocks) {
+        block.make();
+        const auto before = Listing(suite.program);
+        const fs::path output = suite.temp / "blocked.txt";
+        Child copy(command, env, output);
+        Require(copy.waitForEnd(std::chrono::seconds(20)) == Child::Ending::Failed,
+                std::string("the scheduler ran past ") + block.name +
+                    " in its lock file's place; its output:\n" + OutputTail(output));
+        const std::string said = ReadFile(output);
+        Require(said.find("box: The scheduler cannot take its lock file") != std::string::npos &&
+                    said.find(lock.string()) != std::string::npos,
+                std::string("the box for ") + block.name +
+                    " does not name the lock file; the output:\n" + OutputTail(output));
+        Require(Listing(suite.program) == before,
+                std::string("the scheduler changed its folder past ") + block.name);
+        fs::remove(lock);
+    }
+}
+
 }  // namespace
 
 void TimekeepDrill(const DrillOptions& options) {
@@ -228,6 +274,7 @@ void TimekeepDrill(const DrillOptions& options) {
                        "type.txt", "week.txt", "month.txt", "reports", "timekeep.lock"},
                       saved);
     const fs::path log = suite.temp / "output.txt";
+    BlockedLockEndsAtOnce(suite, env);
     SecondCopyEndsAtOnce(suite, env, log);
     // Its first copy was killed too, maybe in a save: what that left is aged
     // like any kill's, so the next save must clear it.

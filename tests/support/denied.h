@@ -51,4 +51,24 @@ private:
     bool capabilityDropped_ = false;
 };
 
+// A file of this user's that is left read-only in a folder it may write:
+// opening it for writing is refused, as it is to its owner. Windows stages
+// this one too, by the file's read-only attribute.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(std::filesystem::path file);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // True when opening the file for writing is refused now.
+    bool active() const { return active_; }
+    void release();
+
+private:
+    std::filesystem::path file_;
+    bool active_ = false;
+    bool capabilityDropped_ = false;
+};
+
 }  // namespace quorvane::test

@@ -88,6 +88,32 @@ WriteDenied::WriteDenied(fs::path folder) : folder_(std::move(folder)) {
     active_ = true;
 }
 
+ReadOnlyFile::ReadOnlyFile(fs::path file) : file_(std::move(file)) {
+    ::chmod(file_.c_str(), 0444);
+    SetEffective(false, capabilityDropped_, kOverrideWrite);
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        release();
+        return;
+    }
+    active_ = true;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    release();
+}
+
+void ReadOnlyFile::release() {
+    if (capabilityDropped_) {
+        bool changed = false;
+        SetEffective(true, changed, kOverrideWrite);
+        capabilityDropped_ = false;
+    }
+    ::chmod(file_.c_str(), 0644);
+    active_ = false;
+}
+
 WriteDenied::~WriteDenied() {
     release();
 }

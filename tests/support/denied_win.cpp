@@ -1,6 +1,6 @@
 #include "support/denied.h"
 
-// Nothing stages a refusal here (see the header).
+// Nothing stages a refusal here (see the header), but for a read-only file.
 namespace quorvane::test {
 
 ReadDenied::ReadDenied(std::filesystem::path file) : file_(std::move(file)) {}
@@ -14,5 +14,27 @@ WriteDenied::WriteDenied(std::filesystem::path folder) : folder_(std::move(folde
 WriteDenied::~WriteDenied() = default;
 
 void WriteDenied::release() {}
+
+// The read-only attribute refuses writes to everyone, administrators too.
+ReadOnlyFile::ReadOnlyFile(std::filesystem::path file) : file_(std::move(file)) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::permissions(file_,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove, error);
+    active_ = !error &&
+              (fs::status(file_, error).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    release();
+}
+
+void ReadOnlyFile::release() {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(file_, fs::perms::owner_write, fs::perm_options::add, ignored);
+    active_ = false;
+}
 
 }  // namespace quorvane::test

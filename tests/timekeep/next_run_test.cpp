@@ -5,6 +5,8 @@
 #include "timekeep/core/current_rule.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace quorvane::timekeep::test {
 namespace {
@@ -17,6 +19,27 @@ struct NextRunCase {
     bool onDemandRequested = false;
     bool catchUp = false;
     bool runRequested = false;
+    const char* zone = nullptr;  // the local time zone, where it matters
+    // The last minute the clock shows before the answer, where that is not
+    // the minute before it.
+    std::optional<LocalDateTime> earlier = std::nullopt;
+};
+
+// The process's local zone for one case; the system's own again after it.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone)
+        : tz_("TZ", zone != nullptr ? std::optional<std::string>(zone) : Current()) {
+        tzset();
+    }
+    ~LocalZone() { tzset(); }
+
+private:
+    static std::optional<std::string> Current() {
+        const char* value = std::getenv("TZ");
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    quorvane::test::EnvGuard tz_;
 };
 
 void PrintTo(const NextRunCase& c, std::ostream* out) {
@@ -27,6 +50,8 @@ std::string Describe(const NextRun& next) {
     switch (next.when) {
         case NextRun::When::WhenRequested:
             return "when requested";
+        case NextRun::When::AfterRestart:
+            return "after restart";
         case NextRun::When::SwitchedOff:
             return "switched off";
         case NextRun::When::Never:
@@ -125,7 +150,9 @@ const NextRunCase kCases[] = {
     {"on demand requested", Timed(RuleKind::OnDemand, "9", "0"), At(2026, 12, 14, 8, 30),
      "2026-12-14 08:30 now", true},
     {"on demand already run", Timed(RuleKind::OnDemand, "9", "0", "14"), At(2026, 12, 14),
-     "when requested", true},
+     "after restart", true},
+    {"on demand run by hand, never requested", Timed(RuleKind::OnDemand, "9", "0", "14"),
+     At(2026, 12, 14), "after restart"},
     {"switched off", Off(Timed(RuleKind::Daily, "9", "0")), At(2026, 12, 14), "switched off"},
     {"a missed run, caught up now",
      Timed(RuleKind::Daily, "10", "0", "12", LocalDate{2026, 12, 12}), At(2026, 12, 14, 8, 0),
@@ -135,12 +162,27 @@ const NextRunCase kCases[] = {
      "2026-12-14 10:00"},
     {"run by hand, even switched off", Off(Timed(RuleKind::Daily, "10", "0")),
      At(2026, 12, 14, 8, 0), "2026-12-14 08:00 now by hand", false, false, true},
+    // Berlin's clocks go from 02:00 to 03:00 on 29 March 2026 and from 03:00
+    // back to 02:00 on 25 October 2026.
+    {"in the hour the clocks skip", Timed(RuleKind::Daily, "2", "30"), At(2026, 3, 29, 1, 0),
+     "2026-03-29 03:00", false, false, false, "Europe/Berlin", At(2026, 3, 29, 1, 59)},
+    {"weekly at the start of the skipped hour",
+     With(Timed(RuleKind::Weekly, "2", "0"), "1", "Sunday"), At(2026, 3, 28, 12, 0),
+     "2026-03-29 03:00", false, false, false, "Europe/Berlin", At(2026, 3, 29, 1, 59)},
+    {"in the hour the clocks repeat", Timed(RuleKind::Daily, "2", "30"), At(2026, 10, 25, 1, 0),
+     "2026-10-25 02:30", false, false, false, "Europe/Berlin"},
 };
 
 class NextRunTest : public SchedulerFixture, public ::testing::WithParamInterface<NextRunCase> {};
 
 TEST_P(NextRunTest, IsTheMinuteTheTickStartsTheRule) {
     const NextRunCase& c = GetParam();
+#ifdef _WIN32
+    if (c.zone != nullptr) {
+        GTEST_SKIP() << "the Windows C library takes no zone by name; the system's zone rules";
+    }
+#endif
+    const LocalZone zone(c.zone);
     const int row = addRule(c.rule);
     if (c.rule.kind == RuleKind::None) {
         rules.setText(col::kType, row, "Hourly");
@@ -164,7 +206,8 @@ TEST_P(NextRunTest, IsTheMinuteTheTickStartsTheRule) {
         const int before = next.at.minuteOfDay() - 1;
         const LocalDate day = before < 0 ? AddDays(next.at.date, -1) : next.at.date;
         const int minute = before < 0 ? 23 * 60 + 59 : before;
-        clock.moment = At(day.year, day.month, day.day, minute / 60, minute % 60);
+        clock.moment =
+            c.earlier.value_or(At(day.year, day.month, day.day, minute / 60, minute % 60));
         EXPECT_EQ(tick(settings).startedRow, -1) << "a minute early";
     }
     clock.moment = next.at;

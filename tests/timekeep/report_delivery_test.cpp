@@ -290,7 +290,8 @@ TEST_F(ReportDeliveryTest, AReportThatCannotBeRemovedIsDealtWithAndToldOnce) {
     } cases[] = {
         {"delivered", true, DeliveryOutcome::Delivered, " delivered; could not be removed: "},
         {"neither delivered nor moved", false, DeliveryOutcome::SetAside,
-         "; could not be removed: "},
+         " cannot be kept for later: the folder refuses undelivered: Permission denied; could "
+         "not be removed: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -209,6 +209,46 @@ TEST_F(TickTest, ARunByHandGoesFirstWaitsLikeADueRuleAndKeepsTheRulesOwnRun) {
     EXPECT_EQ(tick(settings).startedRow, row) << "its own run at its own time";
 }
 
+// Run now on a rule the tick would start anyway: one start, recorded as the
+// run it stands for.
+TEST_F(TickTest, ARunByHandOfADueRuleIsItsDueRun) {
+    const struct {
+        const char* name;
+        LocalDate lastStart;
+        bool catchUp;
+        LocalDate recorded;
+        bool ownRunLater;  // its own run still comes at 23:00 today
+    } cases[] = {
+        {"due today", {2026, 12, 13}, false, {2026, 12, 14}, false},
+        {"a missed run, caught up", {2026, 12, 12}, true, {2026, 12, 13}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rules = RulesTable();
+        starter.starts.clear();
+        RuleCells cells = DailyAt("due.vsq", "10", "0");
+        if (c.ownRunLater) {
+            cells.hour = "23";
+        }
+        cells.lastStart = std::to_string(c.lastStart.day);
+        cells.lastStartDate = c.lastStart;
+        const int row = addRule(cells);
+        rules.setRunRequested(row, true);
+        TickSettings settings;
+        settings.catchUpMissedRuns = c.catchUp;
+        clock.moment = At(2026, 12, 14, 12, 0);
+
+        EXPECT_EQ(tick(settings).startedRow, row);
+        EXPECT_EQ(rules.lastStartDate(row), c.recorded);
+        EXPECT_EQ(rules.text(col::kLastStart, row), std::to_string(c.recorded.day));
+        clock.moment.minute = 1;
+        EXPECT_EQ(tick(settings).startedRow, -1) << "started twice";
+        clock.moment.hour = 23;
+        EXPECT_EQ(tick(settings).startedRow, c.ownRunLater ? row : -1);
+        EXPECT_EQ(starter.starts.size(), c.ownRunLater ? 2u : 1u);
+    }
+}
+
 TEST_F(TickTest, ARunByHandForAProjectWithoutModuleIsDroppedAndLogged) {
     const int row = addRule(DailyAt("notes.txt", "0", "1"));
     rules.setRunRequested(row, true);

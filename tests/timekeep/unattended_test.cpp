@@ -333,6 +333,67 @@ TEST_F(ModuleEndTest, WhenAskedForTheModuleIsStartedAgainAtTheTickThatTellsIt) {
     EXPECT_EQ(nextTick(true).startedRow, -1) << "the new start runs and its flag reads busy";
 }
 
+// "Start again" on a module that dies on every start: its tries count per
+// rule, and a restart of the scheduler the same day does not give them back.
+class StartAgainTest : public ModuleEndTest {
+protected:
+    StartAgainTest() {
+        watch.keepCountsIn(files, clock.moment.date);
+        rules.setCheckBox(col::kProject, 2, CheckBox::Unchecked);
+        RuleCells evening = LastStarted("first.vsq", RuleKind::Daily, {2026, 12, 13});
+        evening.hour = "23";
+        addRule(evening);  // row 3: the same project as row 1
+    }
+    // The first rule, run by hand while its module is taken: started, it
+    // ends without finishing, and the tick after that tells it.
+    TickResult runFirstAndItDies() {
+        rules.setRunRequested(1, true);
+        const TickResult started = nextTick(true);
+        if (started.startedRow == 1) {
+            registry.set("RankDone", "0");
+            *starter.ends.back() = 3;
+            EXPECT_EQ(nextTick(true).startedRow, -1) << "its end is seen";
+        }
+        return started;
+    }
+    void giveUpTheFirstRule() {
+        for (int start = 1; start <= ModuleWatch::kStartsAgain + 1; ++start) {
+            ASSERT_EQ(runFirstAndItDies().startedRow, 1) << "start " << start;
+        }
+        rules.setRunRequested(1, true);
+        EXPECT_EQ(nextTick(true).startedRow, -1) << "given up";
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_NE(log.lines()[0].find("given up: vostrel ended without finishing 4 times"),
+                  std::string::npos)
+            << log.lines()[0];
+    }
+    void restart() {
+        watch = ModuleWatch([this](const std::string& program) -> std::optional<bool> {
+            return runningPrograms->count(program) > 0;
+        });
+        watch.keepCountsIn(files.newRun(), clock.moment.date);
+        watch.checkLeftBusy(registry, log, clock.moment, rules, suiteDir());
+    }
+};
+
+TEST_F(StartAgainTest, TheTriesAreTheRulesAndOutlastARestartTheSameDay) {
+    giveUpTheFirstRule();
+    restart();
+    EXPECT_EQ(nextTick(true).startedRow, -1) << "its tries came back with the restart";
+    EXPECT_EQ(nextTick(true).startedRow, -1);
+    EXPECT_EQ(Count(log.lines(), "given up"), 1u);
+
+    clock.moment.hour = 23;
+    EXPECT_EQ(nextTick(true).startedRow, 3) << "another rule on the project has its own tries";
+}
+
+TEST_F(StartAgainTest, TheCountEndsWithTheDay) {
+    giveUpTheFirstRule();
+    clock.moment = At(2026, 12, 15, 9, 0);
+    restart();
+    EXPECT_EQ(runFirstAndItDies().startedRow, 1);
+}
+
 TEST_F(ModuleEndTest, AModuleThatSetItsFlagAsItEndedFinished) {
     const struct {
         const char* name;

@@ -8,6 +8,7 @@
 #include "timekeep/core/run_options.h"
 #include "timekeep/core/scheduler_settings.h"
 #include "timekeep/core/secure_mail_settings.h"
+#include "timekeep/core/start_again_counts.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@ TEST_F(UnreadableFilesTest, EachLoaderReportsItAndNoSaveWritesOverIt) {
     SaveLines(files.settings(), LineList(16, "1"));
     SaveLines(files.secureMail(), {"1", "1", "587", "1", "user", ""});
     SaveLines(files.runOptions(), {"1", "1"});
+    SaveLines(files.path("startagain.txt"), {"2026-12-14", "2 task C:\\Sites\\a.vsq"});
 
     // The program's load of the file, then the saves that would write it;
     // true when the load reported the file.
@@ -87,6 +89,12 @@ TEST_F(UnreadableFilesTest, EachLoaderReportsItAndNoSaveWritesOverIt) {
              RunOptions options;
              return LoadRunOptions(options, files.runOptions()).has_value() &&
                     !options.catchUpMissedRuns;
+         }},
+        {"startagain.txt",
+         [&] {
+             StartAgainCounts counts;
+             const bool told = counts.keepIn(files, At(2026, 12, 14).date).has_value();
+             return told && counts.add(TaskCountKey("C:\\Sites\\b.vsq")) == 1;
          }},
         {"emproject.txt",
          [&] {

@@ -25,6 +25,24 @@ LocalDateTime SystemClock::now() const {
     return moment;
 }
 
+bool LocalMinuteExists(const LocalDateTime& moment) {
+    std::tm parts{};
+    parts.tm_year = moment.date.year - 1900;
+    parts.tm_mon = moment.date.month - 1;
+    parts.tm_mday = moment.date.day;
+    parts.tm_hour = moment.hour;
+    parts.tm_min = moment.minute;
+    parts.tm_isdst = -1;
+    const std::time_t when = std::mktime(&parts);
+    if (when == static_cast<std::time_t>(-1)) {
+        return true;
+    }
+    // A skipped minute comes back moved by the size of the gap.
+    const std::tm back = os::LocalParts(when);
+    return back.tm_mday == moment.date.day && back.tm_hour == moment.hour &&
+           back.tm_min == moment.minute;
+}
+
 std::string FormatIsoDate(const LocalDate& date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);

@@ -38,6 +38,10 @@ public:
     LocalDateTime now() const override;
 };
 
+// False for a local minute the clocks skip when they go forward: no tick
+// ever reads it. Where the system cannot tell, true.
+bool LocalMinuteExists(const LocalDateTime& moment);
+
 // "YYYY-MM-DD"; the form the last-start dates are stored in.
 std::string FormatIsoDate(const LocalDate& date);
 // False for anything but a valid "YYYY-MM-DD".

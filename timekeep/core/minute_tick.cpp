@@ -6,6 +6,7 @@
 #include "timekeep/core/module_watch.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rules_files.h"
+#include "timekeep/core/start_again_counts.h"
 #include "timekeep/core/whole_number.h"
 
 #include <array>
@@ -30,20 +31,20 @@ void Guarded(std::vector<std::string>& errors, Step step) {
 // first passes its day test, and once per tick: with a long table of due
 // rules waiting for a busy module, reading it for every rule would cost a
 // registry read each. A module that ended without finishing counts as free
-// when the user allows it, for a project it has not been given up for; its
-// flag stays as it is.
+// when the user allows it, for a rule it has not been given up for; its flag
+// stays as it is.
 class DoneFlags {
 public:
     DoneFlags(platform::Registry& registry, const ModuleWatch* endedCountFree)
         : registry_(registry), endedCountFree_(endedCountFree) {}
-    bool free(const ModuleEntry& module, const std::string& project) {
+    bool free(const ModuleEntry& module, const std::string& countKey) {
         const std::size_t index = static_cast<std::size_t>(&module - ModuleTable().data());
         if (!read_[index]) {
             free_[index] = ReadSuiteInteger(registry_, std::string(module.doneFlag)) != 0;
             read_[index] = true;
         }
         return free_[index] ||
-               (endedCountFree_ != nullptr && endedCountFree_->mayStartAgain(module, project));
+               (endedCountFree_ != nullptr && endedCountFree_->mayStartAgain(module, countKey));
     }
 
 private:
@@ -53,10 +54,10 @@ private:
     std::array<bool, 4> free_{};
 };
 
-bool Due(const CurrentRule& rule, const LocalDateTime& now, const TickSettings& settings,
-         DoneFlags& flags, const ModuleEntry& module) {
+bool Due(const TickEnvironment& env, int row, const CurrentRule& rule, const LocalDateTime& now,
+         const TickSettings& settings, DoneFlags& flags, const ModuleEntry& module) {
     return RuleDue(rule, now, settings.onDemandRequested,
-                   [&] { return flags.free(module, rule.path); });
+                   [&] { return flags.free(module, RuleCountKey(env.rules, row)); });
 }
 
 // The start is recorded for the day it stands for: today, or the missed day
@@ -84,7 +85,8 @@ void StartRule(TickEnvironment& env, int row, const CurrentRule& rule, const Mod
     // the last-start cell already say it was started.
     platform::StartResult started = env.starter.start(request);
     if (env.watch != nullptr) {
-        env.watch->started(module, rule.path, std::move(started.process));
+        env.watch->started(module, rule.path, RuleCountKey(env.rules, row),
+                           std::move(started.process));
     }
 }
 
@@ -98,7 +100,7 @@ int FirstRule(const TickEnvironment& env, const KindNames& kinds, Test test) {
             continue;
         }
         const ModuleEntry* module = ModuleForProject(env.rules.text(col::kProject, row));
-        if (module != nullptr && test(LoadRuleRow(env.rules, row, kinds), *module)) {
+        if (module != nullptr && test(LoadRuleRow(env.rules, row, kinds), *module, row)) {
             return row;
         }
     }
@@ -134,12 +136,23 @@ int StartRequested(TickEnvironment& env, const KindNames& kinds, const LocalDate
             continue;
         }
         const CurrentRule rule = LoadRuleRow(env.rules, row, kinds);
-        if (!flags.free(*module, rule.path)) {
+        if (!flags.free(*module, RuleCountKey(env.rules, row))) {
             continue;
         }
         env.rules.setRunRequested(row, false);
         env.log.add(now, rule.path, ": started by hand");
-        StartRule(env, row, rule, *module, now, now.date, settings, true);
+        // A rule the tick would start now anyway is not started twice: the
+        // run by hand stands for its due run, or for the missed one it
+        // would catch up.
+        std::optional<LocalDate> standsFor;
+        if (env.rules.ruleEnabled(row)) {
+            if (RuleDue(rule, now, settings.onDemandRequested, [] { return true; })) {
+                standsFor = now.date;
+            } else if (settings.catchUpMissedRuns) {
+                standsFor = MissedRunDay(rule, now.date);
+            }
+        }
+        StartRule(env, row, rule, *module, now, standsFor.value_or(now.date), settings, !standsFor);
         return row;
     }
     return -1;
@@ -153,15 +166,17 @@ int ScanAndStart(TickEnvironment& env, const LocalDateTime& now, const TickSetti
     if (const int requested = StartRequested(env, kinds, now, settings, flags); requested >= 0) {
         return requested;
     }
-    int row = FirstRule(env, kinds, [&](const CurrentRule& rule, const ModuleEntry& module) {
-        return Due(rule, now, settings, flags, module);
-    });
+    int row = FirstRule(env, kinds,
+                        [&](const CurrentRule& rule, const ModuleEntry& module, int candidate) {
+                            return Due(env, candidate, rule, now, settings, flags, module);
+                        });
     std::optional<LocalDate> missed;
     if (row < 0 && settings.catchUpMissedRuns) {
-        row = FirstRule(env, kinds, [&](const CurrentRule& rule, const ModuleEntry& module) {
-            missed = MissedRunDay(rule, now.date);
-            return missed && flags.free(module, rule.path);
-        });
+        row = FirstRule(env, kinds,
+                        [&](const CurrentRule& rule, const ModuleEntry& module, int candidate) {
+                            missed = MissedRunDay(rule, now.date);
+                            return missed && flags.free(module, RuleCountKey(env.rules, candidate));
+                        });
     }
     if (row < 0) {
         return -1;
@@ -193,9 +208,9 @@ long long ReadSuiteInteger(platform::Registry& registry, const std::string& name
 }
 
 bool ModuleFree(platform::Registry& registry, const ModuleEntry& module,
-                const ModuleWatch* endedCountFree, const std::string& project) {
+                const ModuleWatch* endedCountFree, const std::string& countKey) {
     return ReadSuiteInteger(registry, std::string(module.doneFlag)) != 0 ||
-           (endedCountFree != nullptr && endedCountFree->mayStartAgain(module, project));
+           (endedCountFree != nullptr && endedCountFree->mayStartAgain(module, countKey));
 }
 
 bool PauseHolds(platform::Registry& registry, const TickSettings& settings,

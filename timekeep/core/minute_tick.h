@@ -71,11 +71,12 @@ struct TickResult {
 // rules. Never throws.
 TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings);
 
-// The module may be started for the project: its done flag reads nonzero,
-// or, given the modules the scheduler started (the user's option), it ended
-// without finishing and has not been given up for that project.
+// The module may be started for the rule or task: its done flag reads
+// nonzero, or, given the modules the scheduler started (the user's option),
+// it ended without finishing and has not been given up for it (`countKey`,
+// RuleCountKey or TaskCountKey).
 bool ModuleFree(platform::Registry& registry, const ModuleEntry& module,
-                const ModuleWatch* endedCountFree, const std::string& project);
+                const ModuleWatch* endedCountFree, const std::string& countKey);
 
 // The pause between projects holds the tick back at this moment.
 bool PauseHolds(platform::Registry& registry, const TickSettings& settings,

@@ -4,6 +4,8 @@
 #include "timekeep/core/minute_tick.h"
 #include "timekeep/core/whole_number.h"
 
+#include <algorithm>
+
 namespace quorvane::timekeep {
 namespace {
 
@@ -27,14 +29,18 @@ std::string ProgramOf(const ModuleEntry& module, const std::string& suiteDir) {
     return suiteDir + module.directory() + module.executable();
 }
 
-// The project the module was last started for: the newest " started" line
-// of one of its rules in the log, else the rule of the module started last
-// (the first in row order on the same day); else none.
-std::string LastProjectOf(const ModuleEntry& module, const RulesTable& rules,
-                          const SchedulerLog& log) {
-    std::string byLog;
+struct LastStart {
+    std::string project;
+    std::string countKey;
+};
+
+// The rule the module was last started for: the newest " started" line of
+// one of its rules in the log, else the rule of the module started last (the
+// first in row order on the same day); else none.
+LastStart LastStartOf(const ModuleEntry& module, const RulesTable& rules, const SchedulerLog& log) {
+    LastStart byLog;
     std::size_t newest = log.lines().size();
-    std::string byDate;
+    LastStart byDate;
     std::optional<LocalDate> latest;
     const int end = rules.firstEmptyProjectRow();
     for (int row = 1; row < end; ++row) {
@@ -46,17 +52,17 @@ std::string LastProjectOf(const ModuleEntry& module, const RulesTable& rules,
         for (std::size_t i = 0; i < newest; ++i) {
             if (log.lines()[i].ends_with(line)) {
                 newest = i;
-                byLog = path;
+                byLog = {path, RuleCountKey(rules, row)};
                 break;
             }
         }
         const auto date = rules.lastStartDate(row);
         if (date && (!latest || *latest < *date)) {
             latest = date;
-            byDate = path;
+            byDate = {path, RuleCountKey(rules, row)};
         }
     }
-    return byLog.empty() ? byDate : byLog;
+    return byLog.project.empty() ? byDate : byLog;
 }
 
 }  // namespace
@@ -70,24 +76,41 @@ std::string EndedWithoutFinishingEvent(const std::string& moduleName, std::uint3
 
 ModuleWatch::ModuleWatch() : running_(platform::ProgramFileRunning) {}
 
-void ModuleWatch::started(const ModuleEntry& module, std::string project,
+std::optional<UnreadableFile> ModuleWatch::keepCountsIn(const SchedulerFiles& files,
+                                                        const LocalDate& today) {
+    return unfinishedInARow_.keepIn(files, today);
+}
+
+void ModuleWatch::started(const ModuleEntry& module, std::string project, std::string countKey,
                           std::unique_ptr<platform::StartedProcess> process) {
     std::optional<Entry>& entry = entries_[IndexOf(module)];
-    // A start that is not a start again begins a new count for its project.
+    projectOfCount_[countKey] = project;
+    // A start that is not a start again begins a new count for its rule.
     if (!entry || entry->state != State::EndedUnfinished) {
-        unfinishedInARow_.erase(project);
+        unfinishedInARow_.clear(countKey);
     }
     entry.reset();
     if (process) {
-        entry = Entry{std::string(module.name), std::move(project), std::move(process)};
+        entry = Entry{std::string(module.name), std::move(project), std::move(countKey),
+                      std::move(process)};
     }
+}
+
+std::map<std::string, int> ModuleWatch::unfinishedInARow() const {
+    std::map<std::string, int> byProject;
+    for (const auto& [countKey, project] : projectOfCount_) {
+        int& times = byProject[project];
+        times = std::max(times, unfinishedInARow_.count(countKey));
+    }
+    return byProject;
 }
 
 void ModuleWatch::endedWithoutFinishing(Entry& entry, SchedulerLog& log, const LocalDateTime& now) {
     entry.state = State::EndedUnfinished;
     log.add(now, entry.project,
             EndedWithoutFinishingEvent(entry.moduleName, entry.exitCode, entry.signal));
-    const int times = ++unfinishedInARow_[entry.project];
+    unfinishedInARow_.startDay(now.date);
+    const int times = unfinishedInARow_.add(entry.countKey);
     if (times == kStartsAgain + 1) {
         log.add(now, entry.project,
                 ": given up: " + entry.moduleName + " ended without finishing " +
@@ -96,6 +119,7 @@ void ModuleWatch::endedWithoutFinishing(Entry& entry, SchedulerLog& log, const L
 }
 
 void ModuleWatch::check(platform::Registry& registry, SchedulerLog& log, const LocalDateTime& now) {
+    unfinishedInARow_.startDay(now.date);
     for (std::size_t index = 0; index < entries_.size(); ++index) {
         std::optional<Entry>& entry = entries_[index];
         if (!entry) {
@@ -114,7 +138,7 @@ void ModuleWatch::check(platform::Registry& registry, SchedulerLog& log, const L
             // Its project finished, unless the module had already ended
             // without finishing it and has since run for someone else.
             if (entry->state != State::EndedUnfinished) {
-                unfinishedInARow_.erase(entry->project);
+                unfinishedInARow_.clear(entry->countKey);
             }
             entry.reset();
             continue;
@@ -130,6 +154,7 @@ void ModuleWatch::check(platform::Registry& registry, SchedulerLog& log, const L
 void ModuleWatch::checkLeftBusy(platform::Registry& registry, SchedulerLog& log,
                                 const LocalDateTime& now, const RulesTable& rules,
                                 const std::string& suiteDir) {
+    unfinishedInARow_.startDay(now.date);
     for (std::size_t index = 0; index < entries_.size(); ++index) {
         std::optional<Entry>& entry = entries_[index];
         if (entry && entry->state != State::EndedUnfinished) {
@@ -150,10 +175,11 @@ void ModuleWatch::checkLeftBusy(platform::Registry& registry, SchedulerLog& log,
         if (running) {
             continue;
         }
-        std::string project = LastProjectOf(module, rules, log);
-        const std::string subject = project.empty() ? ProgramOf(module, suiteDir) : project;
-        entry =
-            Entry{std::string(module.name), std::move(project), nullptr, State::EndedUnfinished};
+        LastStart last = LastStartOf(module, rules, log);
+        const std::string subject =
+            last.project.empty() ? ProgramOf(module, suiteDir) : last.project;
+        entry = Entry{std::string(module.name), std::move(last.project), std::move(last.countKey),
+                      nullptr, State::EndedUnfinished};
         log.add(now, subject,
                 ": " + entry->moduleName +
                     " ended without finishing (its done flag reads busy and it is not running)");
@@ -165,12 +191,8 @@ bool ModuleWatch::endedUnfinished(const ModuleEntry& module) const {
     return entry && entry->state == State::EndedUnfinished;
 }
 
-bool ModuleWatch::mayStartAgain(const ModuleEntry& module, const std::string& project) const {
-    if (!endedUnfinished(module)) {
-        return false;
-    }
-    const auto found = unfinishedInARow_.find(project);
-    return found == unfinishedInARow_.end() || found->second <= kStartsAgain;
+bool ModuleWatch::mayStartAgain(const ModuleEntry& module, const std::string& countKey) const {
+    return endedUnfinished(module) && unfinishedInARow_.count(countKey) <= kStartsAgain;
 }
 
 std::vector<std::string> ModuleWatch::endedProjects() const {

@@ -5,7 +5,9 @@
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/module_table.h"
 #include "timekeep/core/rules_table.h"
+#include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/scheduler_log.h"
+#include "timekeep/core/start_again_counts.h"
 
 #include <array>
 #include <cstdint>
@@ -31,17 +33,23 @@ public:
     // Whether a process runs from a program file; nullopt: cannot tell.
     using ProgramQuery = std::function<std::optional<bool>(const std::string& program)>;
 
-    // Starts of one project that end without finishing, one after another,
-    // after which the module is not started again for it.
+    // Starts again for one rule or server task, after a start of it that
+    // ended without finishing; then the module is not started again for it.
     static constexpr int kStartsAgain = 3;
 
     ModuleWatch();  // asks the system
     explicit ModuleWatch(ProgramQuery running) : running_(std::move(running)) {}
 
-    // A start by the scheduler. Without a process (the system gave none, or
-    // the start failed) the module is judged by its flag alone, as one
-    // started by hand is.
-    void started(const ModuleEntry& module, std::string project,
+    // Keeps the counts of starts that ended without finishing in the
+    // folder, so a restart the same day goes on with them.
+    // A file that cannot be read is held and returned (StartAgainCounts).
+    std::optional<UnreadableFile> keepCountsIn(const SchedulerFiles& files, const LocalDate& today);
+
+    // A start by the scheduler, of a rule or task (`countKey`, see
+    // RuleCountKey and TaskCountKey) for the project. Without a process (the
+    // system gave none, or the start failed) the module is judged by its
+    // flag alone, as one started by hand is.
+    void started(const ModuleEntry& module, std::string project, std::string countKey,
                  std::unique_ptr<platform::StartedProcess> process);
 
     // Once a tick. A module found ended with its flag busy gets one more
@@ -61,21 +69,23 @@ public:
                        const RulesTable& rules, const std::string& suiteDir);
 
     bool endedUnfinished(const ModuleEntry& module) const;
-    // Ended without finishing and not given up for this project: its starts
-    // for it have not ended so kStartsAgain + 1 times in a row.
-    bool mayStartAgain(const ModuleEntry& module, const std::string& project) const;
+    // Ended without finishing and not given up for this rule or task: its
+    // starts of it have not ended so kStartsAgain + 1 times in a row today.
+    bool mayStartAgain(const ModuleEntry& module, const std::string& countKey) const;
     // The Path cells of the projects whose module ended without finishing.
     std::vector<std::string> endedProjects() const;
-    // The Path cells of the projects whose starts have ended without
-    // finishing one after another since one last finished, with how many;
-    // more than kStartsAgain: given up.
-    const std::map<std::string, int>& unfinishedInARow() const { return unfinishedInARow_; }
+    // The Path cells of the projects whose starts in this run have ended
+    // without finishing one after another since one last finished, with how
+    // many (the most of its rules and tasks); more than kStartsAgain: given
+    // up.
+    std::map<std::string, int> unfinishedInARow() const;
 
 private:
     enum class State { Running, EndSeen, EndedUnfinished };
     struct Entry {
         std::string moduleName;
         std::string project;
+        std::string countKey;
         std::unique_ptr<platform::StartedProcess> process;
         State state = State::Running;
         std::uint32_t exitCode = 0;
@@ -86,8 +96,11 @@ private:
 
     ProgramQuery running_;
     std::array<std::optional<Entry>, 4> entries_;
-    // Per project: its starts that ended without finishing, one after another.
-    std::map<std::string, int> unfinishedInARow_;
+    // Per rule or task: its starts that ended without finishing, one after
+    // another.
+    StartAgainCounts unfinishedInARow_;
+    // The project each counted rule or task was started for in this run.
+    std::map<std::string, std::string> projectOfCount_;
 };
 
 // The log's event for such a module: ": vostrel ended without finishing

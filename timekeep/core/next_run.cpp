@@ -38,6 +38,15 @@ int FirstDueMinute(const CurrentRule& rule, const LocalDate& date, int from) {
     return due;
 }
 
+// A time the clocks skip when they go forward is never read by a tick: the
+// rule is started at the first minute after the gap, so that is its run.
+int FirstShownMinute(const LocalDate& date, int minute) {
+    while (minute < kLastMinute && !LocalMinuteExists(AtMinute(date, minute))) {
+        ++minute;
+    }
+    return minute;
+}
+
 NextRun DueNow(const LocalDateTime& now) {
     NextRun next;
     next.when = NextRun::When::At;
@@ -96,7 +105,8 @@ NextRun NextRunOf(const CurrentRule& rule, bool enabled, bool runRequested,
             if (RuleDue(rule, now, settings.onDemandRequested, [] { return true; })) {
                 return DueNow(now);
             }
-            next.when = NextRun::When::WhenRequested;
+            next.when = rule.lastStartDay == "0" ? NextRun::When::WhenRequested
+                                                 : NextRun::When::AfterRestart;
             return next;
         default:
             break;
@@ -119,7 +129,8 @@ NextRun NextRunOf(const CurrentRule& rule, bool enabled, bool runRequested,
             continue;
         }
         next.when = NextRun::When::At;
-        next.at = AtMinute(date, FirstDueMinute(rule, date, offset == 0 ? nowMinute : 0));
+        next.at = AtMinute(
+            date, FirstShownMinute(date, FirstDueMinute(rule, date, offset == 0 ? nowMinute : 0)));
         return next;
     }
     return next;

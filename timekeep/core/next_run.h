@@ -14,6 +14,9 @@ struct NextRun {
     enum class When {
         At,             // `at`: the first minute the tick's due test passes
         WhenRequested,  // an on-demand rule that waits for the user's request
+        // An on-demand rule that has run in this run of the program: only
+        // the next start of the scheduler makes it pending again.
+        AfterRestart,
         SwitchedOff,
         Never,  // no kind, or cells that are never due
     };

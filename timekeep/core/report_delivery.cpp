@@ -237,8 +237,9 @@ private:
     DeliveryOutcome setAside() {
         const fs::path folder = folder_ / kUndeliveredFolder;
         const fs::path& source = path_;
+        std::error_code folderError;
+        fs::create_directories(folder, folderError);
         std::error_code error;
-        fs::create_directories(folder, error);
         fs::path target = folder / source.filename();
         for (int n = 2; fs::exists(target, error) && n < 1000000; ++n) {
             fs::path numbered = source.stem();
@@ -248,8 +249,14 @@ private:
         }
         fs::rename(source, target, error);
         if (error) {
-            // Never tried twice, even when it cannot be kept.
-            const std::string notKept = " cannot be kept for later: " + error.message();
+            // Never tried twice, even when it cannot be kept. A folder that
+            // could not be made is the cause: the rename's missing folder
+            // only follows from it.
+            const std::string notKept =
+                " cannot be kept for later: " +
+                (folderError ? std::string("the folder refuses ") + kUndeliveredFolder + ": " +
+                                   folderError.message()
+                             : error.message());
             fs::remove(source, error);
             if (error) {
                 keep(notKept + "; could not be removed: " + error.message());

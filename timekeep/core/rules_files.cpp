@@ -37,6 +37,8 @@ std::optional<LineList> LoadSideFile(const SchedulerFiles& files, const char* na
 // state the rule had and the fingerprint of its cells when it was saved.
 constexpr const char* kRuleStatesMark = "rule states 1";
 
+}  // namespace
+
 // Project, schedule and path of a row (not its last start, which a tick
 // changes); each cell with its length, so no two rows run together alike,
 // and as rules.sg holds it (a line break there is a blank).
@@ -60,6 +62,8 @@ std::string RowFingerprint(const RulesTable& table, int row) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     return hex;
 }
+
+namespace {
 
 std::string RuleStateLine(const RulesTable& table, int row, bool enabled) {
     return std::string(enabled ? "1" : "0") + "," + RowFingerprint(table, row);

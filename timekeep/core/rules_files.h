@@ -60,4 +60,8 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& files);
 // At program start every on-demand rule is pending again.
 void ResetOnDemandRules(RulesTable& table, const KindNames& kinds);
 
+// Project, schedule and path of a row, hashed: the same for a row whose
+// cells did not change, whatever its last start or place in the table.
+std::string RowFingerprint(const RulesTable& table, int row);
+
 }  // namespace quorvane::timekeep

@@ -21,6 +21,7 @@ inline constexpr const char* kLog = "stat.txt";
 inline constexpr const char* kSettings = "settings.set";
 inline constexpr const char* kSecureMail = "securemail.set";
 inline constexpr const char* kRunOptions = "options.set";
+inline constexpr const char* kStartAgain = "startagain.txt";
 inline constexpr const char* kRecipients = "emproject.txt";
 }  // namespace filename
 

@@ -171,7 +171,7 @@ int FetchOneCompleted(PollEnvironment& env) {
         const std::string& path = grid.text(taskcol::kPath, row);
         if (!IsCompleted(grid, row) ||
             (ReadSuiteInteger(env.registry, std::string(ranking.doneFlag)) == 0 &&
-             !(restartEnded && env.watch->mayStartAgain(ranking, path)))) {
+             !(restartEnded && env.watch->mayStartAgain(ranking, TaskCountKey(path))))) {
             continue;
         }
         const std::string moduleDir = SuiteDirOf(env.programDir) + ranking.directory();
@@ -181,7 +181,7 @@ int FetchOneCompleted(PollEnvironment& env) {
                                    {"-" + path, reports ? "-email" : "-no", "-serverget"},
                                    moduleDir});
             if (env.watch != nullptr) {
-                env.watch->started(ranking, path, std::move(started.process));
+                env.watch->started(ranking, path, TaskCountKey(path), std::move(started.process));
             }
         } catch (const std::exception& error) {
             throw FetchStartError(path, error.what());

@@ -62,8 +62,12 @@ void TMainForm::FormShow() {
         showUnreadable(*recipientsUnreadable_);
     }
     // A module left busy by a crash or a restart of the computer is told now
-    // rather than found out by rules that never start.
+    // rather than found out by rules that never start; what it was given up
+    // for earlier today stays given up.
     try {
+        if (const auto unreadable = moduleWatch_.keepCountsIn(env_.files, env_.clock->now().date)) {
+            showUnreadable(*unreadable);
+        }
         moduleWatch_.checkLeftBusy(*env_.registry, log_, env_.clock->now(), rules_,
                                    SuiteDirOf(env_.programDir));
     } catch (const std::exception& error) {

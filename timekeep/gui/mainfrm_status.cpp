@@ -47,7 +47,7 @@ QString TMainForm::nextRunText(int row, const KindNames& kinds, const LocalDateT
             if (const ModuleEntry* module = ModuleForProject(rules_.text(col::kProject, row))) {
                 holds.moduleBusy = !ModuleFree(*env_.registry, *module,
                                                tick.restartEndedModules ? &moduleWatch_ : nullptr,
-                                               rules_.text(col::kPath, row));
+                                               RuleCountKey(rules_, row));
             }
             holds.paused = PauseHolds(*env_.registry, tick, now);
         } catch (const std::exception&) {

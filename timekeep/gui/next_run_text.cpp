@@ -23,6 +23,10 @@ QString When(const NextRun& next) {
     switch (next.when) {
         case NextRun::When::WhenRequested:
             return QCoreApplication::translate("NextRun", "when requested");
+        case NextRun::When::AfterRestart:
+            return QCoreApplication::translate("NextRun",
+                                               "when requested, after the next start of the "
+                                               "scheduler");
         case NextRun::When::SwitchedOff:
             return QCoreApplication::translate("NextRun", "switched off");
         case NextRun::When::Never:

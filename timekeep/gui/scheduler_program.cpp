@@ -12,6 +12,7 @@
 #include "shared/os_calls.h"
 #include "shared/suite_setting.h"
 #include "timekeep/core/local_time.h"
+#include "timekeep/core/run_hold.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/network_waits.h"
@@ -67,11 +68,11 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
         // Two schedulers over one folder (the logon start and one from the
         // Start menu, say) would start every module twice and save over each
         // other's files: the second says so and ends. A hold that cannot be
-        // made at all is left to the saves to tell.
+        // made at all cannot tell a second copy either, so no copy runs
+        // until it is cleared; the saves would all succeed meanwhile.
         platform::MakeProgramDirCurrent();
-        std::error_code holdError;
-        folderHold = os::HoldFile(env.files.forSaving().runHold(), holdError);
-        if (!folderHold && holdError == std::errc::device_or_resource_busy) {
+        RunHold taken = TakeRunHold(env.files);
+        if (taken.outcome == RunHold::Outcome::HeldByAnother) {
             dialogs.showMessage(
                 nullptr, QCoreApplication::translate(
                              "main",
@@ -79,6 +80,20 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
                              "notification area. This copy ends."));
             return 0;
         }
+        if (taken.outcome == RunHold::Outcome::Refused) {
+            dialogs.showError(
+                nullptr,
+                QCoreApplication::translate(
+                    "main",
+                    "The scheduler cannot take its lock file \"%1\" (%2), so it cannot tell "
+                    "whether another copy already runs for this folder. Remove what stands "
+                    "under that name (a read-only file, a folder or a link) and start the "
+                    "scheduler again. This copy ends.")
+                    .arg(gui::PathQString(platform::ProgramDirPath() / taken.path),
+                         gui::ToQString(taken.reason)));
+            return 1;
+        }
+        folderHold = std::move(taken.hold);
         env.arguments = QCoreApplication::arguments().mid(1);
         env.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
         env.clock = parts.clock != nullptr ? parts.clock : &clock;

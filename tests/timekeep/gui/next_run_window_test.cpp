@@ -80,6 +80,18 @@ TEST_F(NextRunWindowTest, StatusLineRowHintAndTrayTellTheNextRun) {
     EXPECT_EQ(window.NextRunLbl->text(), "Next run: due now");
     EXPECT_TRUE(window.Tray->toolTip().startsWith("Next: a.vsq at 10:00\n\n"))
         << "the first in row order of the rules due now";
+
+    // Run once, an on-demand rule waits for the scheduler's next start.
+    window.dxButton2Click();
+    for (int tick = 0; tick < 3; ++tick) {  // the two rules due above it first
+        window.Timer1Timer();
+    }
+    ASSERT_EQ(cell(col::kLastStart, 4), "14");
+    window.RulesSgClickCell(4, col::kProject);
+    const QString afterRestart = "Next run: when requested, after the next start of the scheduler";
+    EXPECT_EQ(window.NextRunLbl->text(), afterRestart);
+    EXPECT_EQ(window.RulesSgGridHint(4, col::kType),
+              afterRestart + "\nLast run: 14 Dec 2026 10:00");
 }
 
 TEST_F(NextRunWindowTest, RunNowStartsTheRuleAtTheNextTickWithItsFlagsAndLeavesItsOwnRun) {
@@ -146,6 +158,11 @@ TEST_F(NextRunWindowTest, RussianTexts) {
     EXPECT_EQ(window.RunNow1->text(), QString::fromUtf8("Запустить сейчас"));
     window.RulesSgClickCell(1, col::kProject);
     EXPECT_EQ(window.NextRunLbl->text(), QString::fromUtf8("Следующий запуск: по запросу"));
+    window.rules().setText(col::kLastStart, 1, "14");
+    window.StatusTimerTimer();
+    EXPECT_EQ(
+        window.NextRunLbl->text(),
+        QString::fromUtf8("Следующий запуск: по запросу, после следующего запуска планировщика"));
     window.StatusTimerTimer();
     EXPECT_TRUE(window.Tray->toolTip().startsWith(QString::fromUtf8("Следующий: b.vsq в 23:00")));
 }
