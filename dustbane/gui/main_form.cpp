@@ -21,6 +21,7 @@
 #include "dustbane/gui/preview_model.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::dustbane {
 
@@ -203,7 +204,7 @@ void TMainForm::RunSweep(Task task) {
     }
     std::optional<Sweep> sweep;
     try {
-        sweep.emplace(std::filesystem::current_path(), static_cast<SweepView&>(*this),
+        sweep.emplace(os::CurrentFolder(), static_cast<SweepView&>(*this),
                       refreshInterval_);
         sweep_ = &*sweep;
         SweepResult result = SweepResult::Stopped;

@@ -1,6 +1,7 @@
 #include "timekeep/core/scheduler_log.h"
 
 #include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 #include "timekeep/core/save_if_changed.h"
 
 #include <exception>
@@ -39,7 +40,7 @@ std::optional<UnreadableFile> SchedulerLog::load(const SchedulerFiles& files) {
 
 void SchedulerLog::save(const std::filesystem::path& path) const {
     std::error_code error;
-    if ((savedTo_ == path && std::filesystem::exists(path, error))) {
+    if ((savedTo_ == path && os::Exists(path, error))) {
         return;
     }
     SaveLines(path, lines_);

@@ -55,8 +55,8 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
 
 void Discard(const PartFiles& files) {
     std::error_code ignored;
-    fs::remove(ToOsPath(files.record), ignored);
-    fs::remove(ToOsPath(files.part), ignored);
+    os::Remove(ToOsPath(files.record), ignored);
+    os::Remove(ToOsPath(files.part), ignored);
 }
 
 std::optional<PartRecord> ReadRecord(const std::string& path) {
@@ -81,7 +81,7 @@ std::optional<PartRecord> ReadRecord(const std::string& path) {
 std::optional<PartRecord> UsablePart(const PartFiles& files, const std::string& siteUrl) {
     const std::optional<PartRecord> record = ReadRecord(files.record);
     std::error_code error;
-    const auto size = fs::file_size(ToOsPath(files.part), error);
+    const auto size = os::FileSize(ToOsPath(files.part), error);
     const std::int64_t age = record ? Now() - record->started : -1;
     if (!record || error || record->site != siteUrl || age < 0 || age > kPartMaxAgeSeconds ||
         size == 0 || static_cast<std::int64_t>(size) >= record->total) {
@@ -147,7 +147,7 @@ void CheckPartWritable(const std::string& path) {
 // folder that refuses this user is told as such.
 void CreatePart(const std::string& path) {
     std::error_code removeError;
-    fs::remove(ToOsPath(path), removeError);
+    os::Remove(ToOsPath(path), removeError);
     std::FILE* file = os::CreateNewFile(ToOsPath(path));
     if (file == nullptr) {
         const std::error_code error(removeError ? removeError.value() : errno,
@@ -174,7 +174,12 @@ public:
     // False when the site's answer or the result means starting afresh.
     bool resume(const PartRecord& record) {
         CheckPartWritable(files_.part);
-        const auto offset = static_cast<std::int64_t>(fs::file_size(ToOsPath(files_.part)));
+        std::error_code sizeError;
+        const auto partSize = os::FileSize(ToOsPath(files_.part), sizeError);
+        if (sizeError) {
+            throw fs::filesystem_error("file_size", ToOsPath(files_.part), sizeError);
+        }
+        const auto offset = static_cast<std::int64_t>(partSize);
         report(offset);
         followProgress(offset);
         http_.setHeader("Range", "bytes=" + std::to_string(offset) + "-");
@@ -203,14 +208,14 @@ public:
             throw;
         }
         std::error_code error;
-        const auto size = fs::file_size(ToOsPath(files_.part), error);
+        const auto size = os::FileSize(ToOsPath(files_.part), error);
         return !error && static_cast<std::int64_t>(size) == record.total &&
                IsWholeArchive(files_.part);
     }
 
     void fresh() {
         std::error_code ignored;
-        fs::remove(ToOsPath(files_.record), ignored);
+        os::Remove(ToOsPath(files_.record), ignored);
         report(0);
         followProgress(0);
         CreatePart(files_.part);
@@ -283,7 +288,7 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
     const std::string archive = JoinPath(workingDir, kArchiveName);
     const fs::path archivePath = ToOsPath(archive);
     std::error_code removeError;
-    fs::remove(archivePath, removeError);
+    os::Remove(archivePath, removeError);
     if (removeError) {
         const std::string reason = "Cannot delete file (" + removeError.message() + ")";
         if (IsAccessDenied(removeError)) {
@@ -321,7 +326,7 @@ std::string DownloadUpdate(const std::string& siteUrl, const std::string& workin
         throw FileError(ToOsPath(archive), "Cannot replace file (" + error.message() + ")");
     }
     std::error_code ignored;
-    fs::remove(ToOsPath(files.record), ignored);
+    os::Remove(ToOsPath(files.record), ignored);
 
     // The gauge shows the archive only.
     http.onProgress(nullptr);
