@@ -230,8 +230,7 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
     bool unchanged = mark.rulesFile == rulesFile && mark.revision == table.revision() &&
                      os::Exists(rulesFile, error);
     for (const char* name : sideFiles) {
-        unchanged =
-            unchanged && (files.isHeld(name) || os::Exists(files.path(name), error));
+        unchanged = unchanged && (files.isHeld(name) || os::Exists(files.path(name), error));
     }
     if (unchanged) {
         return;
@@ -247,8 +246,10 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
         states.push_back(RuleStateLine(table, row, table.ruleEnabled(row)));
     }
     auto save = [&files](const char* name, const LineList& lines) {
-        if (!files.isHeld(name)) {
+        try {
             SaveLinesIfChanged(files.path(name), lines);
+        } catch (const HeldFileError&) {
+            // left as it is for the rest of the run
         }
     };
     std::optional<std::string> recordFailure;

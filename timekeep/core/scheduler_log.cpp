@@ -53,14 +53,12 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
     const SchedulerFiles saved = files.forSaving();
     std::filesystem::path settingsPath;
     LineList settings;
-    bool settingsReadable = !files.isHeld(filename::kSettings);
-    if (settingsReadable) {
-        try {
-            settingsPath = saved.settings();
-            settings = LoadLines(settingsPath);
-        } catch (const FileError&) {
-            settingsReadable = false;
-        }
+    bool settingsReadable = true;
+    try {
+        settingsPath = saved.settings();  // refused when held
+        settings = LoadLines(settingsPath);
+    } catch (const FileError&) {
+        settingsReadable = false;
     }
     // The log is saved even when settings.set cannot be written.
     std::exception_ptr settingsFailure;
@@ -76,8 +74,10 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
             settingsFailure = std::current_exception();
         }
     }
-    if (!files.isHeld(filename::kLog)) {
+    try {
         log.save(saved.log());
+    } catch (const HeldFileError&) {
+        // left as it is for the rest of the run
     }
     if (settingsFailure) {
         std::rethrow_exception(settingsFailure);
