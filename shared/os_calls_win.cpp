@@ -173,8 +173,7 @@ std::error_code LastError() {
 bool NotFound(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH ||
-           error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_DRIVE ||
-           error == ERROR_NOT_READY;
+           error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_DRIVE || error == ERROR_NOT_READY;
 }
 
 std::filesystem::file_type TypeOfAttributes(DWORD attributes) {
@@ -262,9 +261,9 @@ std::filesystem::file_time_type LastWriteTime(const std::filesystem::path& path,
     const std::uint64_t ticks =
         (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
         data.ftLastWriteTime.dwLowDateTime;
-    const auto seconds = std::chrono::seconds(
-        static_cast<std::int64_t>(ticks / kTicksPerSecond) -
-        static_cast<std::int64_t>(kTicksTo1970 / kTicksPerSecond));
+    const auto seconds =
+        std::chrono::seconds(static_cast<std::int64_t>(ticks / kTicksPerSecond) -
+                             static_cast<std::int64_t>(kTicksTo1970 / kTicksPerSecond));
     return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds));
 }
 

@@ -204,8 +204,7 @@ void TMainForm::RunSweep(Task task) {
     }
     std::optional<Sweep> sweep;
     try {
-        sweep.emplace(os::CurrentFolder(), static_cast<SweepView&>(*this),
-                      refreshInterval_);
+        sweep.emplace(os::CurrentFolder(), static_cast<SweepView&>(*this), refreshInterval_);
         sweep_ = &*sweep;
         SweepResult result = SweepResult::Stopped;
         std::shared_ptr<const SweepPreview> preview;
