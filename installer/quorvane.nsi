@@ -266,6 +266,9 @@ Var SuiteRightsSet
 
 Function ProtectSuiteFolder
     StrCpy $SuiteRightsSet ""
+    ; Its full names are asked of the system, which knows only a folder
+    ; that is there.
+    CreateDirectory "$INSTDIR"
     GetFullPathName $0 "$INSTDIR"
     GetFullPathName /SHORT $1 "$INSTDIR"
     !insertmacro SPECIAL_FOLDER 0x2a ; CSIDL_PROGRAM_FILESX86
