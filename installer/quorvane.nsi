@@ -6,6 +6,7 @@
 ;   OUTFILE        the installer to write
 ;   INSTALL_LIST   an include with the SetOutPath/File lines of every file
 ;   REMOVE_LIST    an include with the Delete/RMDir lines for the same files
+;   SHIPPED_LIST   an include with IsShipped, which tells those files' names
 ;
 ; The uninstaller removes exactly what the installer wrote, file by file, and
 ; then only the folders that became empty: the programs keep the user's
@@ -22,10 +23,16 @@
 ; below takes those away wherever a program of ours lies, and our programs
 ; keep each user's files in a store of the user's own there.
 ;
-; While a program of the suite runs (each holds a mutex "Quorvane.<name>"),
-; neither the installer nor the uninstaller touches a file: old and new DLLs
-; are never mixed. Silent, they wait up to half a minute and then end with exit
-; code 5.
+; While a program of the suite runs (a process whose image is one of the
+; suite folder's programs), neither the installer nor the uninstaller
+; touches a file: old and new DLLs are never mixed. Silent, they wait up to
+; half a minute and then end with exit code 5. The programs' mutexes
+; ("Quorvane.<name>") are no proof: any user's program may make one.
+;
+; Before the first file is copied, the folders get their rights, and the
+; program folders lose every file that could run as code there and that the
+; installer does not write again: a file a user left in a reused folder must
+; not lie beside the elevated updater.
 
 Unicode true
 Target amd64-unicode
@@ -92,32 +99,93 @@ LangString FolderProtectedByWindows ${LANG_ENGLISH} "The suite folder lies in a 
 LangString FolderProtectedByWindows ${LANG_RUSSIAN} "Папка пакета находится в папке, которую защищает Windows; её права остаются такими, как их задаёт Windows."
 LangString RightsNotSet ${LANG_ENGLISH} "The rights of the suite folder could not be set (icacls exit codes)"
 LangString RightsNotSet ${LANG_RUSSIAN} "Не удалось задать права папки пакета (коды завершения icacls)"
+LangString RemovedCode ${LANG_ENGLISH} "Removed $R9, which the installer does not ship: it could run as code beside the programs."
+LangString RemovedCode ${LANG_RUSSIAN} "Удалён файл $R9, которого нет в установке: он мог бы выполниться как код рядом с программами."
+LangString CodeNotRemoved ${LANG_ENGLISH} "$R9 could not be removed; it could run as code beside the programs, so nothing is installed. Remove it and run the installer again."
+LangString CodeNotRemoved ${LANG_RUSSIAN} "Не удалось удалить $R9; он мог бы выполниться как код рядом с программами, поэтому ничего не установлено. Удалите его и запустите установку снова."
 LangString DirectoryText ${LANG_RUSSIAN} "Выберите папку пакета Quorvane, в которой лежат папки его модулей. Планировщик, программа обновления базы и очистка файлов будут установлены в свои папки внутри неё ($\"timekeep$\", $\"update$\" и $\"dustbane$\")."
 
 ;  --- The programs running --------------------------------------------------
 
-; $0: the first program of the suite that runs (its mutex is there), or "".
-!macro PROGRAM_RUNNING NAME
+; $R8: the long form of the path in $R8, when it has one.
+!macro LONG_FORM
+    System::Call 'kernel32::GetLongPathNameW(w R8, w .R9, i ${NSIS_MAX_STRLEN}) i .R7'
+    ${If} $R7 > 0
+    ${AndIf} $R7 < ${NSIS_MAX_STRLEN}
+        StrCpy $R8 $R9
+    ${EndIf}
+!macroend
+
+; $0: NAME when $R8, a running process's image, is that program in the
+; suite folder $R0 (both in their long forms; paths compare without case).
+!macro SUITE_PROGRAM NAME
     ${If} $0 == ""
-        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\Quorvane.${NAME}") p .r1'
-        ${If} $1 == 0
-            System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\Quorvane.${NAME}") p .r1'
-        ${EndIf}
-        ${If} $1 != 0
-            System::Call 'kernel32::CloseHandle(p r1)'
-            StrCpy $0 "${NAME}"
-        ${EndIf}
+    ${AndIf} $R8 == "$R0\${NAME}\${NAME}.exe"
+        StrCpy $0 "${NAME}"
     ${EndIf}
 !macroend
 
 !macro WAIT_FOR_PROGRAMS un
+; $0: the first program of the suite that runs, or "". Told by the image
+; path of each process the system lists, which only a program started from
+; the suite folder's own file has.
 Function ${un}RunningProgram
+    Push $R0
+    Push $R1
+    Push $R2
+    Push $R3
+    Push $R4
+    Push $R5
+    Push $R6
+    Push $R7
+    Push $R8
+    Push $R9
     StrCpy $0 ""
-    !insertmacro PROGRAM_RUNNING "timekeep"
-    !insertmacro PROGRAM_RUNNING "update"
-    !insertmacro PROGRAM_RUNNING "dustbane"
+    GetFullPathName $R8 "$INSTDIR"
+    !insertmacro LONG_FORM
+    StrCpy $R0 $R8
+    ; Room for 16384 process ids of four bytes.
+    System::Alloc 65536
+    Pop $R1
+    System::Call 'kernel32::K32EnumProcesses(p R1, i 65536, *i .R2) i .R3'
+    ${If} $R3 != 0
+        IntOp $R2 $R2 / 4
+        StrCpy $R3 0
+        ${DoWhile} $R3 < $R2
+            IntOp $R4 $R3 * 4
+            IntPtrOp $R4 $R1 + $R4
+            System::Call '*$R4(i .R5)'
+            ; PROCESS_QUERY_LIMITED_INFORMATION: granted for other users'
+            ; processes too.
+            System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i R5) p .R6'
+            ${If} $R6 != 0
+                System::Call 'kernel32::QueryFullProcessImageNameW(p R6, i 0, w .R8, *i ${NSIS_MAX_STRLEN}) i .R7'
+                System::Call 'kernel32::CloseHandle(p R6)'
+                ${If} $R7 != 0
+                    !insertmacro LONG_FORM
+                    !insertmacro SUITE_PROGRAM "timekeep"
+                    !insertmacro SUITE_PROGRAM "update"
+                    !insertmacro SUITE_PROGRAM "dustbane"
+                ${EndIf}
+            ${EndIf}
+            ${If} $0 != ""
+                ${ExitDo}
+            ${EndIf}
+            IntOp $R3 $R3 + 1
+        ${Loop}
+    ${EndIf}
+    System::Free $R1
+    Pop $R9
+    Pop $R8
+    Pop $R7
+    Pop $R6
+    Pop $R5
+    Pop $R4
+    Pop $R3
+    Pop $R2
+    Pop $R1
+    Pop $R0
 FunctionEnd
-
 ; Returns once no program of the suite runs. Asks the user to close them;
 ; Cancel, or a silent run that waited its time, ends without a change.
 Function ${un}WaitForPrograms
@@ -180,7 +248,27 @@ FunctionEnd
 ; The scheduler's reports folder, where the modules leave their reports, and
 ; the modules' own folders keep letting users write, as Windows gives the
 ; modules no VirtualStore outside Program Files.
+;
+; Called before the first file is copied: the folders are made here, and
+; nothing of ours lies for a moment where users may change it.
+Var SuiteRightsSet
+
+; Runs icacls with the arguments; $6 collects the exit codes, $7 is 1 once
+; one failed.
+!macro ICACLS ARGUMENTS
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" ${ARGUMENTS}'
+    Pop $5
+    StrCpy $6 "$6 $5"
+    ${If} $5 != 0
+        StrCpy $7 1
+    ${EndIf}
+!macroend
+
 Function ProtectSuiteFolder
+    StrCpy $SuiteRightsSet ""
+    ; Its full names are asked of the system, which knows only a folder
+    ; that is there.
+    CreateDirectory "$INSTDIR"
     GetFullPathName $0 "$INSTDIR"
     GetFullPathName /SHORT $1 "$INSTDIR"
     !insertmacro SPECIAL_FOLDER 0x2a ; CSIDL_PROGRAM_FILESX86
@@ -192,28 +280,119 @@ Function ProtectSuiteFolder
     !insertmacro IF_BELOW "$PROGRAMFILES32" protected
     !insertmacro IF_BELOW "$PROGRAMFILES64" protected
     DetailPrint "$(ProtectingFolder)"
+    StrCpy $SuiteRightsSet 1
+    StrCpy $6 ""
+    StrCpy $7 0
+    CreateDirectory "$0\update"
+    CreateDirectory "$0\timekeep\reports"
+    CreateDirectory "$0\dustbane"
     ; Inheritance removed; administrators and SYSTEM may do anything, users
     ; read and run; signed-in users modify only what lies below the folder.
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0" ${READ_AND_RUN_FOR_USERS} ${SID_AUTHENTICATED_USERS}:(OI)(CI)(IO)M'
-    Pop $5
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\${UNINSTALLER}" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:F ${SID_SYSTEM}:F ${SID_USERS}:RX'
-    Pop $6
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\update" ${READ_AND_RUN_FOR_USERS}'
-    Pop $7
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\timekeep" ${READ_AND_RUN_FOR_USERS}'
-    Pop $8
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\dustbane" ${READ_AND_RUN_FOR_USERS}'
-    Pop $9
-    CreateDirectory "$0\timekeep\reports"
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$0\timekeep\reports" /grant:r ${SID_AUTHENTICATED_USERS}:(OI)(CI)M'
-    Pop $R0
-    ${If} "$5$6$7$8$9$R0" != "000000"
-        DetailPrint "$(RightsNotSet) ($5, $6, $7, $8, $9, $R0)"
+    !insertmacro ICACLS `"$0" ${READ_AND_RUN_FOR_USERS} ${SID_AUTHENTICATED_USERS}:(OI)(CI)(IO)M`
+    ; A program folder a user made earlier is still that user's, who could
+    ; give themselves its rights back: administrators own it and all below.
+    !insertmacro ICACLS `"$0\update" /setowner ${SID_ADMINISTRATORS} /T /C`
+    !insertmacro ICACLS `"$0\update" ${READ_AND_RUN_FOR_USERS}`
+    !insertmacro ICACLS `"$0\timekeep" /setowner ${SID_ADMINISTRATORS} /T /C`
+    !insertmacro ICACLS `"$0\timekeep" ${READ_AND_RUN_FOR_USERS}`
+    !insertmacro ICACLS `"$0\dustbane" /setowner ${SID_ADMINISTRATORS} /T /C`
+    !insertmacro ICACLS `"$0\dustbane" ${READ_AND_RUN_FOR_USERS}`
+    !insertmacro ICACLS `"$0\timekeep\reports" /grant:r ${SID_AUTHENTICATED_USERS}:(OI)(CI)M`
+    ${If} $7 != 0
+        DetailPrint "$(RightsNotSet) ($6)"
     ${EndIf}
     Return
 protected:
     DetailPrint "$(FolderProtectedByWindows)"
 FunctionEnd
+
+; The uninstaller, once written, where the suite folder's rights were set.
+Function ProtectUninstaller
+    ${If} $SuiteRightsSet == 1
+        StrCpy $6 ""
+        StrCpy $7 0
+        GetFullPathName $0 "$INSTDIR"
+        !insertmacro ICACLS `"$0\${UNINSTALLER}" /inheritance:r /grant:r ${SID_ADMINISTRATORS}:F ${SID_SYSTEM}:F ${SID_USERS}:RX`
+        ${If} $7 != 0
+            DetailPrint "$(RightsNotSet) ($6)"
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; --- Code left in the program folders --------------------------------------
+
+; Removes, below the folder on the stack (a path below $INSTDIR), every file
+; a program there could load or run: a DLL, a program, Qt's qt.conf and the
+; files the updater takes from its folder (the archive, its part and record,
+; the unpacked data file it copies into the system folder). What the
+; installer ships is written again right after; anything else is named in
+; the details. One that cannot be removed stops the installation.
+Function CleanCode
+    Exch $R0
+    Push $R1
+    Push $R2
+    Push $R3
+    Push $R8
+    Push $R9
+    FindFirst $R1 $R2 "$INSTDIR\$R0\*.*"
+    ${DoWhile} $R2 != ""
+        StrCpy $R9 "$R0\$R2"
+        System::Call 'kernel32::GetFileAttributesW(w "$INSTDIR\$R9") i .R3'
+        ${If} $R2 == "."
+        ${OrIf} $R2 == ".."
+            ; not its own
+        ${ElseIf} $R3 != -1
+        ${AndIf} $R3 & 0x400 ; FILE_ATTRIBUTE_REPARSE_POINT
+            ; A link or junction leads out of the folder: it goes itself,
+            ; and nothing where it leads is touched.
+            RMDir "$INSTDIR\$R9"
+            Delete "$INSTDIR\$R9"
+            ${If} ${FileExists} "$INSTDIR\$R9"
+                MessageBox MB_OK|MB_ICONSTOP "$(CodeNotRemoved)" /SD IDOK
+                DetailPrint "$(CodeNotRemoved)"
+                FindClose $R1
+                Abort
+            ${EndIf}
+            DetailPrint "$(RemovedCode)"
+        ${ElseIf} ${FileExists} "$INSTDIR\$R9\*.*"
+            Push $R9
+            Call CleanCode
+        ${Else}
+            StrCpy $R3 $R2 "" -4
+            ${If} $R3 == ".dll"
+            ${OrIf} $R3 == ".exe"
+            ${OrIf} $R2 == "qt.conf"
+            ${OrIf} $R2 == "qorb.zip"
+            ${OrIf} $R2 == "qorb.upd"
+            ${OrIf} $R2 == "qorb.zip.part"
+            ${OrIf} $R2 == "qorb.zip.part.txt"
+                Call IsShipped
+                ClearErrors
+                SetFileAttributes "$INSTDIR\$R9" NORMAL
+                Delete "$INSTDIR\$R9"
+                ${If} ${FileExists} "$INSTDIR\$R9"
+                    MessageBox MB_OK|MB_ICONSTOP "$(CodeNotRemoved)" /SD IDOK
+                    DetailPrint "$(CodeNotRemoved)"
+                    FindClose $R1
+                    Abort
+                ${EndIf}
+                ${If} $R8 == ""
+                    DetailPrint "$(RemovedCode)"
+                ${EndIf}
+            ${EndIf}
+        ${EndIf}
+        FindNext $R1 $R2
+    ${Loop}
+    FindClose $R1
+    Pop $R9
+    Pop $R8
+    Pop $R3
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
+!include "${SHIPPED_LIST}"
 
 ; The suite is 32-bit: what it and this installer keep in HKEY_LOCAL_MACHINE
 ; lies in the registry the 32-bit programs see.
@@ -244,10 +423,28 @@ FunctionEnd
 Section "Install"
     SetShellVarContext all
     Call WaitForPrograms
+    Call ProtectSuiteFolder
+    Push "update"
+    Call CleanCode
+    Push "timekeep"
+    Call CleanCode
+    Push "dustbane"
+    Call CleanCode
     !include "${INSTALL_LIST}"
 
+    ; Written in the updater's folder, whose rights users cannot change,
+    ; and moved beside it: never for a moment with the rights the suite
+    ; folder gives what lies below it.
     SetOutPath "$INSTDIR"
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    Delete "$INSTDIR\${UNINSTALLER}"
+    WriteUninstaller "$INSTDIR\update\${UNINSTALLER}.new"
+    ClearErrors
+    Rename "$INSTDIR\update\${UNINSTALLER}.new" "$INSTDIR\${UNINSTALLER}"
+    ${If} ${Errors}
+        Delete "$INSTDIR\update\${UNINSTALLER}.new"
+        WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    ${EndIf}
+    Call ProtectUninstaller
 
     ; A shortcut starts its program in the folder that is current when it is
     ; made: update and dustbane take their start folder as their own.
@@ -269,9 +466,6 @@ Section "Install"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\${UNINSTALLER}$\" /S"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-
-    ; Last, when every file and folder it protects is there.
-    Call ProtectSuiteFolder
 SectionEnd
 
 Function un.onInit

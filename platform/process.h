@@ -58,6 +58,16 @@ std::unique_ptr<ProgramStarter> SystemProgramStarter();
 // a program, nor the programs it starts. Never on POSIX.
 bool RunsElevated();
 
+// What a process's token says of its elevation (Windows' elevation type),
+// or that it could not be asked.
+enum class TokenElevation { NoAnswer, Default, Full, Limited };
+// The judgement RunsElevated makes of its token's answer. Only a full token,
+// the elevated half of an administrator's pair, runs apart from the user's
+// other runs; a default token (UAC off, the built-in Administrator) is how
+// every run of that user goes, and an unanswered token counts as not
+// elevated, as a program without rights to ask is none.
+bool RunsElevated(TokenElevation answer);
+
 // Starts programs with the rights of the user's desktop, unelevated, through
 // the desktop shell's own start; none where no desktop shell answers (then
 // the caller keeps its own starter). The shell gives no process back, so a

@@ -27,4 +27,8 @@ std::string QuoteWindowsArgument(const std::string& argument) {
     return quoted;
 }
 
+bool RunsElevated(TokenElevation answer) {
+    return answer == TokenElevation::Full;
+}
+
 }  // namespace quorvane::platform

@@ -240,14 +240,24 @@ std::unique_ptr<ProgramStarter> SystemProgramStarter() {
 bool RunsElevated() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        return false;
+        return RunsElevated(TokenElevation::NoAnswer);
     }
     TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
     DWORD size = 0;
     const bool answered =
         GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size) != FALSE;
     CloseHandle(token);
-    return answered && type == TokenElevationTypeFull;
+    if (!answered) {
+        return RunsElevated(TokenElevation::NoAnswer);
+    }
+    switch (type) {
+        case TokenElevationTypeFull:
+            return RunsElevated(TokenElevation::Full);
+        case TokenElevationTypeLimited:
+            return RunsElevated(TokenElevation::Limited);
+        default:
+            return RunsElevated(TokenElevation::Default);
+    }
 }
 
 std::unique_ptr<RunningMark> MarkRunning(const std::string& program) {

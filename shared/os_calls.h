@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 // The C runtime calls whose names or flags differ on Windows, one file per
 // operating system (os_calls_win.cpp, os_calls_posix.cpp), so the code that
@@ -40,6 +42,43 @@ bool FlushToDisk(std::FILE* file);
 // indexer, a backup tool, a pending delete) is waited for, backing off, for
 // about a second before the error is returned.
 std::error_code ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The questions and changes the programs ask of the file system, each
+// through the path's reachable form. Errors are returned as the
+// std::filesystem calls of the same names return them.
+
+// What lies at the path, links followed: file_type::not_found (and no
+// error) when nothing does, file_type::none and the reason when it cannot
+// be told.
+std::filesystem::file_type TypeOf(const std::filesystem::path& path, std::error_code& error);
+// Whether something lies at the path; false and the reason when it cannot
+// be told.
+bool Exists(const std::filesystem::path& path, std::error_code& error);
+// A file's size in bytes; static_cast<std::uintmax_t>(-1) and the reason on
+// failure.
+std::uintmax_t FileSize(const std::filesystem::path& path, std::error_code& error);
+// A file's last write, to the second where the system keeps only seconds;
+// file_time_type::min() and the reason on failure.
+std::filesystem::file_time_type LastWriteTime(const std::filesystem::path& path,
+                                              std::error_code& error);
+// Removes a file or an empty folder; false and no error when there is
+// nothing to remove. On Windows a file another program holds for a moment
+// is waited for, backing off, for about a second.
+bool Remove(const std::filesystem::path& path, std::error_code& error);
+// Makes the folder and any missing folders above it; false when it was
+// already there or on failure (then the reason).
+bool MakeFolders(const std::filesystem::path& path, std::error_code& error);
+
+struct FolderEntry {
+    std::filesystem::path path;  // the folder given, joined with the name
+    std::filesystem::file_type type = std::filesystem::file_type::none;  // links followed
+};
+// What a folder holds, in the system's order, without "." and "..";
+// what was listed before a failure, and the reason.
+std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& error);
+
+// The process's working folder; throws std::filesystem::filesystem_error.
+std::filesystem::path CurrentFolder();
 
 // An exclusive hold on a file, made when missing, kept while the object
 // lives: for work that two processes must not do in one folder at once.

@@ -52,6 +52,49 @@ std::error_code ReplaceByRename(const std::filesystem::path& from,
     return {};
 }
 
+std::filesystem::file_type TypeOf(const std::filesystem::path& path, std::error_code& error) {
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) {
+        error.clear();
+    }
+    return error ? std::filesystem::file_type::none : type;
+}
+
+bool Exists(const std::filesystem::path& path, std::error_code& error) {
+    return std::filesystem::exists(path, error);
+}
+
+std::uintmax_t FileSize(const std::filesystem::path& path, std::error_code& error) {
+    return std::filesystem::file_size(path, error);
+}
+
+std::filesystem::file_time_type LastWriteTime(const std::filesystem::path& path,
+                                              std::error_code& error) {
+    return std::filesystem::last_write_time(path, error);
+}
+
+bool Remove(const std::filesystem::path& path, std::error_code& error) {
+    return std::filesystem::remove(path, error);
+}
+
+bool MakeFolders(const std::filesystem::path& path, std::error_code& error) {
+    return std::filesystem::create_directories(path, error);
+}
+
+std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& error) {
+    std::vector<FolderEntry> entries;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code unknown;
+        entries.push_back({it->path(), TypeOf(it->path(), unknown)});
+    }
+    return entries;
+}
+
+std::filesystem::path CurrentFolder() {
+    return std::filesystem::current_path();
+}
+
 namespace {
 
 class FlockHold final : public FileHold {

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace quorvane::os {
 
@@ -159,6 +162,207 @@ std::error_code ReplaceByRename(const std::filesystem::path& from,
         return {};
     }
     return {static_cast<int>(code), std::system_category()};
+}
+
+namespace {
+
+std::error_code LastError() {
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+bool NotFound(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH ||
+           error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_DRIVE || error == ERROR_NOT_READY;
+}
+
+std::filesystem::file_type TypeOfAttributes(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? std::filesystem::file_type::directory
+                                                        : std::filesystem::file_type::regular;
+}
+
+// The attributes of what a link points at, as the std::filesystem calls
+// follow links.
+bool AttributesOfTarget(const std::filesystem::path& reachable, DWORD& attributes) {
+    const HANDLE handle =
+        CreateFileW(reachable.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+    const DWORD code = GetLastError();
+    CloseHandle(handle);
+    SetLastError(code);
+    attributes = info.dwFileAttributes;
+    return known;
+}
+
+bool StandardInfo(const std::filesystem::path& path, WIN32_FILE_ATTRIBUTE_DATA& data,
+                  std::error_code& error) {
+    if (GetFileAttributesExW(ReachablePath(path).c_str(), GetFileExInfoStandard, &data) == FALSE) {
+        error = LastError();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::file_type TypeOf(const std::filesystem::path& path, std::error_code& error) {
+    const std::filesystem::path reachable = ReachablePath(path);
+    DWORD attributes = GetFileAttributesW(reachable.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        !AttributesOfTarget(reachable, attributes)) {
+        attributes = INVALID_FILE_ATTRIBUTES;
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (NotFound(code)) {
+            error.clear();
+            return std::filesystem::file_type::not_found;
+        }
+        error = {static_cast<int>(code), std::system_category()};
+        return std::filesystem::file_type::none;
+    }
+    error.clear();
+    return TypeOfAttributes(attributes);
+}
+
+bool Exists(const std::filesystem::path& path, std::error_code& error) {
+    const std::filesystem::file_type type = TypeOf(path, error);
+    return !error && type != std::filesystem::file_type::not_found;
+}
+
+std::uintmax_t FileSize(const std::filesystem::path& path, std::error_code& error) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!StandardInfo(path, data, error)) {
+        return static_cast<std::uintmax_t>(-1);
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return static_cast<std::uintmax_t>(-1);
+    }
+    return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::filesystem::file_time_type LastWriteTime(const std::filesystem::path& path,
+                                              std::error_code& error) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!StandardInfo(path, data, error)) {
+        return std::filesystem::file_time_type::min();
+    }
+    // Whole seconds since 1970, as the C runtime's stat gives them: a
+    // time stored from an earlier version still compares equal.
+    constexpr std::uint64_t kTicksPerSecond = 10000000;
+    constexpr std::uint64_t kTicksTo1970 = 116444736000000000;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    const auto seconds =
+        std::chrono::seconds(static_cast<std::int64_t>(ticks / kTicksPerSecond) -
+                             static_cast<std::int64_t>(kTicksTo1970 / kTicksPerSecond));
+    return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds));
+}
+
+bool Remove(const std::filesystem::path& path, std::error_code& error) {
+    const std::filesystem::path reachable = ReachablePath(path);
+    const DWORD attributes = GetFileAttributesW(reachable.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (NotFound(code)) {
+            error.clear();
+            return false;
+        }
+        error = {static_cast<int>(code), std::system_category()};
+        return false;
+    }
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // Only a sharing violation is waited out: a refusal stays a refusal.
+    const DWORD code = WithPatience(
+        [&] {
+            return (folder ? RemoveDirectoryW(reachable.c_str())
+                           : DeleteFileW(reachable.c_str())) != FALSE;
+        },
+        ReadHeldForNow);
+    if (code == ERROR_SUCCESS || NotFound(code)) {
+        error.clear();
+        return code == ERROR_SUCCESS;
+    }
+    error = {static_cast<int>(code), std::system_category()};
+    return false;
+}
+
+bool MakeFolders(const std::filesystem::path& path, std::error_code& error) {
+    const std::filesystem::file_type type = TypeOf(path, error);
+    if (error) {
+        return false;
+    }
+    if (type == std::filesystem::file_type::directory) {
+        return false;
+    }
+    if (type != std::filesystem::file_type::not_found) {
+        error = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    const std::filesystem::path above = path.parent_path();
+    if (above != path && above.has_relative_path()) {
+        MakeFolders(above, error);
+        if (error) {
+            return false;
+        }
+    }
+    if (CreateDirectoryW(ReachablePath(path).c_str(), nullptr) == FALSE) {
+        const DWORD code = GetLastError();
+        // Made meanwhile by someone else: there all the same.
+        if (code == ERROR_ALREADY_EXISTS &&
+            TypeOf(path, error) == std::filesystem::file_type::directory) {
+            return false;
+        }
+        error = {static_cast<int>(code), std::system_category()};
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::error_code& error) {
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW(ReachablePath(folder / L"*").c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        // An empty root lists nothing at all.
+        const DWORD code = GetLastError();
+        error = code == ERROR_FILE_NOT_FOUND
+                    ? std::error_code()
+                    : std::error_code(static_cast<int>(code), std::system_category());
+        return entries;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        FolderEntry entry{folder / std::wstring(name), TypeOfAttributes(found.dwFileAttributes)};
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            std::error_code unknown;
+            entry.type = TypeOf(entry.path, unknown);
+        }
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search, &found) != FALSE);
+    const DWORD code = GetLastError();
+    FindClose(search);
+    error = code == ERROR_NO_MORE_FILES
+                ? std::error_code()
+                : std::error_code(static_cast<int>(code), std::system_category());
+    return entries;
+}
+
+std::filesystem::path CurrentFolder() {
+    return std::filesystem::current_path();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "dustbane/core/folder_listing.h"
 #include "dustbane/core/name_pattern.h"
 #include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::dustbane {
 namespace fs = std::filesystem;
@@ -31,14 +32,13 @@ std::optional<fs::path> FindComponent(const fs::path& folder, std::string_view n
     std::optional<fs::path> found;
     std::string foundName;
     std::error_code error;
-    for (fs::directory_iterator it(JoinPath(folder, {}), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string candidate = FromOsPath(it->path().filename());
-        if (!SameNameIgnoringCase(candidate, name) || !IsRealFolder(it->path())) {
+    for (const os::FolderEntry& entry : os::ListFolder(JoinPath(folder, {}), error)) {
+        const std::string candidate = FromOsPath(entry.path.filename());
+        if (!SameNameIgnoringCase(candidate, name) || !IsRealFolder(entry.path)) {
             continue;
         }
         if (!found || NameLessIgnoringCase(candidate, foundName)) {
-            found = JoinPath(folder, it->path().filename());
+            found = JoinPath(folder, entry.path.filename());
             foundName = candidate;
         }
     }

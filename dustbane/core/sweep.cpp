@@ -18,6 +18,7 @@
 #include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::dustbane {
 namespace fs = std::filesystem;
@@ -158,7 +159,7 @@ bool Sweep::Walk() {
     std::vector<fs::path> bases{*base};
     if (std::optional<fs::path> copy = platform::VirtualStoreCopy(*base)) {
         std::error_code error;
-        if (fs::is_directory(*copy, error)) {
+        if (os::TypeOf(*copy, error) == fs::file_type::directory) {
             bases.push_back(std::move(*copy));
         }
     }

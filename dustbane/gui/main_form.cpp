@@ -24,6 +24,7 @@
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "gui_common/window_fit.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::dustbane {
 
@@ -235,8 +236,7 @@ void TMainForm::RunSweep(Task task) {
     }
     std::optional<Sweep> sweep;
     try {
-        sweep.emplace(std::filesystem::current_path(), static_cast<SweepView&>(*this),
-                      refreshInterval_);
+        sweep.emplace(os::CurrentFolder(), static_cast<SweepView&>(*this), refreshInterval_);
         sweep_ = &*sweep;
         SweepResult result = SweepResult::Stopped;
         std::shared_ptr<const SweepPreview> preview;

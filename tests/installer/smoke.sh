@@ -10,7 +10,9 @@
 #      folder (an upgrade: it must use the earlier one) and uninstalls: a
 #      logon start of another timekeep stays; a folder outside Program Files
 #      is given protected rights (icacls, which wine cannot apply, is stood
-#      in for by args_probe, which records the commands), one inside is not;
+#      in for by args_probe, which records the commands) before the first
+#      file is copied, one inside is not; code a user left in the reused
+#      program folders is removed before copying, their other files stay;
 #   2. installs silently into C:\Program Files (x86)\Quorvane and finds every
 #      file and shortcut;
 #   3. starts each installed program for the first time, with nothing made
@@ -19,8 +21,9 @@
 #      timekeep has made its recipient list and its reports folder, and
 #      does the same from a copy in a folder named outside code page 1251;
 #   4. lets timekeep start the stand-in module at its minute and log it,
-#      then runs the installer while timekeep runs: it waits, changes
-#      nothing and ends with exit code 5;
+#      then runs the installer while a copy of timekeep runs from another
+#      folder (its mark is no program of the suite): it upgrades; and while
+#      timekeep runs: it waits, changes nothing and ends with exit code 5;
 #   5. lets update install an update from a loopback site (named by the
 #      machine's UpdateSite value, signed with the build's key) into the
 #      WOW64 system directory and the registry, pressing its buttons with
@@ -209,11 +212,47 @@ if [ -f "$probe" ]; then
     export WINEDLLOVERRIDES="$overrides;icacls.exe=n"
 fi
 
+# Arguments and write time (ns) of each recorded icacls call, one a line.
+icacls_times() {
+    "$python" - "$drive_c/windows/system32" <<'PY'
+import pathlib, sys
+for f in sorted(pathlib.Path(sys.argv[1]).glob("icacls-*.args")):
+    print(f.stat().st_mtime_ns, f.read_bytes().split(b"\0")[1].decode())
+PY
+}
+# first_written FOLDER FILE...: the earliest change time (ns) of the files.
+first_written() {
+    "$python" - "$@" <<'PY'
+import os, sys
+print(min(os.stat(os.path.join(sys.argv[1], f)).st_ctime_ns for f in sys.argv[2:]))
+PY
+}
+
 # --- 1. an upgrade uses the earlier folder --------------------------------
 earlier_win='C:\Earlier Suite'
 earlier="$drive_c/Earlier Suite"
+# A reused suite folder: code a user left in the program folders, beside
+# their own files.
+planted=(update/planted.dll update/qt.conf update/qorb.upd timekeep/platforms/planted.dll
+    timekeep/tool.exe dustbane/planted.dll)
+kept=(update/notes.txt timekeep/notes.txt)
+for file in "${planted[@]}" "${kept[@]}"; do
+    mkdir -p "$(dirname "$earlier/$file")"
+    echo user >"$earlier/$file"
+done
 say "installing into $earlier_win, then again as an upgrade"
 if install "$earlier_win" && [ -z "$(missing_in "$earlier" "${installed[@]}")" ]; then
+    check "code a user left in the program folders is removed before copying" \
+        test -z "$(left_in "$earlier" "${planted[@]}")"
+    check "the user's other files there stay" test -z "$(missing_in "$earlier" "${kept[@]}")"
+    if [ -f "$probe" ]; then
+        icacls_times >"$work/icacls.times"
+        sed 's/^/smoke: icacls /' "$work/icacls.times"
+        copied=$(first_written "$earlier" "${installed[@]}")
+        protected=$(grep -F "\"$earlier_win\" /inheritance:r" "$work/icacls.times" | cut -d ' ' -f 1)
+        check "the suite folder's rights are set before the first file is copied" \
+            test -n "$protected" -a "${protected:-0}" -lt "$copied"
+    fi
     # A file the upgrade must bring back, and no suite anywhere else.
     rm "$earlier/timekeep/week.txt"
     install || true
@@ -231,6 +270,9 @@ if install "$earlier_win" && [ -z "$(missing_in "$earlier" "${installed[@]}")" ]
             check "its $program folder is read-only for users" \
                 grep -qxF "\"$earlier_win\\$program\" /inheritance:r /grant:r $sids" \
                 "$work/icacls.calls"
+            check "its $program folder and all in it are the administrators'" \
+                grep -qxF "\"$earlier_win\\$program\" /setowner *S-1-5-32-544 /T /C" \
+                "$work/icacls.calls"
         done
         check "its scheduler's reports folder, where the modules write, stays open to users" \
             grep -qxF "\"$earlier_win\\timekeep\\reports\" /grant:r *S-1-5-11:(OI)(CI)M" \
@@ -246,6 +288,7 @@ if install "$earlier_win" && [ -z "$(missing_in "$earlier" "${installed[@]}")" ]
     # A logon start of another copy of timekeep (the one installed below).
     others="\"$suite_win\\timekeep\\timekeep.exe\" -min"
     set_logon_start "$others"
+    (cd "$earlier" && rm -f "${kept[@]}")
     uninstall "$earlier"
     check "the uninstall removed the earlier installation" \
         test -z "$(left_in "$earlier" "${installed[@]}")" -a ! -e "$earlier/timekeep"
@@ -357,6 +400,28 @@ check "timekeep started the module with the project" \
 check "timekeep logged the start" grep -sqF " $project started" "$timekeep/stat.txt"
 
 # --- 4b. an upgrade while timekeep runs ----------------------------------
+# A program of the suite is one whose image lies in the suite folder: a copy
+# of timekeep elsewhere makes the same mark, and is not one.
+say "installing while a copy of timekeep runs from another folder"
+other="$drive_c/Other/timekeep"
+mkdir -p "$other"
+cp -r "$timekeep"/. "$other/"
+rm -f "$other"/{rules.sg,check.txt,settings.set,stat.txt}
+rm -f "$timekeep/week.txt"
+(cd "$other" && timeout 180 "$wine" timekeep.exe >"$work/timekeep-other.log" 2>&1) &
+running=$!
+if timeout 60 xdotool search --sync --onlyvisible --class '^timekeep\.exe$' >/dev/null 2>&1; then
+    code=0
+    install "$suite_win" || code=$?
+    check "a mark another program made does not hold a silent upgrade" \
+        test "$code" = 0 -a -e "$timekeep/week.txt"
+else
+    flunk "the copy of timekeep showed its window"
+fi
+timeout 30 "$wine" taskkill /f /im timekeep.exe >/dev/null 2>&1 || true
+wait "$running" 2>/dev/null || true
+rm -rf "$drive_c/Other"
+
 # It would mix old and new DLLs: the installer waits for the programs and,
 # silent, ends with exit code 5 once it has waited, having changed nothing.
 say "installing while timekeep runs (the installer waits about 30 s)"

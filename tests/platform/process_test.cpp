@@ -22,6 +22,25 @@ std::string WaitForFile(const std::filesystem::path& path) {
     return test::ReadBytes(path);
 }
 
+// Elevated, the scheduler starts the modules with the desktop user's rights,
+// or they would escape the user's VirtualStore. Only the full half of an
+// administrator's split token is elevated apart from the user's other runs.
+TEST(RunsElevated, OnlyAFullTokenCountsAsElevated) {
+    const struct {
+        TokenElevation answer;
+        bool elevated;
+    } cases[] = {
+        {TokenElevation::Full, true},
+        {TokenElevation::Limited, false},
+        {TokenElevation::Default, false},
+        {TokenElevation::NoAnswer, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        EXPECT_EQ(RunsElevated(c.answer), c.elevated);
+    }
+}
+
 TEST(ProgramStart, ArgumentsArriveIntactInTheWorkingFolder) {
     test::TempDir dir;
     const auto work = dir / "work folder";

@@ -3,6 +3,7 @@
 #include "platform/testing/mail_roots.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 #include "support/denied.h"
 #include "support/servers.h"
 #include "support/test_certificates.h"
@@ -250,30 +251,36 @@ TEST_F(ReportDeliveryTest, FailedDeliveriesOfACyrillicNamedReportKeepEachCopyUnd
 // Under Program Files the modules' reports land in the user's store copy of
 // the scheduler's folder; they are delivered from there like any other, and
 // one that fails is kept beside it. The store lies in the user's profile,
-// which may be named outside code page 1251.
+// which may be named outside code page 1251, and a long profile and folder
+// name take it past Windows' classic path limit.
 TEST_F(ReportDeliveryTest, ReportsTheModulesLeftInTheStoreAreDeliveredFromThere) {
     test::TempDir temp;
-    const fs::path store = temp.path() / fs::path(u8"Jos\u00e9 \u65e5\u672c");
-    files.store = store;
-    fs::create_directories(store / "reports");
-    settings.setChecked(Box::Directory, true);
-    writeReport("a.vsq.html", "real");
-    test::WriteBytes(store / "reports" / "a.vsq.html", "stored");
-    test::WriteBytes(store / "reports" / "b.vsq.html", "stored b");
+    for (const fs::path& store : {temp.path() / fs::path(u8"Jos\u00e9 \u65e5\u672c"),
+                                  temp.path() / std::string(130, 'p') / std::string(130, 'q')}) {
+        SCOPED_TRACE(store.native().size());
+        files.store = store;
+        std::error_code error;
+        os::MakeFolders(store / "reports", error);
+        settings.reportDir = (dir / "copies").string();
+        settings.setChecked(Box::Directory, true);
+        writeReport("a.vsq.html", "real");
+        test::WriteBytes(store / "reports" / "a.vsq.html", "stored");
+        test::WriteBytes(store / "reports" / "b.vsq.html", "stored b");
 
-    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
-    EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "stored");
-    EXPECT_FALSE(fs::exists(store / "reports" / "a.vsq.html"));
-    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
-    EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "real");
-    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
-    EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-b.vsq.html"), "stored b");
-    EXPECT_EQ(deliver(), DeliveryOutcome::NoReport);
+        EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+        EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "stored");
+        EXPECT_FALSE(fs::exists(store / "reports" / "a.vsq.html"));
+        EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+        EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-a.vsq.html"), "real");
+        EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
+        EXPECT_EQ(test::ReadBytes(dir / "copies" / "13.12.2026-b.vsq.html"), "stored b");
+        EXPECT_EQ(deliver(), DeliveryOutcome::NoReport);
 
-    settings.reportDir = (dir / "no such folder").string();
-    test::WriteBytes(store / "reports" / "c.vsq.html", "stored c");
-    EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
-    EXPECT_EQ(test::ReadBytes(store / "reports" / "undelivered" / "c.vsq.html"), "stored c");
+        settings.reportDir = (dir / "no such folder").string();
+        test::WriteBytes(store / "reports" / "c.vsq.html", "stored c");
+        EXPECT_EQ(deliver(), DeliveryOutcome::SetAside);
+        EXPECT_EQ(test::ReadBytes(store / "reports" / "undelivered" / "c.vsq.html"), "stored c");
+    }
 }
 
 // A report this user may not remove (one a module left while running

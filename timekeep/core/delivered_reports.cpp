@@ -1,6 +1,7 @@
 #include "timekeep/core/delivered_reports.h"
 
 #include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 #include "timekeep/core/save_if_changed.h"
 
 #include <algorithm>
@@ -35,11 +36,11 @@ std::optional<ReportStamp> ParseLine(const std::string& line) {
 
 std::optional<ReportStamp> StampOf(const std::filesystem::path& path) {
     std::error_code error;
-    const auto size = fs::file_size(path, error);
+    const auto size = os::FileSize(path, error);
     if (error) {
         return std::nullopt;
     }
-    const auto time = fs::last_write_time(path, error);
+    const auto time = os::LastWriteTime(path, error);
     if (error) {
         return std::nullopt;
     }
@@ -50,7 +51,7 @@ std::optional<ReportStamp> StampOf(const std::filesystem::path& path) {
 DeliveredReports DeliveredReports::Load(const std::filesystem::path& file) {
     DeliveredReports reports;
     std::error_code error;
-    if (!fs::exists(file, error) && !error) {
+    if (!os::Exists(file, error) && !error) {
         return reports;
     }
     for (const std::string& line : LoadLines(file)) {

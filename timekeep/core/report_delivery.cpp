@@ -4,6 +4,7 @@
 #include "shared/atomic_file.h"
 #include "shared/codepage1251.h"
 #include "shared/line_search.h"
+#include "shared/os_calls.h"
 #include "timekeep/core/delivered_reports.h"
 #include "timekeep/core/recipients.h"
 
@@ -210,11 +211,11 @@ private:
     // report still there counts as not removed.
     DeliveryOutcome remove() {
         std::error_code error;
-        fs::remove(path_, error);
+        os::Remove(path_, error);
         std::error_code ignored;
         if (error) {
             keep(" delivered; could not be removed: " + error.message());
-        } else if (fs::exists(path_, ignored)) {
+        } else if (os::Exists(path_, ignored)) {
             keep(" delivered; could not be removed: it is still there");
         }
         return DeliveryOutcome::Delivered;
@@ -238,16 +239,16 @@ private:
         const fs::path folder = folder_ / kUndeliveredFolder;
         const fs::path& source = path_;
         std::error_code folderError;
-        fs::create_directories(folder, folderError);
+        os::MakeFolders(folder, folderError);
         std::error_code error;
         fs::path target = folder / source.filename();
-        for (int n = 2; fs::exists(target, error) && n < 1000000; ++n) {
+        for (int n = 2; os::Exists(target, error) && n < 1000000; ++n) {
             fs::path numbered = source.stem();
             numbered += "-" + std::to_string(n);
             numbered += source.extension();
             target = folder / numbered;
         }
-        fs::rename(source, target, error);
+        error = os::ReplaceByRename(source, target);
         if (error) {
             // Never tried twice, even when it cannot be kept. A folder that
             // could not be made is the cause: the rename's missing folder
@@ -257,7 +258,7 @@ private:
                 (folderError ? std::string("the folder refuses ") + kUndeliveredFolder + ": " +
                                    folderError.message()
                              : error.message());
-            fs::remove(source, error);
+            os::Remove(source, error);
             if (error) {
                 keep(notKept + "; could not be removed: " + error.message());
             } else {
@@ -303,10 +304,9 @@ std::optional<ReportFile> FirstReport(const std::vector<fs::path>& folders,
     std::optional<ReportFile> first;
     for (const fs::path& folder : folders) {
         std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end;
-             it.increment(error)) {
-            ReportFile report{it->path(), FromOsPath(it->path().filename())};
-            if (!it->is_regular_file(error) || !EndsWithHtml(report.name) ||
+        for (const os::FolderEntry& entry : os::ListFolder(folder, error)) {
+            ReportFile report{entry.path, FromOsPath(entry.path.filename())};
+            if (entry.type != fs::file_type::regular || !EndsWithHtml(report.name) ||
                 (skip && skip(report))) {
                 continue;
             }
@@ -322,8 +322,8 @@ std::optional<ReportFile> FirstReport(const std::vector<fs::path>& folders,
 
 void EnsureReportsFolder(const SchedulerFiles& files) {
     std::error_code error;
-    if (!fs::exists(files.reports(), error)) {
-        fs::create_directories(files.forSaving().reports(), error);
+    if (!os::Exists(files.reports(), error)) {
+        os::MakeFolders(files.forSaving().reports(), error);
     }
 }
 

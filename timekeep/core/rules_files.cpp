@@ -2,6 +2,7 @@
 
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 #include "timekeep/core/grid_file.h"
 #include "timekeep/core/save_if_changed.h"
 #include "timekeep/core/unreadable_file.h"
@@ -231,10 +232,9 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
                                      filename::kLastStarts};
     std::error_code error;
     bool unchanged = mark.rulesFile == rulesFile && mark.revision == table.revision() &&
-                     std::filesystem::exists(rulesFile, error);
+                     os::Exists(rulesFile, error);
     for (const char* name : sideFiles) {
-        unchanged =
-            unchanged && (files.isHeld(name) || std::filesystem::exists(files.path(name), error));
+        unchanged = unchanged && (files.isHeld(name) || os::Exists(files.path(name), error));
     }
     if (unchanged) {
         return;
@@ -250,8 +250,10 @@ void SaveRules(const RulesTable& table, const SchedulerFiles& where) {
         states.push_back(RuleStateLine(table, row, table.ruleEnabled(row)));
     }
     auto save = [&files](const char* name, const LineList& lines) {
-        if (!files.isHeld(name)) {
+        try {
             SaveLinesIfChanged(files.path(name), lines);
+        } catch (const HeldFileError&) {
+            // left as it is for the rest of the run
         }
     };
     std::optional<std::string> recordFailure;

@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "platform/folder_view.h"
+#include "shared/line_list.h"
 
 namespace quorvane::timekeep {
+
+// A held file's path for saving (SchedulerFiles::hold): the one refusal of
+// its save. The saves that leave such a file quietly as it is catch it.
+class HeldFileError : public FileError {
+public:
+    using FileError::FileError;
+};
 
 // The names of the files a run may hold (SchedulerFiles::hold).
 namespace filename {
@@ -53,7 +61,7 @@ struct SchedulerFiles {
     // A file that was there but could not be read is held by its name for
     // the rest of the run: never saved, in the folder or in the store, and
     // never copied into the store, where the copy would hide the real file
-    // for good. Its path for saving throws.
+    // for good. Its path for saving throws HeldFileError.
     void hold(std::string_view name) const;
     bool isHeld(std::string_view name) const;
     std::filesystem::path path(std::string_view name) const;

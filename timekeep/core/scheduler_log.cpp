@@ -1,6 +1,7 @@
 #include "timekeep/core/scheduler_log.h"
 
 #include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 #include "timekeep/core/save_if_changed.h"
 
 #include <exception>
@@ -39,7 +40,7 @@ std::optional<UnreadableFile> SchedulerLog::load(const SchedulerFiles& files) {
 
 void SchedulerLog::save(const std::filesystem::path& path) const {
     std::error_code error;
-    if ((savedTo_ == path && std::filesystem::exists(path, error))) {
+    if ((savedTo_ == path && os::Exists(path, error))) {
         return;
     }
     SaveLines(path, lines_);
@@ -52,14 +53,12 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
     const SchedulerFiles saved = files.forSaving();
     std::filesystem::path settingsPath;
     LineList settings;
-    bool settingsReadable = !files.isHeld(filename::kSettings);
-    if (settingsReadable) {
-        try {
-            settingsPath = saved.settings();
-            settings = LoadLines(settingsPath);
-        } catch (const FileError&) {
-            settingsReadable = false;
-        }
+    bool settingsReadable = true;
+    try {
+        settingsPath = saved.settings();  // refused when held
+        settings = LoadLines(settingsPath);
+    } catch (const FileError&) {
+        settingsReadable = false;
     }
     // The log is saved even when settings.set cannot be written.
     std::exception_ptr settingsFailure;
@@ -75,8 +74,10 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
             settingsFailure = std::current_exception();
         }
     }
-    if (!files.isHeld(filename::kLog)) {
+    try {
         log.save(saved.log());
+    } catch (const HeldFileError&) {
+        // left as it is for the rest of the run
     }
     if (settingsFailure) {
         std::rethrow_exception(settingsFailure);

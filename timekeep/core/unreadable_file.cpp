@@ -2,6 +2,7 @@
 
 #include "platform/file_replace.h"
 #include "shared/codepage1251.h"
+#include "shared/os_calls.h"
 
 #include <filesystem>
 
@@ -20,8 +21,7 @@ std::optional<LineList> LoadLinesUnlessUnreadable(const std::filesystem::path& p
         // Only a file that is certainly not there counts as missing; one
         // whose folder cannot even be looked into may well hold it.
         std::error_code ignored;
-        if (std::filesystem::status(path, ignored).type() ==
-            std::filesystem::file_type::not_found) {
+        if (os::TypeOf(path, ignored) == std::filesystem::file_type::not_found) {
             return std::nullopt;
         }
         unreadable = UnreadableFile{path, error.what(), KeepCopyAside(path)};
@@ -33,7 +33,7 @@ std::optional<LineList> LoadLinesUnlessUnreadable(const std::filesystem::path& p
 bool KeepCopyAside(const std::filesystem::path& path) {
     try {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
+        if (os::TypeOf(path, error) != std::filesystem::file_type::regular) {
             return false;
         }
         std::filesystem::path copy = path;

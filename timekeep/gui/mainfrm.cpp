@@ -620,12 +620,10 @@ void TMainForm::saveLogAndLastDir() {
 }
 
 void TMainForm::syncEmailProjects() {
-    // A list that could not be read at start was told then and stays as it is.
-    if (env_.files.isHeld(filename::kRecipients)) {
-        return;
-    }
     try {
         SettingsForm->setProjects(SyncEmailProjects(rules_, env_.files.forSaving().recipients()));
+    } catch (const HeldFileError&) {
+        // A list that could not be read at start was told then and stays as it is.
     } catch (const std::exception& error) {
         showError(ErrorText(error));
     }

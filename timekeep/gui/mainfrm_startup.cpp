@@ -2,6 +2,7 @@
 #include "timekeep/gui/mainfrm_shared.h"
 
 #include "gui_common/window_fit.h"
+#include "shared/os_calls.h"
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/settingsfrm.h"
 
@@ -164,8 +165,7 @@ QString TMainForm::switchedOffText(const std::vector<SwitchedOffRule>& rules) co
 // it with an empty table.
 void TMainForm::rulesNotLoaded(const std::exception& error) {
     std::error_code unknown;
-    if (std::filesystem::status(env_.files.rules(), unknown).type() !=
-        std::filesystem::file_type::not_found) {
+    if (os::TypeOf(env_.files.rules(), unknown) != std::filesystem::file_type::not_found) {
         rulesFilesHeld_ = true;
         rulesCopyKept_ = dynamic_cast<const RulesKeptAsideError*>(&error) != nullptr;
         showError(tr("The rules could not be loaded and their files are left as they are: %1")

@@ -43,8 +43,8 @@ std::int64_t Now() {
 
 void Discard(const PartFiles& files) {
     std::error_code ignored;
-    fs::remove(ToOsPath(files.record), ignored);
-    fs::remove(ToOsPath(files.part), ignored);
+    os::Remove(ToOsPath(files.record), ignored);
+    os::Remove(ToOsPath(files.part), ignored);
 }
 
 std::optional<PartRecord> ReadRecord(const std::string& path) {
@@ -60,7 +60,7 @@ std::optional<PartRecord> ReadRecord(const std::string& path) {
 std::optional<PartRecord> UsablePart(const PartFiles& files, const std::string& siteUrl) {
     const std::optional<PartRecord> record = ReadRecord(files.record);
     std::error_code error;
-    const auto size = fs::file_size(ToOsPath(files.part), error);
+    const auto size = os::FileSize(ToOsPath(files.part), error);
     if (!record || error ||
         !PartMayBeContinued(*record, static_cast<std::int64_t>(size), siteUrl, Now())) {
         Discard(files);
@@ -114,7 +114,7 @@ void CheckPartWritable(const std::string& path) {
 // folder that refuses this user is told as such.
 void CreatePart(const std::string& path) {
     std::error_code removeError;
-    fs::remove(ToOsPath(path), removeError);
+    os::Remove(ToOsPath(path), removeError);
     std::FILE* file = os::CreateNewFile(ToOsPath(path));
     if (file == nullptr) {
         const std::error_code error(removeError ? removeError.value() : errno,
@@ -167,7 +167,12 @@ public:
     // False when the site's answer or the result means starting afresh.
     bool resume(const PartRecord& record) {
         CheckPartWritable(files_.part);
-        const auto offset = static_cast<std::int64_t>(fs::file_size(ToOsPath(files_.part)));
+        std::error_code sizeError;
+        const auto partSize = os::FileSize(ToOsPath(files_.part), sizeError);
+        if (sizeError) {
+            throw fs::filesystem_error("file_size", ToOsPath(files_.part), sizeError);
+        }
+        const auto offset = static_cast<std::int64_t>(partSize);
         announce(record.total);
         report(offset);
         followProgress(offset);
@@ -220,14 +225,14 @@ public:
             throw;
         }
         std::error_code error;
-        const auto size = fs::file_size(ToOsPath(files_.part), error);
+        const auto size = os::FileSize(ToOsPath(files_.part), error);
         return !error && static_cast<std::int64_t>(size) == record.total &&
                IsWholeArchive(files_.part);
     }
 
     void fresh() {
         std::error_code ignored;
-        fs::remove(ToOsPath(files_.record), ignored);
+        os::Remove(ToOsPath(files_.record), ignored);
         announce(0);
         report(0);
         followProgress(0);
@@ -331,7 +336,7 @@ DownloadedUpdate DownloadUpdate(const std::string& siteUrl, const std::string& w
     const std::string archive = JoinPath(workingDir, kArchiveName);
     const fs::path archivePath = ToOsPath(archive);
     std::error_code removeError;
-    fs::remove(archivePath, removeError);
+    os::Remove(archivePath, removeError);
     if (removeError) {
         const std::string reason = "Cannot delete file (" + removeError.message() + ")";
         if (IsAccessDenied(removeError)) {
@@ -369,7 +374,7 @@ DownloadedUpdate DownloadUpdate(const std::string& siteUrl, const std::string& w
         throw FileError(ToOsPath(archive), "Cannot replace file (" + error.message() + ")");
     }
     std::error_code ignored;
-    fs::remove(ToOsPath(files.record), ignored);
+    os::Remove(ToOsPath(files.record), ignored);
 
     // The gauge shows the archive only.
     http.onProgress(nullptr);
@@ -414,7 +419,7 @@ void CheckUpdateSignature(const std::string& workingDir, const DownloadedUpdate&
         // An archive that is not the vendor's is not kept to be mistaken
         // for one later.
         std::error_code ignored;
-        fs::remove(ToOsPath(archive), ignored);
+        os::Remove(ToOsPath(archive), ignored);
         throw;
     }
 }

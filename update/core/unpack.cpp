@@ -3,6 +3,7 @@
 #include "platform/zip_reader.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "shared/os_calls.h"
 #include "update/core/bounds.h"
 #include "update/core/update_paths.h"
 
@@ -148,7 +149,7 @@ UnpackResult UnpackUpdate(const std::string& workingDir) {
     }
     const std::string dataFile = JoinPath(workingDir, kDataFileName);
     std::error_code error;
-    std::filesystem::remove(ToOsPath(dataFile), error);
+    os::Remove(ToOsPath(dataFile), error);
     if (error) {
         throw FileError(ToOsPath(dataFile), "Cannot delete file (" + error.message() + ")");
     }
