@@ -220,6 +220,14 @@
         <source>Ziffrane files (*.zfq)</source>
         <translation>Файлы Ziffrane (*.zfq)</translation>
     </message>
+    <message>
+        <source>A rule&apos;s project cannot be left empty: the cell keeps %1. Delete removes a rule.</source>
+        <translation>Проект правила нельзя оставить пустым: в ячейке остаётся %1. Правило удаляется кнопкой «Удалить».</translation>
+    </message>
+    <message>
+        <source>The rules end at row %1, whose project is empty; the rows after it were not loaded, and rules.sg and check.txt are left as they are: nothing is saved over them while the program runs. Give the row a project or remove it in rules.sg, then start the scheduler again.</source>
+        <translation>Правила заканчиваются на строке %1 с пустым проектом; строки после неё не загружены, а rules.sg и check.txt оставлены без изменений: пока программа работает, ничего не будет записано поверх них. Укажите в этой строке проект или удалите её в rules.sg и снова запустите планировщик.</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::timekeep::TSettingsForm</name>

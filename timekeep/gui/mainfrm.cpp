@@ -18,6 +18,7 @@
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/next_run_text.h"
 #include "timekeep/gui/rules_grid_model.h"
+#include "timekeep/gui/rules_grid_view.h"
 #include "timekeep/gui/settingsfrm.h"
 
 #include <QAction>
@@ -116,7 +117,7 @@ void TMainForm::buildControls() {
     RunNowBtn = new QPushButton(tr("Run now"), central);
     setRuleButtons(false);
 
-    RulesSg = new QTableView(central);
+    RulesSg = new RulesGridView(central);
     model_ = new RulesGridModel(rules_, this);
     model_->canEdit = [this](int row, int column) { return RulesSgCanEditCell(row, column); };
     model_->gridHint = [this](int row, int column) { return RulesSgGridHint(row, column); };
@@ -131,6 +132,14 @@ void TMainForm::buildControls() {
         RulesSgComboChange(column, row, item, text);
     };
     delegate_->showError = [this](const QString& message) { showError(message); };
+    delegate_->acceptText = [this](int column, int row, const QString& text) {
+        return RulesSgValidateText(column, row, text);
+    };
+    delegate_->leaveGrid = [this](bool next) { RulesSg->leave(next); };
+    RulesSg->isListCell = [](const QModelIndex& index) {
+        return index.column() >= col::kType && index.column() <= col::kMinute;
+    };
+    RulesSg->landingColumn = col::kProject;
     RulesSg->setModel(model_);
     RulesSg->setItemDelegate(delegate_);
     RulesSg->verticalHeader()->hide();
@@ -138,15 +147,28 @@ void TMainForm::buildControls() {
     RulesSg->setWordWrap(false);
     RulesSg->setSelectionMode(QAbstractItemView::SingleSelection);
     RulesSg->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // Editing starts, and a list drops down, on the first click.
+    // Editing starts, and a list drops down, on the first click (a key that
+    // moves the current cell opens nothing, see RulesGridView).
     RulesSg->setEditTriggers(QAbstractItemView::CurrentChanged |
                              QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
-                             QAbstractItemView::AnyKeyPressed);
+                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     RulesSg->horizontalHeader()->setHighlightSections(false);
     RulesSg->horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
     RulesSg->horizontalHeader()->setSectionsClickable(false);
     connect(RulesSg, &QTableView::pressed, this, [this](const QModelIndex& index) {
         RulesSgClickCell(RulesGridModel::tableRow(index), index.column());
+    });
+    // The selected rule follows the current cell however it moved.
+    connect(RulesSg->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    RulesSgClickCell(RulesGridModel::tableRow(current), current.column());
+                }
+            });
+    connect(RulesSg, &RulesGridView::deleteKeyPressed, this, [this] {
+        if (DeleteBtn->isEnabled()) {
+            DeleteBtn->click();
+        }
     });
     connect(RulesSg->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {

@@ -12,6 +12,7 @@
 #include "timekeep/core/unreadable_file.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/rules_grid_delegate.h"
+#include "timekeep/gui/rules_grid_view.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -82,6 +83,7 @@ public:
     CellEditor RulesSgGetEditorType(int column, int row) const;
     bool RulesSgCanEditCell(int row, int column) const;
     void RulesSgComboChange(int column, int row, int item, const QString& text);
+    bool RulesSgValidateText(int column, int row, const QString& text);
     QString RulesSgGridHint(int row, int column) const;
     void dxButton1Click();
     void dxButton2Click();
@@ -99,7 +101,7 @@ public:
     QLabel* NextRunLbl;  // in the status line: the selected rule's next run
     QMenu* RulesPopup;
     QAction* RunNow1;
-    QTableView* RulesSg;
+    RulesGridView* RulesSg;
     QCheckBox* ServerChk;
     QCheckBox* GetChk;
     QTableWidget* ServerSg;
