@@ -228,6 +228,22 @@
         <source>The rules end at row %1, whose project is empty; the rows after it were not loaded, and rules.sg and check.txt are left as they are: nothing is saved over them while the program runs. Give the row a project or remove it in rules.sg, then start the scheduler again.</source>
         <translation>Правила заканчиваются на строке %1 с пустым проектом; строки после неё не загружены, а rules.sg и check.txt оставлены без изменений: пока программа работает, ничего не будет записано поверх них. Укажите в этой строке проект или удалите её в rules.sg и снова запустите планировщик.</translation>
     </message>
+    <message numerus="yes">
+        <source>The schedule stops until the scheduler is started again: %n rules will not run. Keep it running in the notification area?</source>
+        <translation>
+            <numerusform>Расписание остановится до следующего запуска планировщика: %n правило не будет запущено. Оставить планировщик работать в области уведомлений?</numerusform>
+            <numerusform>Расписание остановится до следующего запуска планировщика: %n правила не будут запущены. Оставить планировщик работать в области уведомлений?</numerusform>
+            <numerusform>Расписание остановится до следующего запуска планировщика: %n правил не будут запущены. Оставить планировщик работать в области уведомлений?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Keep running</source>
+        <translation>&amp;Продолжить работу</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::timekeep::TSettingsForm</name>

@@ -38,6 +38,11 @@ public:
     void showError(QWidget*, const QString& text) override { errors << text; }
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    quorvane::gui::Answer ask(QWidget*, const quorvane::gui::Question& question) override {
+        questions << question.text;
+        return {true, false};
+    }
+    QStringList questions;
 };
 
 struct ButtonStates {

@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -88,6 +89,13 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     };
     buildTray();
     buildTimers();
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(
+            application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { sessionEnding_ = true; }, Qt::DirectConnection);
+    }
+#endif
 }
 
 // The widgets outlive the members they show, so they are parted from them
@@ -337,11 +345,6 @@ void TMainForm::Timer2Timer() {
     if (!env_.arguments.isEmpty() && env_.arguments.front() == QLatin1String("-min")) {
         minimiseApplication();
     }
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
 }
 
 void TMainForm::FormClose() {

@@ -133,6 +133,8 @@ private:
     void buildTimers();
     void buildTray();
     void FormClose();
+    bool FormCloseQuery();
+    int enabledRuleCount() const;
     void DeliverReports(const LocalDateTime& moment);
     void showServerTasks();
 
@@ -170,6 +172,7 @@ private:
     RulesGridDelegate* delegate_ = nullptr;
 
     bool shownOnce_ = false;
+    bool sessionEnding_ = false;  // a log-off or shutdown closes without asking
     bool onDemandRequested_ = false;
     int selectedRuleRow_ = 0;
     bool logEdited_ = false;  // the log box differs from log_
