@@ -61,6 +61,30 @@
         <translation>Очистка завершена, но её список %1 записать не удалось: %2
 %3</translation>
     </message>
+    <message numerus="yes">
+        <source>Delete %n files, %1 MB, from the modules&apos; folders? They cannot be restored.</source>
+        <translation>
+            <numerusform>Удалить %n файл (%1 МБ) из папок модулей? Восстановить его будет нельзя.</numerusform>
+            <numerusform>Удалить %n файла (%1 МБ) из папок модулей? Восстановить их будет нельзя.</numerusform>
+            <numerusform>Удалить %n файлов (%1 МБ) из папок модулей? Восстановить их будет нельзя.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
+    </message>
+    <message>
+        <source>Don&apos;t &amp;ask again</source>
+        <translation>&amp;Больше не спрашивать</translation>
+    </message>
+    <message>
+        <source>The choice not to be asked again could not be kept: %1</source>
+        <translation>Не удалось запомнить, что больше не нужно спрашивать: %1</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::dustbane::PreviewFilesModel</name>

@@ -129,6 +129,8 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
     connect(PreviewBtn, &QPushButton::clicked, this, &TMainForm::PreviewBtnClick);
     connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
+    // Space or Enter on a window just opened must not delete anything.
+    PreviewBtn->setFocus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -208,17 +210,35 @@ void TMainForm::RunSweep(Task task) {
         sweep_ = &*sweep;
         SweepResult result = SweepResult::Stopped;
         std::shared_ptr<const SweepPreview> preview;
+        // Sorting a large list is no work for the window's thread, nor is
+        // freeing it: the window keeps only the counts.
+        const auto takePreview = [&] {
+            preview = std::make_shared<const SweepPreview>(sweep->TakePreview());
+        };
+        bool found = false;  // walked for a sweep, nothing deleted yet
         RunAside([&] {
             shown.reset();
             if (task == Task::Sweep) {
-                result = sweep->Run();
+                found = (result = sweep->Find()) == SweepResult::Finished;
             } else if ((result = sweep->Preview()) == SweepResult::Finished) {
-                // Sorting a large list is no work for the window's thread.
-                preview = std::make_shared<const SweepPreview>(sweep->TakePreview());
+                takePreview();
             }
-            // Nor is freeing it: the window keeps only the counts.
-            sweep->ReleaseLists();
+            if (!found) {
+                sweep->ReleaseLists();
+            }
         });
+        if (found && AskBeforeDeleting(*sweep)) {
+            RunAside([&] {
+                result = sweep->RemoveFound();
+                sweep->ReleaseLists();
+            });
+        } else if (found) {
+            // Cancelled: as after a preview of the same walk.
+            RunAside([&] {
+                takePreview();
+                sweep->ReleaseLists();
+            });
+        }
         sweep_ = nullptr;
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).
         if (result == SweepResult::Finished) {

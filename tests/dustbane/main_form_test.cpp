@@ -39,10 +39,11 @@ public:
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
     quorvane::gui::Answer ask(QWidget*, const quorvane::gui::Question& question) override {
-        questions << question.text;
-        return {true, false};
+        questions << question;
+        return answer;
     }
-    QStringList questions;
+    QList<quorvane::gui::Question> questions;
+    quorvane::gui::Answer answer{true, false};  // Delete, the box unticked
 };
 
 struct ButtonStates {
@@ -421,6 +422,68 @@ private slots:
         }
         QVERIFY(fs::exists(keep));
         QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    void startAsksBeforeTheFirstDeleteAndCancelDeletesNothing() {
+        SuiteFixture suite;
+        const fs::path a = suite.AddFile("hollumbe/old.rec", 4 * 1048576);
+        const fs::path b = suite.AddFile("vostrel/tempxls/x/report.xls", 1048576 + 10);
+        WriteBytes(suite.cleaner() / "files.txt", "old files\r\n");
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        dialogs.answer = {false, true};  // Cancel, with the box ticked
+        TMainForm form(dialogs);
+        form.show();
+
+        form.StartBtn->click();
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        const quorvane::gui::Question& question = dialogs.questions.front();
+        QCOMPARE(question.text, QStringLiteral("Delete 2 files, 5 MB, from the modules' folders? "
+                                               "They cannot be restored."));
+        QCOMPARE(question.yes, QStringLiteral("&Delete"));
+        QCOMPARE(question.no, QStringLiteral("&Cancel"));
+        QCOMPARE(question.checkBox, QStringLiteral("Don't &ask again"));
+        QVERIFY(question.escapeSaysNo);
+        QVERIFY(fs::exists(a) && fs::exists(b));
+        QCOMPARE(ReadBytes(suite.cleaner() / "files.txt"), std::string("old files\r\n"));
+        QVERIFY(!fs::exists(suite.cleaner() / "dir.txt"));
+        // As after a preview: idle, the counts and what was found listed.
+        QVERIFY(States(form) == kIdle);
+        QCOMPARE(form.FilesLb->text(), QStringLiteral("2"));
+        QVERIFY(form.PreviewLv->isVisible());
+        QCOMPARE(form.PreviewLv->model()->rowCount(), 2);
+        QVERIFY(!fs::exists(suite.cleaner() / "noask.txt"));  // ticked, but cancelled
+
+        dialogs.answer = {true, true};  // Delete, and don't ask again
+        form.StartBtn->click();
+        QCOMPARE(dialogs.questions.size(), 2);
+        QVERIFY(!fs::exists(a) && !fs::exists(b));
+        QVERIFY(fs::exists(suite.cleaner() / "noask.txt"));
+
+        const fs::path c = suite.AddFile("hollumbe/new.rec");
+        form.StartBtn->click();
+        QCOMPARE(dialogs.questions.size(), 2);  // swept at once
+        QVERIFY(!fs::exists(c));
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    // Start used to have the focus: one Space deleted everything found.
+    void theWindowOpensWithTheFocusOnPreview() {
+        SuiteFixture suite;
+        const fs::path a = suite.AddFile("hollumbe/old.rec");
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.PreviewBtn);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(form.PreviewLv->isVisible());
+        QVERIFY(fs::exists(a));
+        QVERIFY(dialogs.questions.isEmpty());
     }
 
     void aListThatCannotBeWrittenIsReportedAndTheWindowIsIdle() {
