@@ -20,16 +20,16 @@
         <translation>На диске:</translation>
     </message>
     <message>
-        <source>  Start   </source>
-        <translation>  Старт   </translation>
+        <source>  &amp;Start   </source>
+        <translation>  &amp;Старт   </translation>
     </message>
     <message>
-        <source> Stop     </source>
-        <translation> Стоп     </translation>
+        <source> S&amp;top     </source>
+        <translation> С&amp;топ     </translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>Not deleted:</source>
@@ -48,8 +48,8 @@
         <translation>Папки, которые не удалось прочитать (нет доступа или слишком длинный путь); их содержимое не подсчитано и не удалено</translation>
     </message>
     <message>
-        <source>Preview</source>
-        <translation>Просмотр</translation>
+        <source>&amp;Preview</source>
+        <translation>&amp;Просмотр</translation>
     </message>
     <message>
         <source>Find what Start would delete, and list it, largest first; nothing is deleted</source>

@@ -12,12 +12,12 @@
         <translation>Убедитесь, что все модули Quorvane закрыты, и нажмите &quot;Продолжить&quot;</translation>
     </message>
     <message>
-        <source>Continue  &gt;&gt;</source>
-        <translation>Продолжить  &gt;&gt;</translation>
+        <source>&amp;Continue  &gt;&gt;</source>
+        <translation>&amp;Продолжить  &gt;&gt;</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>C&amp;ancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
     <message>
         <source>Can&apos;t continue with update. Please close all @Quorvane modules before.</source>
@@ -87,12 +87,12 @@
         <translation>Описание</translation>
     </message>
     <message>
-        <source>Update</source>
-        <translation>Обновить</translation>
+        <source>&amp;Update</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>&amp;Cancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
     <message>
         <source>Can&apos;t connect to server</source>

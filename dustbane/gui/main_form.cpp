@@ -21,6 +21,7 @@
 #include "dustbane/gui/preview_model.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
+#include "gui_common/window_keys.h"
 
 namespace quorvane::dustbane {
 
@@ -53,6 +54,7 @@ QTableView* MakeTable(QWidget* parent, QAbstractItemModel* model) {
     table->setModel(model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);  // Tab leaves the list
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
     table->setShowGrid(false);
@@ -110,14 +112,14 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
 
     // Four buttons in the window's width: the blanks around Start and Stop
     // may run under the edges, the words and pictures stay whole.
-    StartBtn = MakeButton(this, tr("  Start   "), style()->standardIcon(QStyle::SP_MediaPlay),
+    StartBtn = MakeButton(this, tr("  &Start   "), style()->standardIcon(QStyle::SP_MediaPlay),
                           QRect(8, 124, 70, 31));
-    PreviewBtn = MakeButton(this, tr("Preview"), QIcon(), QRect(80, 124, 80, 31));
+    PreviewBtn = MakeButton(this, tr("&Preview"), QIcon(), QRect(80, 124, 80, 31));
     PreviewBtn->setToolTip(
         tr("Find what Start would delete, and list it, largest first; nothing is deleted"));
-    StopBtn = MakeButton(this, tr(" Stop     "), style()->standardIcon(QStyle::SP_MediaStop),
+    StopBtn = MakeButton(this, tr(" S&top     "), style()->standardIcon(QStyle::SP_MediaStop),
                          QRect(162, 124, 70, 31));
-    CloseBtn = MakeButton(this, tr("Close"), QIcon(), QRect(234, 124, 62, 31));
+    CloseBtn = MakeButton(this, tr("&Close"), QIcon(), QRect(234, 124, 62, 31));
     StopBtn->setEnabled(false);
 
     filesModel_ = new PreviewFilesModel(this);
@@ -131,6 +133,8 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
     // Space or Enter on a window just opened must not delete anything.
     PreviewBtn->setFocus();
+    gui::EnterPressesFocusedButtons(this);
+    PreviewBtn->setDefault(true);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -194,6 +198,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     StopBtn->setEnabled(false);
     CloseBtn->setEnabled(false);
     event->ignore();
+}
+
+// Escape is Stop while a sweep runs, and Close otherwise.
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    if (!gui::EscapePresses(*event, {StopBtn, CloseBtn}) &&
+        !gui::EnterPressesDefault(*event, PreviewBtn)) {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TMainForm::RunSweep(Task task) {

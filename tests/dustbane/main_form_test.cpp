@@ -17,6 +17,7 @@
 #include "gui_common/user_dialogs.h"
 #include "suite_fixture.h"
 #include "support/denied.h"
+#include "support/keyboard_checks.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -139,9 +140,9 @@ private slots:
         TMainForm form(dialogs);
         QCOMPARE(form.windowTitle(), QStringLiteral("Quorvane files cleaner"));
         QCOMPARE(form.size(), QSize(304, 165));
-        QCOMPARE(form.StartBtn->text(), QStringLiteral("  Start   "));
-        QCOMPARE(form.StopBtn->text(), QStringLiteral(" Stop     "));
-        QCOMPARE(form.CloseBtn->text(), QStringLiteral("Close"));
+        QCOMPARE(form.StartBtn->text(), QStringLiteral("  &Start   "));
+        QCOMPARE(form.StopBtn->text(), QStringLiteral(" S&top     "));
+        QCOMPARE(form.CloseBtn->text(), QStringLiteral("&Close"));
         QCOMPARE(form.Label1->text(),
                  QStringLiteral("This tool will delete all unnecessary and outdated Quorvane "
                                 "files. Please close all the modules before continue"));
@@ -162,8 +163,8 @@ private slots:
         FakeDialogs dialogs;
         TMainForm form(dialogs);
         QCOMPARE(form.windowTitle(), QString::fromUtf8("Очистка файлов Quorvane"));
-        QCOMPARE(form.StartBtn->text(), QString::fromUtf8("  Старт   "));
-        QCOMPARE(form.PreviewBtn->text(), QString::fromUtf8("Просмотр"));
+        QCOMPARE(form.StartBtn->text(), QString::fromUtf8("  &Старт   "));
+        QCOMPARE(form.PreviewBtn->text(), QString::fromUtf8("&Просмотр"));
     }
 
     void startSweepsTheSuite() {
@@ -484,6 +485,51 @@ private slots:
         QTRY_VERIFY(form.PreviewLv->isVisible());
         QVERIFY(fs::exists(a));
         QVERIFY(dialogs.questions.isEmpty());
+    }
+
+    void everyButtonHasAnAccessKeyAndTabReadsTheWindowInBothLanguages() {
+        for (const bool russian : {false, true}) {
+            QTranslator translator;
+            if (russian) {
+                QVERIFY(translator.load(QStringLiteral(":/i18n/dustbane_ru.qm")));
+                QCoreApplication::installTranslator(&translator);
+            }
+            const auto uninstall =
+                qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+            FakeDialogs dialogs;
+            TMainForm form(dialogs);
+            form.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(quorvane::test::AccessKeyProblems(form), QStringList());
+            QCOMPARE(quorvane::test::TabOrderProblems(form), QStringList());
+            QCOMPARE(quorvane::test::TabChain(form).size(), 4);
+        }
+    }
+
+    // Escape is Stop while a sweep runs (the window stays), Close otherwise.
+    void escapeStopsASweepFirstThenCloses() {
+        SuiteFixture suite;
+        const std::vector<fs::path> walked = AddLongWalk(suite);
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        TMainForm form(dialogs, std::chrono::milliseconds(0));
+        form.show();
+        ButtonStates afterEscape{};
+        SweepGate gate(form, [&] {
+            QTest::keyClick(form.PreviewBtn, Qt::Key_Escape);
+            afterEscape = States(form);
+        });
+        form.StartBtn->click();
+        QVERIFY(afterEscape == kIdle);
+        QVERIFY(form.isVisible());
+        QVERIFY(fs::exists(walked.front()));
+
+        // Enter presses the focused button: Close.
+        QTest::keyClick(form.CloseBtn, Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+        form.show();
+        QTest::keyClick(form.PreviewBtn, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
     }
 
     void aListThatCannotBeWrittenIsReportedAndTheWindowIsIdle() {

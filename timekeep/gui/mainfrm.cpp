@@ -89,6 +89,7 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     };
     buildTray();
     buildTimers();
+    buildKeyboardOrder();
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(
@@ -118,11 +119,11 @@ void TMainForm::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    AddBtn = new QPushButton(tr("     Add        "), central);
-    DeleteBtn = new QPushButton(tr("   Delete      "), central);
-    MoveUpBtn = new QPushButton(tr("  Move up   "), central);
-    MoveDownBtn = new QPushButton(tr("Move down"), central);
-    RunNowBtn = new QPushButton(tr("Run now"), central);
+    AddBtn = new QPushButton(tr("     &Add        "), central);
+    DeleteBtn = new QPushButton(tr("   &Delete      "), central);
+    MoveUpBtn = new QPushButton(tr("  Move &up   "), central);
+    MoveDownBtn = new QPushButton(tr("Move do&wn"), central);
+    RunNowBtn = new QPushButton(tr("Run &now"), central);
     setRuleButtons(false);
 
     RulesSg = new RulesGridView(central);
@@ -186,15 +187,15 @@ void TMainForm::buildControls() {
             });
     connect(model_, &QAbstractItemModel::modelReset, this, &TMainForm::applyColumnWidths);
     RulesPopup = new QMenu(RulesSg);
-    RunNow1 = RulesPopup->addAction(tr("Run now"));
+    RunNow1 = RulesPopup->addAction(tr("Run &now"));
     connect(RunNow1, &QAction::triggered, this, &TMainForm::RunNowBtnClick);
     RulesSg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RulesSg, &QWidget::customContextMenuRequested, this, &TMainForm::RulesSgContextPopup);
     NextRunLbl = new QLabel(this);
     statusBar()->addWidget(NextRunLbl, 1);
 
-    ServerChk = new QCheckBox(QStringLiteral("Использовать серверную проверку"), central);
-    GetChk = new QCheckBox(QStringLiteral("Получать данные для завершенных проектов"), central);
+    ServerChk = new QCheckBox(QStringLiteral("&Использовать серверную проверку"), central);
+    GetChk = new QCheckBox(QStringLiteral("Получать данные для завершенных прое&ктов"), central);
     connect(ServerChk, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.setChecked(SchedulerSettings::Box::Server, checked);
     });
@@ -205,6 +206,7 @@ void TMainForm::buildControls() {
     LogMemo = new QPlainTextEdit(central);
     LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LogMemo->setTabChangesFocus(true);  // Tab goes on to the buttons below
     connect(LogMemo, &QPlainTextEdit::textChanged, this, [this] { logEdited_ = true; });
     // A new line goes on top of the box as well; edits the box already had
     // stay to be read back.
@@ -217,8 +219,8 @@ void TMainForm::buildControls() {
         logEdited_ = edited;
     };
 
-    dxButton2 = new QPushButton(tr("Run On Demand projects"), central);
-    dxButton1 = new QPushButton(tr("OK"), central);
+    dxButton2 = new QPushButton(tr("Run On D&emand projects"), central);
+    dxButton1 = new QPushButton(tr("&OK"), central);
     PhraseLabel =
         new QLabel(tr("Your on-demand projects will be run within the current queue"), central);
     PhraseLabel->setVisible(false);
@@ -258,8 +260,8 @@ void TMainForm::buildControls() {
     layout->addWidget(LogMemo, 2);
     layout->addLayout(bottom);
 
-    QMenu* settingsMenu = menuBar()->addMenu(tr("Settings"));
-    Timeschedulersettings1 = settingsMenu->addAction(tr("Time scheduler settings"));
+    QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
+    Timeschedulersettings1 = settingsMenu->addAction(tr("&Time scheduler settings"));
     connect(Timeschedulersettings1, &QAction::triggered, this,
             &TMainForm::Timeschedulersettings1Click);
 }
@@ -304,8 +306,8 @@ void TMainForm::buildTimers() {
 void TMainForm::buildTray() {
     Tray = new QSystemTrayIcon(SchedulerIcon(), this);
     PopupMenu1 = new QMenu(this);
-    Open1 = PopupMenu1->addAction(tr("Open"));
-    Exit1 = PopupMenu1->addAction(tr("Exit"));
+    Open1 = PopupMenu1->addAction(tr("&Open"));
+    Exit1 = PopupMenu1->addAction(tr("E&xit"));
     Tray->setContextMenu(PopupMenu1);
     connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
@@ -337,7 +339,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 bool TMainForm::isRussianInterface() const {
-    return AddBtn->text() == QString::fromUtf8(kRussianAdd);
+    // The caption as it reads, without its access key's mark.
+    return QString(AddBtn->text()).remove(QLatin1Char('&')) == QString::fromUtf8(kRussianAdd);
 }
 
 void TMainForm::Timer2Timer() {

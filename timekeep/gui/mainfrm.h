@@ -126,12 +126,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void buildServerGrid();
     void buildTimers();
     void buildTray();
+    void buildKeyboardOrder();
     void FormClose();
     bool FormCloseQuery();
     int enabledRuleCount() const;

@@ -3,6 +3,7 @@
 #include "gui_common/blocking_call.h"
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
+#include "gui_common/window_keys.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
@@ -166,8 +167,8 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     UpdateSg->setFocusPolicy(Qt::NoFocus);
     UpdateSg->setItemDelegate(new gui::HtmlCellDelegate(UpdateSg));
 
-    dxButton2 = new QPushButton(tr("Update"), this);
-    dxButton1 = new QPushButton(tr("Cancel"), this);
+    dxButton2 = new QPushButton(tr("&Update"), this);
+    dxButton1 = new QPushButton(tr("&Cancel"), this);
 
     auto* legend = new QGridLayout;
     legend->setColumnStretch(1, 1);
@@ -193,6 +194,8 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     layout->addWidget(UpdateSg, 1);
     layout->addLayout(buttons);
 
+    gui::EnterPressesFocusedButtons(this);
+    dxButton2->setDefault(true);
     connect(dxButton2, &QPushButton::clicked, this, &TUpdateForm::dxButton2Click);
     connect(dxButton1, &QPushButton::clicked, this, &TUpdateForm::dxButton1Click);
 }

@@ -2,14 +2,20 @@
 // changes its cell only on a pick, and no edit empties the rules.
 #include "window_fixture.h"
 
+#include "support/keyboard_checks.h"
 #include "timekeep/core/rules_files.h"
+#include "timekeep/gui/settingsfrm.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QTranslator>
 #include <vector>
 
 namespace quorvane::timekeep::test {
@@ -241,6 +247,93 @@ TEST_F(GridKeysTest, APickByKeysChangesTheCellAndSaves) {
         EXPECT_EQ(cell(c.column, 1), c.cell);
         EXPECT_NE(savedRules().find(std::to_string(c.column) + ",1," + c.cell + "\r\n"),
                   std::string::npos);
+    }
+}
+
+TEST_F(GridKeysTest, ARuleChosenByKeysIsRunMovedAndDeletedByKeys) {
+    addRules();
+    TMainForm& window = openActive();
+    auto alt = [&](Qt::Key key) {
+        QTest::keyClick(&window, key, Qt::AltModifier);
+        QTest::qWait(200);  // an access key presses its button as a click would show
+        settle();
+    };
+    auto projects = [&] {
+        std::vector<std::string> names;
+        for (int row = 1; row < window.rules().firstEmptyProjectRow(); ++row) {
+            names.push_back(cell(col::kProject, row));
+        }
+        return names;
+    };
+    focusCell(col::kProject, 1);
+    press({{Qt::Key_Down}});
+    EXPECT_EQ(window.selectedRuleRow(), 2);
+    EXPECT_TRUE(window.DeleteBtn->isEnabled() && window.RunNowBtn->isEnabled() &&
+                window.MoveUpBtn->isEnabled() && window.MoveDownBtn->isEnabled());
+    EXPECT_TRUE(window.NextRunLbl->text().contains("23:59"))
+        << window.NextRunLbl->text().toStdString();
+
+    alt(Qt::Key_N);  // Run now
+    EXPECT_TRUE(window.rules().runRequested(2));
+    alt(Qt::Key_U);  // Move up
+    EXPECT_EQ(projects(), (std::vector<std::string>{"b.vsq", "a.vsq", "c.vsq"}));
+    EXPECT_EQ(window.selectedRuleRow(), 1);
+    alt(Qt::Key_W);  // Move down
+    EXPECT_EQ(projects(), (std::vector<std::string>{"a.vsq", "b.vsq", "c.vsq"}));
+    alt(Qt::Key_D);  // Delete
+    EXPECT_EQ(projects(), (std::vector<std::string>{"a.vsq", "c.vsq"}));
+
+    // The Delete key on a rule in the grid is the Delete button.
+    focusCell(col::kType, 2);
+    press({{Qt::Key_Delete}});
+    EXPECT_EQ(projects(), (std::vector<std::string>{"a.vsq"}));
+    RulesTable saved;
+    LoadRules(saved, files);
+    EXPECT_EQ(saved.firstEmptyProjectRow(), 2);
+
+    // Enter presses the focused button (Add asks for a file).
+    window.AddBtn->setFocus();
+    press({{Qt::Key_Return}});
+    EXPECT_EQ(dialogs.openStartDirs.size(), 1);
+}
+
+TEST_F(GridKeysTest, TheMenuKeyAndShiftF10OpenTheRowsMenu) {
+    addRules();
+    TMainForm& window = openActive();
+    for (const Key key : {Key{Qt::Key_Menu}, Key{Qt::Key_F10, Qt::ShiftModifier}}) {
+        focusCell(col::kHour, 2);
+        press({key});
+        EXPECT_TRUE(window.RulesPopup->isVisible());
+        EXPECT_EQ(window.selectedRuleRow(), 2);
+        window.RulesPopup->hide();
+        settle();
+    }
+}
+
+// Both languages: every button, check box and menu item has an access key
+// of its own, and Tab reads each window top to bottom, left to right.
+TEST_F(GridKeysTest, EveryWindowHasAccessKeysAndATabOrderInBothLanguages) {
+    for (const bool russian : {false, true}) {
+        SCOPED_TRACE(russian ? "Russian" : "English");
+        QTranslator translator;
+        if (russian) {
+            ASSERT_TRUE(translator.load(":/i18n/timekeep_ru.qm"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto uninstall =
+            qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        TMainForm& window = open();
+        EXPECT_EQ(window.isRussianInterface(), russian);
+        window.Timeschedulersettings1Click();
+        settle();
+        for (QWidget* shown :
+             {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.settingsForm())}) {
+            EXPECT_EQ(quorvane::test::AccessKeyProblems(*shown), QStringList());
+            EXPECT_EQ(quorvane::test::TabOrderProblems(*shown), QStringList());
+            EXPECT_GT(quorvane::test::TabChain(*shown).size(), 5);
+        }
+        window.settingsForm()->close();
+        form.reset();
     }
 }
 

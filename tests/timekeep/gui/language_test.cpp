@@ -33,7 +33,7 @@ TEST_F(LanguageTest, RussianShowsTheServerSection) {
     const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
     TMainForm& window = open();
 
-    EXPECT_EQ(window.AddBtn->text(), QString::fromUtf8("Добавить"));
+    EXPECT_EQ(window.AddBtn->text(), QString::fromUtf8("&Добавить"));
     EXPECT_TRUE(window.isRussianInterface());
     EXPECT_TRUE(window.ServerChk->isVisible());
     EXPECT_TRUE(window.GetChk->isVisible());
@@ -47,7 +47,7 @@ TEST_F(LanguageTest, RussianShowsTheServerSection) {
     EXPECT_EQ(window.ServerSg->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(window.RulesSg->model()->headerData(col::kPath, Qt::Horizontal).toString(),
               QString::fromUtf8("Путь"));
-    EXPECT_EQ(window.settingsForm()->dxButton2->text(), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(window.settingsForm()->dxButton2->text(), QString::fromUtf8("Отм&ена"));
     // The tray hint's headings are its fixed text in both interfaces.
     window.StatusTimerTimer();
     EXPECT_EQ(window.Tray->toolTip(), "Scanned projects:\n\nWaiting projects:\n");
@@ -57,7 +57,7 @@ TEST_F(LanguageTest, EnglishHidesTheServerSectionWhileServerCheckStillCounts) {
     addRule(Rule("a.vsq"));
     TMainForm& window = open();
 
-    EXPECT_EQ(window.AddBtn->text(), "     Add        ");
+    EXPECT_EQ(window.AddBtn->text(), "     &Add        ");
     EXPECT_FALSE(window.isRussianInterface());
     EXPECT_FALSE(window.ServerChk->isVisible());
     EXPECT_FALSE(window.GetChk->isVisible());
