@@ -240,10 +240,6 @@
         <source>&amp;Keep running</source>
         <translation>&amp;Продолжить работу</translation>
     </message>
-    <message>
-        <source>E&amp;xit</source>
-        <translation>В&amp;ыход</translation>
-    </message>
 </context>
 <context>
     <name>quorvane::timekeep::TSettingsForm</name>
