@@ -112,9 +112,19 @@ protected:
 };
 
 TEST_F(GridKeysTest, TheFirstStartsKeystrokesLoseNoRuleNorSwitch) {
+    // Russian too, where the server boxes stand between the grid and the log.
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
     addRules();
-    TMainForm& window = openActive();
+    openActive();
     const std::string before = savedRules();
+    press({{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Backspace}, {Qt::Key_Return}});
+    EXPECT_EQ(savedRules(), before);
+    // The English window, from its first start on.
+    QCoreApplication::removeTranslator(&russian);
+    TMainForm& window = restart();
     press({{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Backspace}, {Qt::Key_Return}});
     // The same with the focus certainly in the first Project cell, by F2
     // (text selected) and by typing over it.
