@@ -1,8 +1,10 @@
 #include "gui_common/user_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace quorvane::gui {
@@ -43,6 +45,24 @@ QString SystemDialogs::openFile(QWidget* parent, const QString& startDir,
 QString SystemDialogs::chooseFolder(QWidget* parent, const QString& startDir) {
     return QFileDialog::getExistingDirectory(parent, QString(), startDir,
                                              QFileDialog::ShowDirsOnly);
+}
+
+Answer SystemDialogs::ask(QWidget* parent, const Question& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question.text,
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(question.yes, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(question.no, QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(question.escapeSaysNo ? no : yes);
+    if (!question.checkBox.isEmpty()) {
+        box.setCheckBox(new QCheckBox(question.checkBox, &box));
+    }
+    box.exec();
+    Answer answer;
+    answer.yes = box.clickedButton() == yes;
+    answer.checked = box.checkBox() != nullptr && box.checkBox()->isChecked();
+    return answer;
 }
 
 }  // namespace quorvane::gui

@@ -9,6 +9,20 @@ class QWidget;
 // tests can answer them without a window ever waiting on a person.
 namespace quorvane::gui {
 
+// A question with two buttons; the first is the default one.
+struct Question {
+    QString text;
+    QString yes;
+    QString no;
+    QString checkBox;          // shown, unchecked, when not empty
+    bool escapeSaysNo = true;  // else Escape and the close box answer yes
+};
+
+struct Answer {
+    bool yes = false;
+    bool checked = false;  // the check box, if there was one
+};
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -22,6 +36,7 @@ public:
                              const QStringList& filters) = 0;
     // Empty when cancelled.
     virtual QString chooseFolder(QWidget* parent, const QString& startDir) = 0;
+    virtual Answer ask(QWidget* parent, const Question& question) = 0;
 };
 
 // The real dialogs.
@@ -31,6 +46,7 @@ public:
     void showError(QWidget* parent, const QString& text) override;
     QString openFile(QWidget* parent, const QString& startDir, const QStringList& filters) override;
     QString chooseFolder(QWidget* parent, const QString& startDir) override;
+    Answer ask(QWidget* parent, const Question& question) override;
 };
 
 }  // namespace quorvane::gui

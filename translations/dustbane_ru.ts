@@ -36,16 +36,16 @@
         <translation>На диске:</translation>
     </message>
     <message>
-        <source>  Start   </source>
-        <translation>  Старт   </translation>
+        <source>  &amp;Start   </source>
+        <translation>  &amp;Старт   </translation>
     </message>
     <message>
-        <source> Stop     </source>
-        <translation> Стоп     </translation>
+        <source> S&amp;top     </source>
+        <translation> С&amp;топ     </translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>Not deleted:</source>
@@ -64,8 +64,8 @@
         <translation>Папки, которые не удалось прочитать (нет доступа или слишком длинный путь); их содержимое не подсчитано и не удалено</translation>
     </message>
     <message>
-        <source>Preview</source>
-        <translation>Просмотр</translation>
+        <source>&amp;Preview</source>
+        <translation>&amp;Просмотр</translation>
     </message>
     <message>
         <source>Find what Start would delete, and list it, largest first; nothing is deleted</source>
@@ -76,6 +76,30 @@
 %3</source>
         <translation>Очистка завершена, но её список %1 записать не удалось: %2
 %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n files, %1 MB, from the modules&apos; folders? They cannot be restored.</source>
+        <translation>
+            <numerusform>Удалить %n файл (%1 МБ) из папок модулей? Восстановить его будет нельзя.</numerusform>
+            <numerusform>Удалить %n файла (%1 МБ) из папок модулей? Восстановить их будет нельзя.</numerusform>
+            <numerusform>Удалить %n файлов (%1 МБ) из папок модулей? Восстановить их будет нельзя.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
+    </message>
+    <message>
+        <source>Don&apos;t &amp;ask again</source>
+        <translation>&amp;Больше не спрашивать</translation>
+    </message>
+    <message>
+        <source>The choice not to be asked again could not be kept: %1</source>
+        <translation>Не удалось запомнить, что больше не нужно спрашивать: %1</translation>
     </message>
 </context>
 <context>

@@ -168,56 +168,56 @@
         <translation>Планировщик заданий</translation>
     </message>
     <message>
-        <source>     Add        </source>
-        <translation>Добавить</translation>
+        <source>     &amp;Add        </source>
+        <translation>&amp;Добавить</translation>
     </message>
     <message>
-        <source>   Delete      </source>
-        <translation>Удалить</translation>
+        <source>   &amp;Delete      </source>
+        <translation>&amp;Удалить</translation>
     </message>
     <message>
-        <source>  Move up   </source>
-        <translation>Вверх</translation>
+        <source>  Move &amp;up   </source>
+        <translation>&amp;Вверх</translation>
     </message>
     <message>
-        <source>Move down</source>
-        <translation>Вниз</translation>
+        <source>Move do&amp;wn</source>
+        <translation>Вни&amp;з</translation>
     </message>
     <message>
-        <source>Run now</source>
-        <translation>Запустить сейчас</translation>
+        <source>Run &amp;now</source>
+        <translation>Запустить &amp;сейчас</translation>
     </message>
     <message>
         <source>%1 cannot be run: no module of the suite opens this project.</source>
         <translation>%1 нельзя запустить: ни один модуль пакета не открывает этот проект.</translation>
     </message>
     <message>
-        <source>Run On Demand projects</source>
-        <translation>Запустить проекты по запросу</translation>
+        <source>Run On D&amp;emand projects</source>
+        <translation>Запустить &amp;проекты по запросу</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Your on-demand projects will be run within the current queue</source>
         <translation>Ваши проекты по запросу будут запущены в текущей очереди</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
+        <source>&amp;Settings</source>
+        <translation>&amp;Настройки</translation>
     </message>
     <message>
-        <source>Time scheduler settings</source>
-        <translation>Настройки планировщика</translation>
+        <source>&amp;Time scheduler settings</source>
+        <translation>&amp;Настройки планировщика</translation>
     </message>
     <message>
-        <source>Open</source>
-        <translation>Открыть</translation>
+        <source>&amp;Open</source>
+        <translation>&amp;Открыть</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Выход</translation>
     </message>
     <message numerus="yes">
         <source>%n rule(s) had no line in check.txt, or one out of step with the rules, and were loaded switched off.</source>
@@ -276,6 +276,26 @@
         <translation>Файлы Ziffrane (*.zfq)</translation>
     </message>
     <message>
+        <source>A rule&apos;s project cannot be left empty: the cell keeps %1. Delete removes a rule.</source>
+        <translation>Проект правила нельзя оставить пустым: в ячейке остаётся %1. Правило удаляется кнопкой «Удалить».</translation>
+    </message>
+    <message>
+        <source>The rules end at row %1, whose project is empty; the rows after it were not loaded, and rules.sg and check.txt are left as they are: nothing is saved over them while the program runs. Give the row a project or remove it in rules.sg, then start the scheduler again.</source>
+        <translation>Правила заканчиваются на строке %1 с пустым проектом; строки после неё не загружены, а rules.sg и check.txt оставлены без изменений: пока программа работает, ничего не будет записано поверх них. Укажите в этой строке проект или удалите её в rules.sg и снова запустите планировщик.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The schedule stops until the scheduler is started again: %n rules will not run. Keep it running in the notification area?</source>
+        <translation>
+            <numerusform>Расписание остановится до следующего запуска планировщика: %n правило не будет запущено. Оставить планировщик работать в области уведомлений?</numerusform>
+            <numerusform>Расписание остановится до следующего запуска планировщика: %n правила не будут запущены. Оставить планировщик работать в области уведомлений?</numerusform>
+            <numerusform>Расписание остановится до следующего запуска планировщика: %n правил не будут запущены. Оставить планировщик работать в области уведомлений?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Keep running</source>
+        <translation>&amp;Продолжить работу</translation>
+    </message>
+    <message>
         <source>Project not finished</source>
         <translation>Проект не завершён</translation>
     </message>
@@ -315,28 +335,28 @@
         <translation>Настройки</translation>
     </message>
     <message>
-        <source>Send reports via email</source>
-        <translation>Отправлять отчёты по e-mail</translation>
+        <source>Send reports via &amp;email</source>
+        <translation>О&amp;тправлять отчёты по e-mail</translation>
     </message>
     <message>
-        <source>Log in first</source>
-        <translation>Сначала войти на POP3-сервер</translation>
+        <source>&amp;Log in first</source>
+        <translation>&amp;Сначала войти на POP3-сервер</translation>
     </message>
     <message>
-        <source>Run on startup</source>
-        <translation>Запускать при входе в систему</translation>
+        <source>&amp;Run on startup</source>
+        <translation>Запускать при &amp;входе в систему</translation>
     </message>
     <message>
-        <source>Make pauses between projects (minutes)</source>
-        <translation>Делать паузы между проектами (минуты)</translation>
+        <source>Make &amp;pauses between projects (minutes)</source>
+        <translation>Делать &amp;паузы между проектами (минуты)</translation>
     </message>
     <message>
-        <source>Save report to the specified directory:</source>
-        <translation>Сохранять отчёт в указанную папку:</translation>
+        <source>Save report to the specified &amp;directory:</source>
+        <translation>Сохранять отчёт в указанную п&amp;апку:</translation>
     </message>
     <message>
-        <source>Browse</source>
-        <translation>Обзор</translation>
+        <source>&amp;Browse</source>
+        <translation>О&amp;бзор</translation>
     </message>
     <message>
         <source>The server&apos;s log-in cannot be used with the connection security &quot;None&quot;: a log-in is only made over TLS. Choose STARTTLS or SSL/TLS, or turn the log-in off.</source>
@@ -347,12 +367,12 @@
         <translation>Пароль нельзя сохранить: его символ в позиции %1 не может храниться в файле настроек. Выберите на этом месте другой символ.</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>&amp;Cancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
     <message>
         <source>User name</source>
@@ -387,16 +407,16 @@
         <translation>Работа без присмотра</translation>
     </message>
     <message>
-        <source>Start a module again when it ended without finishing</source>
-        <translation>Запускать модуль снова, если он завершился, не закончив проект</translation>
+        <source>Start a module &amp;again when it ended without finishing</source>
+        <translation>Запускать &amp;модуль снова, если он завершился, не закончив проект</translation>
     </message>
     <message>
-        <source>Run projects that were missed while the computer was off</source>
-        <translation>Выполнять проекты, пропущенные, пока компьютер был выключен</translation>
+        <source>Run projects that were &amp;missed while the computer was off</source>
+        <translation>Выполнять проекты, пропущенные, пока &amp;компьютер был выключен</translation>
     </message>
     <message>
-        <source>Send securely (for today&apos;s mail servers)</source>
-        <translation>Защищённая отправка (для современных почтовых серверов)</translation>
+        <source>Send &amp;securely (for today&apos;s mail servers)</source>
+        <translation>&amp;Защищённая отправка (для современных почтовых серверов)</translation>
     </message>
     <message>
         <source>None</source>
@@ -419,8 +439,8 @@
         <translation>Порт</translation>
     </message>
     <message>
-        <source>The server requires a log-in</source>
-        <translation>Сервер требует входа</translation>
+        <source>The server re&amp;quires a log-in</source>
+        <translation>Се&amp;рвер требует входа</translation>
     </message>
 </context>
 <context>

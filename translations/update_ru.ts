@@ -105,14 +105,12 @@
         <translation>Убедитесь, что все модули Quorvane закрыты, и нажмите &quot;Продолжить&quot;</translation>
     </message>
     <message>
-        <location filename="../update/gui/Copyfrm.cpp" line="30"/>
-        <source>Continue  &gt;&gt;</source>
-        <translation>Продолжить  &gt;&gt;</translation>
+        <source>&amp;Continue  &gt;&gt;</source>
+        <translation>&amp;Продолжить  &gt;&gt;</translation>
     </message>
     <message>
-        <location filename="../update/gui/Copyfrm.cpp" line="31"/>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>C&amp;ancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
     <message>
         <location filename="../update/gui/Copyfrm.cpp" line="87"/>
@@ -211,14 +209,12 @@
         <translation>Описание</translation>
     </message>
     <message>
-        <location filename="../update/gui/Updatefrm.cpp" line="170"/>
-        <source>Update</source>
-        <translation>Обновить</translation>
+        <source>&amp;Update</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
-        <location filename="../update/gui/Updatefrm.cpp" line="171"/>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>&amp;Cancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
     <message>
         <location filename="../update/gui/Updatefrm.cpp" line="306"/>

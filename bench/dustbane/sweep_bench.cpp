@@ -52,6 +52,10 @@ public:
     void showError(QWidget*, const QString& text) override { Print(text); }
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    // The bench measures sweeps: the question before the deletes says yes.
+    quorvane::gui::Answer ask(QWidget*, const quorvane::gui::Question&) override {
+        return {true, false};
+    }
 
 private:
     static void Print(const QString& text) {

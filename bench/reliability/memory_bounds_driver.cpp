@@ -30,6 +30,10 @@ public:
     void showError(QWidget*, const QString&) override {}
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    // The runs measure sweeps: every question is answered yes.
+    quorvane::gui::Answer ask(QWidget*, const quorvane::gui::Question&) override {
+        return {true, false};
+    }
 };
 
 int ShowList(int argc, char* argv[]) {

@@ -269,15 +269,32 @@ bool Sweep::Walk() {
 }
 
 SweepResult Sweep::Run() {
+    const SweepResult found = Find();
+    return found == SweepResult::Finished ? RemoveFound() : found;
+}
+
+SweepResult Sweep::Find() {
     removing_ = true;
-    // Whichever way the run ends, the folders it held are let go.
+    bool walked = false;
+    try {
+        walked = Walk();
+    } catch (...) {
+        ReleaseHeld();
+        throw;
+    }
+    if (!walked) {
+        ReleaseHeld();
+        return SweepResult::Stopped;
+    }
+    return SweepResult::Finished;
+}
+
+SweepResult Sweep::RemoveFound() {
+    // Whichever way the deletes end, the folders the walk held are let go.
     struct Release {
         Sweep& sweep;
         ~Release() { sweep.ReleaseHeld(); }
     } release{*this};
-    if (!Walk()) {
-        return SweepResult::Stopped;
-    }
     EntryRemover remover(folders_);
     if (!RemoveFiles(remover)) {
         return SweepResult::Stopped;

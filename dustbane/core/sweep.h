@@ -85,6 +85,13 @@ public:
     // ListNotSavedError when a list cannot be saved (everything is deleted
     // by then, and the counts are complete).
     SweepResult Run();
+    // Run in two steps, for a caller that asks the user in between: the walk
+    // (found folders are held for the deletes), and the deletes and lists of
+    // what it found. A sweep not taken on to RemoveFound deletes and saves
+    // nothing; its lists are a preview's (TakePreview).
+    SweepResult Find();
+    // Throws ListNotSavedError as Run does.
+    SweepResult RemoveFound();
     // The walk alone: counts and lists what Run would delete, and deletes
     // and saves nothing. Throws NoSuiteFolderError.
     SweepResult Preview();

@@ -25,6 +25,7 @@
 #include "gui_common/user_dialogs.h"
 #include "gui_common/window_fit.h"
 #include "shared/os_calls.h"
+#include "gui_common/window_keys.h"
 
 namespace quorvane::dustbane {
 
@@ -53,6 +54,7 @@ QTableView* MakeTable(QWidget* parent, QAbstractItemModel* model) {
     table->setModel(model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);  // Tab leaves the list
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
     table->setShowGrid(false);
@@ -107,12 +109,12 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
         label->hide();
     }
 
-    StartBtn = MakeButton(this, tr("  Start   "), style()->standardIcon(QStyle::SP_MediaPlay));
-    PreviewBtn = MakeButton(this, tr("Preview"), QIcon());
+    StartBtn = MakeButton(this, tr("  &Start   "), style()->standardIcon(QStyle::SP_MediaPlay));
+    PreviewBtn = MakeButton(this, tr("&Preview"), QIcon());
     PreviewBtn->setToolTip(
         tr("Find what Start would delete, and list it, largest first; nothing is deleted"));
-    StopBtn = MakeButton(this, tr(" Stop     "), style()->standardIcon(QStyle::SP_MediaStop));
-    CloseBtn = MakeButton(this, tr("Close"), QIcon());
+    StopBtn = MakeButton(this, tr(" S&top     "), style()->standardIcon(QStyle::SP_MediaStop));
+    CloseBtn = MakeButton(this, tr("&Close"), QIcon());
     StopBtn->setEnabled(false);
 
     filesModel_ = new PreviewFilesModel(this);
@@ -159,6 +161,10 @@ TMainForm::TMainForm(gui::UserDialogs& dialogs, std::chrono::milliseconds refres
     connect(PreviewBtn, &QPushButton::clicked, this, &TMainForm::PreviewBtnClick);
     connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
+    // Space or Enter on a window just opened must not delete anything.
+    PreviewBtn->setFocus();
+    gui::EnterPressesFocusedButtons(this);
+    PreviewBtn->setDefault(true);
 
     ProgressBar->setAccessibleName(tr("Progress"));
     SharesLv->setAccessibleName(tr("Each folder's share"));
@@ -227,6 +233,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+// Escape is Stop while a sweep runs, and Close otherwise.
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    if (!gui::EscapePresses(*event, {StopBtn, CloseBtn}) &&
+        !gui::EnterPressesDefault(*event, PreviewBtn)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void TMainForm::RunSweep(Task task) {
     SetRunning(true);
     std::shared_ptr<const SweepPreview> shown;
@@ -240,17 +254,35 @@ void TMainForm::RunSweep(Task task) {
         sweep_ = &*sweep;
         SweepResult result = SweepResult::Stopped;
         std::shared_ptr<const SweepPreview> preview;
+        // Sorting a large list is no work for the window's thread, nor is
+        // freeing it: the window keeps only the counts.
+        const auto takePreview = [&] {
+            preview = std::make_shared<const SweepPreview>(sweep->TakePreview());
+        };
+        bool found = false;  // walked for a sweep, nothing deleted yet
         RunAside([&] {
             shown.reset();
             if (task == Task::Sweep) {
-                result = sweep->Run();
+                found = (result = sweep->Find()) == SweepResult::Finished;
             } else if ((result = sweep->Preview()) == SweepResult::Finished) {
-                // Sorting a large list is no work for the window's thread.
-                preview = std::make_shared<const SweepPreview>(sweep->TakePreview());
+                takePreview();
             }
-            // Nor is freeing it: the window keeps only the counts.
-            sweep->ReleaseLists();
+            if (!found) {
+                sweep->ReleaseLists();
+            }
         });
+        if (found && AskBeforeDeleting(*sweep)) {
+            RunAside([&] {
+                result = sweep->RemoveFound();
+                sweep->ReleaseLists();
+            });
+        } else if (found) {
+            // Cancelled: as after a preview of the same walk.
+            RunAside([&] {
+                takePreview();
+                sweep->ReleaseLists();
+            });
+        }
         sweep_ = nullptr;
         // A stopped sweep left the buttons to Stop (or to a Start pressed since).
         if (result == SweepResult::Finished) {

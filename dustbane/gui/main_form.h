@@ -79,6 +79,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Task { Sweep, Preview };
@@ -87,6 +88,8 @@ private:
     void RunSweep(Task task);
     void RunAside(const std::function<void()>& step);
     void SetRunning(bool running);
+    // After the walk, before the first delete; true to go on.
+    bool AskBeforeDeleting(const Sweep& sweep);
     void ShowLeftovers(const Sweep& sweep);
     // Null hides the list and gives the window back its own size.
     void ShowPreview(std::shared_ptr<const SweepPreview> preview);

@@ -49,9 +49,15 @@ public:
     void showError(QWidget*, const QString& text) override { Tell(text); }
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    quorvane::gui::Answer ask(QWidget*, const quorvane::gui::Question& question) override {
+        Tell(question.text);
+        return {};
+    }
 
 private:
-    static void Tell(const QString& text) { std::cerr << "box: " << text.toStdString() << std::endl; }
+    static void Tell(const QString& text) {
+        std::cerr << "box: " << text.toStdString() << std::endl;
+    }
 };
 
 // The window must outlive the timer, which it owns.

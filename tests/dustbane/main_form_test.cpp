@@ -17,6 +17,7 @@
 #include "gui_common/user_dialogs.h"
 #include "suite_fixture.h"
 #include "support/denied.h"
+#include "support/keyboard_checks.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,12 @@ public:
     void showError(QWidget*, const QString& text) override { errors << text; }
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    quorvane::gui::Answer ask(QWidget*, const quorvane::gui::Question& question) override {
+        questions << question;
+        return answer;
+    }
+    QList<quorvane::gui::Question> questions;
+    quorvane::gui::Answer answer{true, false};  // Delete, the box unticked
 };
 
 struct ButtonStates {
@@ -133,9 +140,9 @@ private slots:
         TMainForm form(dialogs);
         QCOMPARE(form.windowTitle(), QStringLiteral("Quorvane files cleaner"));
         QVERIFY(form.width() >= 304 && form.height() >= 165);
-        QCOMPARE(form.StartBtn->text(), QStringLiteral("  Start   "));
-        QCOMPARE(form.StopBtn->text(), QStringLiteral(" Stop     "));
-        QCOMPARE(form.CloseBtn->text(), QStringLiteral("Close"));
+        QCOMPARE(form.StartBtn->text(), QStringLiteral("  &Start   "));
+        QCOMPARE(form.StopBtn->text(), QStringLiteral(" S&top     "));
+        QCOMPARE(form.CloseBtn->text(), QStringLiteral("&Close"));
         QCOMPARE(form.Label1->text(),
                  QStringLiteral("This tool will delete all unnecessary and outdated Quorvane "
                                 "files. Please close all the modules before continue"));
@@ -156,8 +163,8 @@ private slots:
         FakeDialogs dialogs;
         TMainForm form(dialogs);
         QCOMPARE(form.windowTitle(), QString::fromUtf8("Очистка файлов Quorvane"));
-        QCOMPARE(form.StartBtn->text(), QString::fromUtf8("  Старт   "));
-        QCOMPARE(form.PreviewBtn->text(), QString::fromUtf8("Просмотр"));
+        QCOMPARE(form.StartBtn->text(), QString::fromUtf8("  &Старт   "));
+        QCOMPARE(form.PreviewBtn->text(), QString::fromUtf8("&Просмотр"));
     }
 
     void startSweepsTheSuite() {
@@ -417,6 +424,113 @@ private slots:
         }
         QVERIFY(fs::exists(keep));
         QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    void startAsksBeforeTheFirstDeleteAndCancelDeletesNothing() {
+        SuiteFixture suite;
+        const fs::path a = suite.AddFile("hollumbe/old.rec", 4 * 1048576);
+        const fs::path b = suite.AddFile("vostrel/tempxls/x/report.xls", 1048576 + 10);
+        WriteBytes(suite.cleaner() / "files.txt", "old files\r\n");
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        dialogs.answer = {false, true};  // Cancel, with the box ticked
+        TMainForm form(dialogs);
+        form.show();
+
+        form.StartBtn->click();
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        const quorvane::gui::Question& question = dialogs.questions.front();
+        QCOMPARE(question.text, QStringLiteral("Delete 2 files, 5 MB, from the modules' folders? "
+                                               "They cannot be restored."));
+        QCOMPARE(question.yes, QStringLiteral("&Delete"));
+        QCOMPARE(question.no, QStringLiteral("&Cancel"));
+        QCOMPARE(question.checkBox, QStringLiteral("Don't &ask again"));
+        QVERIFY(question.escapeSaysNo);
+        QVERIFY(fs::exists(a) && fs::exists(b));
+        QCOMPARE(ReadBytes(suite.cleaner() / "files.txt"), std::string("old files\r\n"));
+        QVERIFY(!fs::exists(suite.cleaner() / "dir.txt"));
+        // As after a preview: idle, the counts and what was found listed.
+        QVERIFY(States(form) == kIdle);
+        QCOMPARE(form.FilesLb->text(), QStringLiteral("2"));
+        QVERIFY(form.PreviewLv->isVisible());
+        QCOMPARE(form.PreviewLv->model()->rowCount(), 2);
+        QVERIFY(!fs::exists(suite.cleaner() / "noask.txt"));  // ticked, but cancelled
+
+        dialogs.answer = {true, true};  // Delete, and don't ask again
+        form.StartBtn->click();
+        QCOMPARE(dialogs.questions.size(), 2);
+        QVERIFY(!fs::exists(a) && !fs::exists(b));
+        QVERIFY(fs::exists(suite.cleaner() / "noask.txt"));
+
+        const fs::path c = suite.AddFile("hollumbe/new.rec");
+        form.StartBtn->click();
+        QCOMPARE(dialogs.questions.size(), 2);  // swept at once
+        QVERIFY(!fs::exists(c));
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    // Start used to have the focus: one Space deleted everything found.
+    void theWindowOpensWithTheFocusOnPreview() {
+        SuiteFixture suite;
+        const fs::path a = suite.AddFile("hollumbe/old.rec");
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.PreviewBtn);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(form.PreviewLv->isVisible());
+        QVERIFY(fs::exists(a));
+        QVERIFY(dialogs.questions.isEmpty());
+    }
+
+    void everyButtonHasAnAccessKeyAndTabReadsTheWindowInBothLanguages() {
+        for (const bool russian : {false, true}) {
+            QTranslator translator;
+            if (russian) {
+                QVERIFY(translator.load(QStringLiteral(":/i18n/dustbane_ru.qm")));
+                QCoreApplication::installTranslator(&translator);
+            }
+            const auto uninstall =
+                qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+            FakeDialogs dialogs;
+            TMainForm form(dialogs);
+            form.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(quorvane::test::AccessKeyProblems(form), QStringList());
+            QCOMPARE(quorvane::test::TabOrderProblems(form), QStringList());
+            QCOMPARE(quorvane::test::TabChain(form).size(), 4);
+        }
+    }
+
+    // Escape is Stop while a sweep runs (the window stays), Close otherwise.
+    void escapeStopsASweepFirstThenCloses() {
+        SuiteFixture suite;
+        const std::vector<fs::path> walked = AddLongWalk(suite);
+        CurrentDirGuard cwd(suite.cleaner());
+        FakeDialogs dialogs;
+        TMainForm form(dialogs, std::chrono::milliseconds(0));
+        form.show();
+        ButtonStates afterEscape{};
+        SweepGate gate(form, [&] {
+            QTest::keyClick(form.PreviewBtn, Qt::Key_Escape);
+            afterEscape = States(form);
+        });
+        form.StartBtn->click();
+        QVERIFY(afterEscape == kIdle);
+        QVERIFY(form.isVisible());
+        QVERIFY(fs::exists(walked.front()));
+
+        // Enter presses the focused button: Close.
+        QTest::keyClick(form.CloseBtn, Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+        form.show();
+        QTest::keyClick(form.PreviewBtn, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
     }
 
     void aListThatCannotBeWrittenIsReportedAndTheWindowIsIdle() {

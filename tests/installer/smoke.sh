@@ -138,11 +138,23 @@ mapfile -t installed <"$installed_list"
 # for the delay, saves its window as the X server shows it and ends it
 # (SIGTERM, then SIGKILL: it saves nothing on the way out). True when the
 # picture was saved.
+# With keys set (xdotool key names), they are typed into its window as soon
+# as it shows and has loaded, before the delay runs.
 screenshot() {
     local program=$1 delay=${2:-3000} picture="$work/$1-win.png" in=${3:-$suite} runner id
     rm -f "$picture"
     (cd "$in/$program" && exec "$wine" "$program.exe" >"$work/$program.log" 2>&1) &
     runner=$!
+    if [ -n "${keys:-}" ]; then
+        id=$(timeout 60 xdotool search --sync --onlyvisible --class "^$program\.exe\$" \
+            2>/dev/null | head -n 1) || true
+        if [ -n "$id" ]; then
+            sleep 3
+            xdotool windowfocus --sync "$id" 2>/dev/null || true
+            # shellcheck disable=SC2086 # one key name a word
+            xdotool key --delay 400 $keys 2>>"$work/$program.log" || true
+        fi
+    fi
     sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
     id=$(xdotool search --onlyvisible --class "^$program\.exe\$" 2>/dev/null | head -n 1) || true
     if [ -n "$id" ]; then
@@ -394,10 +406,24 @@ export QUORVANE_FAKE_MODULE_SECONDS=2 QUORVANE_FAKE_MODULE_JOURNAL="$suite_win\\
 # a new wine session, so that the shell has the module's variables too.
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
-check "timekeep runs with a rule" screenshot timekeep 70000
+# The keys that used to lose the rule: Tab, Tab, Backspace, Enter, then back
+# to the grid, to the Type cell, its list opened, Escape and Down.
+keys="Tab Tab BackSpace Return shift+Tab Right F4 Escape Down" \
+    check "timekeep runs with a rule, keys typed into it" screenshot timekeep 70000
 check "timekeep started the module with the project" \
     grep -sqF "RankDone started $project" "$suite/modules.log"
 check "timekeep logged the start" grep -sqF " $project started" "$timekeep/stat.txt"
+rule_kept() {
+    grep -qxF $'1,1,smoke.vsq\r' "$timekeep/rules.sg" &&
+        grep -qxF $'2,1,Daily\r' "$timekeep/rules.sg" &&
+        [ "$(tr -d '\r' <"$timekeep/check.txt")" = 1 ]
+}
+check "the keys changed neither the rule nor its switch" rule_kept
+# A rule chosen by keys (Tab lands on it in the grid) and deleted by its
+# access key: saved at once.
+keys="Tab alt+d" check "timekeep takes its keys" screenshot timekeep 8000
+rule_gone() { ! grep -qF smoke.vsq "$timekeep/rules.sg" && [ ! -s "$timekeep/check.txt" ]; }
+check "the rule chosen and deleted by keys is gone from the files" rule_gone
 
 # --- 4b. an upgrade while timekeep runs ----------------------------------
 # A program of the suite is one whose image lies in the suite folder: a copy

@@ -26,8 +26,9 @@
 #   4. starts timekeep again: it reads the store's copies (the rule that ran
 #      stays done, a later one runs at its minute), and the report it could
 #      not remove is not delivered again;
-#   5. sweeps with dustbane: a leftover in the store goes, a real-folder file
-#      the user may not delete stays, and no box is shown;
+#   5. sweeps with dustbane, which was told not to ask (in the store): a
+#      leftover in the store goes, a real-folder file the user may not delete
+#      stays, and no box is shown;
 #   6. runs update unelevated: it says it needs administrator rights,
 #      installs nothing and leaves no file behind in the system folder;
 #   7. installs into C:\Quorvane, outside Program Files, with the rights the
@@ -284,8 +285,12 @@ chmod -R go-w "$suite/Vostrel"
 as_user mkdir -p "$store/Vostrel"
 as_user touch "$store/Vostrel/leftover.urls"
 say "dustbane: sweeping"
-# Start has the keyboard when the window opens.
-(sleep 6 && press 'Quorvane files cleaner' space) &
+# An earlier sweep's "Don't ask again" lies in the user's VirtualStore copy of
+# dustbane's folder, so Start sweeps at once. Preview has the keyboard when
+# the window opens; Alt+S is Start.
+as_user mkdir -p "$store/dustbane"
+as_user sh -c "printf 'Start deletes without asking first.\r\n' >'$store/dustbane/noask.txt'"
+(sleep 6 && press 'Quorvane files cleaner' alt+s) &
 run dustbane 20
 check "dustbane deleted the leftover in the store" test ! -e "$store/Vostrel/leftover.urls"
 check "dustbane left the real-folder file the user may not delete" test -e "$suite/Vostrel/kept.urls"
@@ -357,11 +362,15 @@ check "outside Program Files, timekeep shows its main window and no other" \
     only_window timekeep 'Time scheduler'
 check "outside Program Files, timekeep made its recipient list in its own store" \
     grep -sqxF "\$common e-mail!"$'\r' "$own_store/timekeep/emproject.txt"
-(sleep 6 && press 'Quorvane files cleaner' space) &
+# Here Start asks first (the question box bears the program's name), and
+# Enter is its default, Delete.
+(sleep 6 && press 'Quorvane files cleaner' alt+s && press dustbane Return) &
 run dustbane 20
 check "outside Program Files, dustbane saved its lists in its own store" \
     test -f "$own_store/dustbane/dir.txt" -a -f "$own_store/dustbane/files.txt"
-check "dustbane showed no box there" only_window dustbane 'Quorvane files cleaner'
+check "dustbane asked before deleting there and showed no other box" \
+    test "$(cut -d ' ' -f 2- "$work/dustbane-windows" | LC_ALL=C sort -u | tr '\n' '|')" = \
+    'Quorvane files cleaner|dustbane|'
 listing >"$work/outside-after"
 check "nothing in the real folder outside Program Files changed" \
     cmp -s "$work/outside-before" "$work/outside-after"

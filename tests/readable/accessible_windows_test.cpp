@@ -30,6 +30,7 @@ public:
     void showError(QWidget*, const QString&) override {}
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    gui::Answer ask(QWidget*, const gui::Question&) override { return {}; }
 };
 
 void ExpectNamed(QWidget& window, const Interface& interface) {

@@ -29,6 +29,7 @@ public:
     void showError(QWidget*, const QString& text) override { told << text; }
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    gui::Answer ask(QWidget*, const gui::Question&) override { return {}; }
     QStringList told;
 };
 

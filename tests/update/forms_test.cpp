@@ -2,6 +2,7 @@
 #include "gui_common/text.h"
 #include "gui_test_support.h"
 #include "support/denied.h"
+#include "support/keyboard_checks.h"
 #include "support/small_disk.h"
 #include "update/core/update_list.h"
 #include "update/gui/Copyfrm.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTranslator>
@@ -56,8 +58,47 @@ TEST(FormsLanguage, RussianInterfaceWhenAsked) {
     test::RecordingDialogs dialogs;
     TUpdateForm form(session, dialogs);
     TCopyForm copyForm(session, dialogs, &form);
-    EXPECT_EQ(form.dxButton2->text(), QString::fromUtf8("Обновить"));
-    EXPECT_EQ(copyForm.dxButton2->text(), QString::fromUtf8("Продолжить  >>"));
+    EXPECT_EQ(form.dxButton2->text(), QString::fromUtf8("&Обновить"));
+    EXPECT_EQ(copyForm.dxButton2->text(), QString::fromUtf8("&Продолжить  >>"));
+}
+
+// Both windows, in both languages: access keys of their own, Tab in reading
+// order; Escape is Cancel and Enter presses the focused button.
+TEST(FormsKeyboard, AccessKeysTabOrderEscapeAndEnter) {
+    test::TestApplication();
+    for (const bool russian : {false, true}) {
+        SCOPED_TRACE(russian ? "Russian" : "English");
+        QTranslator translator;
+        if (russian) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/update_ru.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto uninstall =
+            qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        UpdateSession session;
+        test::RecordingDialogs dialogs;
+        TUpdateForm form(session, dialogs);
+        TCopyForm copyForm(session, dialogs, &form);
+        form.show();
+        copyForm.show();
+        QCoreApplication::processEvents();
+        for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&copyForm)}) {
+            EXPECT_EQ(quorvane::test::AccessKeyProblems(*window), QStringList());
+            EXPECT_EQ(quorvane::test::TabOrderProblems(*window), QStringList());
+        }
+        // The list of updates is a stop of its own, so a screen reader reads it.
+        EXPECT_EQ(quorvane::test::TabChain(form),
+                  (QList<QWidget*>{form.UpdateSg, form.dxButton2, form.dxButton1}));
+        EXPECT_EQ(quorvane::test::TabChain(copyForm).size(), 2);
+        copyForm.hide();
+
+        QTest::keyClick(form.dxButton2, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+        form.show();
+        QTest::keyClick(form.dxButton1, Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(dialogs.errors, QStringList());
+    }
 }
 
 TEST_F(FormsTest, ShowingTheWindowFillsTheDateAndTheList) {
@@ -277,7 +318,7 @@ TEST_F(FormsTest, ContinueInstallsRecordsAndCloses) {
     test::Soon([&] {
         EXPECT_TRUE(copyForm_.isVisible());
         EXPECT_EQ(copyForm_.windowTitle(), "Completing database update");
-        EXPECT_EQ(copyForm_.dxButton2->text(), "Continue  >>");
+        EXPECT_EQ(copyForm_.dxButton2->text(), "&Continue  >>");
         copyForm_.dxButton2->click();
         finished = true;
     });

@@ -19,6 +19,11 @@ public:
     void showError(QWidget*, const QString& text) override;
     QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    // The updater asks nothing; a question would be a fault the test sees.
+    gui::Answer ask(QWidget*, const gui::Question& question) override {
+        errors << question.text;
+        return {};
+    }
 
     QStringList messages;
     QStringList errors;

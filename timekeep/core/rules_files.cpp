@@ -208,6 +208,11 @@ LoadRulesReport LoadRules(RulesTable& table, const SchedulerFiles& files) {
             loaded.setLastStartDate(row, date);
         }
     }
+    for (int row = end + 1; row < loaded.rowCount(); ++row) {
+        if (!loaded.text(col::kProject, row).empty()) {
+            report.afterTheEnd.push_back({row, loaded.text(col::kProject, row)});
+        }
+    }
     ReplaceKeepingHook(table, std::move(loaded));
 
     const KindNames kinds = KindNames::Load(files.types());

@@ -29,6 +29,9 @@ struct LoadRulesReport {
     int rulesOutOfStep = 0;
     // The rules of both counts, in row order.
     std::vector<SwitchedOffRule> switchedOff;
+    // Rows after the first empty Project cell that still name a project (a
+    // hand edit): they are no rules, and a save would drop their switches.
+    std::vector<SwitchedOffRule> afterTheEnd;
     // Side files that are there but could not be read. They are held in the
     // files for the run (check.txt and the record together), and SaveRules
     // leaves them.

@@ -21,6 +21,7 @@
 #include "timekeep/gui/memo_lines.h"
 #include "timekeep/gui/next_run_text.h"
 #include "timekeep/gui/rules_grid_model.h"
+#include "timekeep/gui/rules_grid_view.h"
 #include "timekeep/gui/settingsfrm.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -105,6 +107,14 @@ TMainForm::TMainForm(const TimekeepEnvironment& env, QWidget* parent)
     ServerSg->setAccessibleName(tr("Server tasks"));
     LogMemo->setAccessibleName(tr("Log"));
     gui::NameControls(*this);
+    buildKeyboardOrder();
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(
+            application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { sessionEnding_ = true; }, Qt::DirectConnection);
+    }
+#endif
 }
 
 // The widgets outlive the members they show, so they are parted from them
@@ -129,14 +139,14 @@ void TMainForm::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    AddBtn = new QPushButton(tr("     Add        "), central);
-    DeleteBtn = new QPushButton(tr("   Delete      "), central);
-    MoveUpBtn = new QPushButton(tr("  Move up   "), central);
-    MoveDownBtn = new QPushButton(tr("Move down"), central);
-    RunNowBtn = new QPushButton(tr("Run now"), central);
+    AddBtn = new QPushButton(tr("     &Add        "), central);
+    DeleteBtn = new QPushButton(tr("   &Delete      "), central);
+    MoveUpBtn = new QPushButton(tr("  Move &up   "), central);
+    MoveDownBtn = new QPushButton(tr("Move do&wn"), central);
+    RunNowBtn = new QPushButton(tr("Run &now"), central);
     setRuleButtons(false);
 
-    RulesSg = new QTableView(central);
+    RulesSg = new RulesGridView(central);
     model_ = new RulesGridModel(rules_, this);
     model_->canEdit = [this](int row, int column) { return RulesSgCanEditCell(row, column); };
     model_->gridHint = [this](int row, int column) { return RulesSgGridHint(row, column); };
@@ -151,6 +161,14 @@ void TMainForm::buildControls() {
         RulesSgComboChange(column, row, item, text);
     };
     delegate_->showError = [this](const QString& message) { showError(message); };
+    delegate_->acceptText = [this](int column, int row, const QString& text) {
+        return RulesSgValidateText(column, row, text);
+    };
+    delegate_->leaveGrid = [this](bool next) { RulesSg->leave(next); };
+    RulesSg->isListCell = [](const QModelIndex& index) {
+        return index.column() >= col::kType && index.column() <= col::kMinute;
+    };
+    RulesSg->landingColumn = col::kProject;
     RulesSg->setModel(model_);
     RulesSg->setItemDelegate(delegate_);
     RulesSg->verticalHeader()->hide();
@@ -158,15 +176,28 @@ void TMainForm::buildControls() {
     RulesSg->setWordWrap(false);
     RulesSg->setSelectionMode(QAbstractItemView::SingleSelection);
     RulesSg->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // Editing starts, and a list drops down, on the first click.
+    // Editing starts, and a list drops down, on the first click (a key that
+    // moves the current cell opens nothing, see RulesGridView).
     RulesSg->setEditTriggers(QAbstractItemView::CurrentChanged |
                              QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
-                             QAbstractItemView::AnyKeyPressed);
+                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     RulesSg->horizontalHeader()->setHighlightSections(false);
     RulesSg->horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
     RulesSg->horizontalHeader()->setSectionsClickable(false);
     connect(RulesSg, &QTableView::pressed, this, [this](const QModelIndex& index) {
         RulesSgClickCell(RulesGridModel::tableRow(index), index.column());
+    });
+    // The selected rule follows the current cell however it moved.
+    connect(RulesSg->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    RulesSgClickCell(RulesGridModel::tableRow(current), current.column());
+                }
+            });
+    connect(RulesSg, &RulesGridView::deleteKeyPressed, this, [this] {
+        if (DeleteBtn->isEnabled()) {
+            DeleteBtn->click();
+        }
     });
     connect(RulesSg->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
@@ -176,7 +207,7 @@ void TMainForm::buildControls() {
             });
     connect(model_, &QAbstractItemModel::modelReset, this, &TMainForm::applyColumnWidths);
     RulesPopup = new QMenu(RulesSg);
-    RunNow1 = RulesPopup->addAction(tr("Run now"));
+    RunNow1 = RulesPopup->addAction(tr("Run &now"));
     connect(RunNow1, &QAction::triggered, this, &TMainForm::RunNowBtnClick);
     RulesSg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RulesSg, &QWidget::customContextMenuRequested, this, &TMainForm::RulesSgContextPopup);
@@ -186,8 +217,8 @@ void TMainForm::buildControls() {
     LastRunLbl->setTextFormat(Qt::PlainText);  // the log's text, never markup
     statusBar()->addWidget(LastRunLbl, 1);
 
-    ServerChk = new QCheckBox(QStringLiteral("Использовать серверную проверку"), central);
-    GetChk = new QCheckBox(QStringLiteral("Получать данные для завершенных проектов"), central);
+    ServerChk = new QCheckBox(QStringLiteral("&Использовать серверную проверку"), central);
+    GetChk = new QCheckBox(QStringLiteral("Получать данные для завершенных прое&ктов"), central);
     connect(ServerChk, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.setChecked(SchedulerSettings::Box::Server, checked);
     });
@@ -198,6 +229,7 @@ void TMainForm::buildControls() {
     LogMemo = new QPlainTextEdit(central);
     LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LogMemo->setTabChangesFocus(true);  // Tab goes on to the buttons below
     connect(LogMemo, &QPlainTextEdit::textChanged, this, [this] { logEdited_ = true; });
     // A new line goes on top of the box as well; edits the box already had
     // stay to be read back.
@@ -210,8 +242,8 @@ void TMainForm::buildControls() {
         logEdited_ = edited;
     };
 
-    dxButton2 = new QPushButton(tr("Run On Demand projects"), central);
-    dxButton1 = new QPushButton(tr("OK"), central);
+    dxButton2 = new QPushButton(tr("Run On D&emand projects"), central);
+    dxButton1 = new QPushButton(tr("&OK"), central);
     PhraseLabel =
         new QLabel(tr("Your on-demand projects will be run within the current queue"), central);
     PhraseLabel->setVisible(false);
@@ -253,8 +285,8 @@ void TMainForm::buildControls() {
     layout->addWidget(LogMemo, 2);
     layout->addLayout(bottom);
 
-    QMenu* settingsMenu = menuBar()->addMenu(tr("Settings"));
-    Timeschedulersettings1 = settingsMenu->addAction(tr("Time scheduler settings"));
+    QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
+    Timeschedulersettings1 = settingsMenu->addAction(tr("&Time scheduler settings"));
     connect(Timeschedulersettings1, &QAction::triggered, this,
             &TMainForm::Timeschedulersettings1Click);
 }
@@ -299,8 +331,8 @@ void TMainForm::buildTimers() {
 void TMainForm::buildTray() {
     Tray = new QSystemTrayIcon(SchedulerIcon(), this);
     PopupMenu1 = new QMenu(this);
-    Open1 = PopupMenu1->addAction(tr("Open"));
-    Exit1 = PopupMenu1->addAction(tr("Exit"));
+    Open1 = PopupMenu1->addAction(tr("&Open"));
+    Exit1 = PopupMenu1->addAction(tr("E&xit"));
     Tray->setContextMenu(PopupMenu1);
     connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
@@ -332,7 +364,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 bool TMainForm::isRussianInterface() const {
-    return AddBtn->text() == QString::fromUtf8(kRussianAdd);
+    // The caption as it reads, without its access key's mark.
+    return QString(AddBtn->text()).remove(QLatin1Char('&')) == QString::fromUtf8(kRussianAdd);
 }
 
 void TMainForm::Timer2Timer() {
@@ -340,11 +373,6 @@ void TMainForm::Timer2Timer() {
     if (!env_.arguments.isEmpty() && env_.arguments.front() == QLatin1String("-min")) {
         minimiseApplication();
     }
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
 }
 
 void TMainForm::FormClose() {

@@ -13,6 +13,7 @@
 #include "timekeep/core/unreadable_file.h"
 #include "timekeep/gui/environment.h"
 #include "timekeep/gui/rules_grid_delegate.h"
+#include "timekeep/gui/rules_grid_view.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -89,6 +90,7 @@ public:
     CellEditor RulesSgGetEditorType(int column, int row) const;
     bool RulesSgCanEditCell(int row, int column) const;
     void RulesSgComboChange(int column, int row, int item, const QString& text);
+    bool RulesSgValidateText(int column, int row, const QString& text);
     QString RulesSgGridHint(int row, int column) const;
     void dxButton1Click();
     void dxButton2Click();
@@ -107,7 +109,7 @@ public:
     QLabel* LastRunLbl;  // ... and its last run
     QMenu* RulesPopup;
     QAction* RunNow1;
-    QTableView* RulesSg;
+    RulesGridView* RulesSg;
     QCheckBox* ServerChk;
     QCheckBox* GetChk;
     QTableWidget* ServerSg;
@@ -132,13 +134,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void buildServerGrid();
     void buildTimers();
     void buildTray();
+    void buildKeyboardOrder();
     void FormClose();
+    bool FormCloseQuery();
+    int enabledRuleCount() const;
     void DeliverReports(const LocalDateTime& moment);
     void deliveryEnded(const DeliveryEnd& end);
     void showServerTasks();
@@ -185,6 +191,7 @@ private:
     RulesGridDelegate* delegate_ = nullptr;
 
     bool shownOnce_ = false;
+    bool sessionEnding_ = false;  // a log-off or shutdown closes without asking
     bool onDemandRequested_ = false;
     int selectedRuleRow_ = 0;
     bool logEdited_ = false;  // the log box differs from log_

@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
 
 namespace quorvane::timekeep {
 namespace {
+
+constexpr int kRefusalShownMs = 10000;
 
 QStringList NumberItems(int first, int last) {
     QStringList items;
@@ -232,6 +235,19 @@ void TMainForm::RulesSgComboChange(int column, int row, int item, const QString&
     saveRules();
 }
 
+// The rules end at the first empty Project cell: emptying one would drop the
+// rule and every rule below it from the files at the next save.
+bool TMainForm::RulesSgValidateText(int column, int row, const QString& text) {
+    if (column != col::kProject || !text.isEmpty() || !isRuleRow(row)) {
+        return true;
+    }
+    statusBar()->showMessage(
+        tr("A rule's project cannot be left empty: the cell keeps %1. Delete removes a rule.")
+            .arg(gui::ToShownQString(rules_.text(col::kProject, row))),
+        kRefusalShownMs);
+    return false;
+}
+
 // Every cell of a rule tells its next run; the path's cell also the path.
 QString TMainForm::RulesSgGridHint(int row, int column) const {
     QString next;
@@ -252,11 +268,11 @@ QString TMainForm::RulesSgGridHint(int row, int column) const {
     return next.isEmpty() ? path : path + QLatin1Char('\n') + next;
 }
 
-// Shows the moved rule as selected without opening its Project cell for
-// editing, which making it the current cell would do.
+// The moved rule's Project cell becomes the current one, so the keys go on
+// from there; that opens no editor (RulesGridView).
 void TMainForm::selectProjectCell(int row) {
-    RulesSg->selectionModel()->select(model_->indexOf(col::kProject, row),
-                                      QItemSelectionModel::ClearAndSelect);
+    RulesSg->selectionModel()->setCurrentIndex(model_->indexOf(col::kProject, row),
+                                               QItemSelectionModel::ClearAndSelect);
 }
 
 void TMainForm::setRuleButtons(bool enabled) {

@@ -124,6 +124,18 @@ void TMainForm::loadRulesAtStart() {
         for (const UnreadableFile& file : report.unreadable) {
             showUnreadable(file);
         }
+        if (!report.afterTheEnd.empty()) {
+            // Held as an unreadable file is: a save would keep the rows'
+            // texts but lose their switches for good.
+            rulesFilesHeld_ = true;
+            rulesCopyKept_ = false;
+            showError(tr("The rules end at row %1, whose project is empty; the rows after it "
+                         "were not loaded, and rules.sg and check.txt are left as they are: "
+                         "nothing is saved over them while the program runs. Give the row a "
+                         "project or remove it in rules.sg, then start the scheduler again.")
+                          .arg(rules_.firstEmptyProjectRow()) +
+                      switchedOffText(report.afterTheEnd));
+        }
         const int switchedOff = report.rulesWithoutCheckLine + report.rulesOutOfStep;
         if (switchedOff > 0) {
             showError(tr("%n rule(s) had no line in check.txt, or one out of step with the rules, "

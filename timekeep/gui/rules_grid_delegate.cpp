@@ -3,18 +3,15 @@
 #include "gui_common/text.h"
 #include "timekeep/gui/rule_texts.h"
 #include "timekeep/gui/rules_grid_model.h"
+#include "timekeep/gui/rules_list_editor.h"
 
-#include <QComboBox>
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <exception>
 
 namespace quorvane::timekeep {
-namespace {
-
-constexpr const char* kPicked = "quorvanePicked";
-
-}  // namespace
 
 QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
@@ -32,21 +29,26 @@ QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
     if (!wanted.list) {
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(false);  // only the list's items can be chosen
+    auto* combo = new RulesListEditor(parent);
     // Each item shows in the user's language and carries the file's text.
     for (const QString& item : wanted.items) {
         combo->addItem(ShownRuleText(item), item);
     }
     auto* self = const_cast<RulesGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo](int) {
-        combo->setProperty(kPicked, true);
+        combo->markPicked();
         emit self->commitData(combo);
         emit self->closeEditor(combo);
     });
-    if (dropDownAtOnce) {
-        QTimer::singleShot(0, combo, &QComboBox::showPopup);
-    }
+    connect(combo, &RulesListEditor::dismissed, self,
+            [self, combo] { emit self->closeEditor(combo, QAbstractItemDelegate::NoHint); });
+    connect(combo, &RulesListEditor::tabbed, self, [self, combo](bool next) {
+        emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        if (self->leaveGrid) {
+            self->leaveGrid(next);
+        }
+    });
+    QTimer::singleShot(0, combo, &QComboBox::showPopup);
     return combo;
 }
 
@@ -63,8 +65,12 @@ void RulesGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
-    auto* combo = qobject_cast<QComboBox*>(editor);
+    auto* combo = qobject_cast<RulesListEditor*>(editor);
     if (combo == nullptr) {
+        const QString text = editor->property("text").toString();
+        if (acceptText && !acceptText(index.column(), RulesGridModel::tableRow(index), text)) {
+            return;
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
@@ -73,7 +79,7 @@ void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     // nothing: a cell whose text is not among the items (from the file, or
     // a list file in another language) would otherwise take the item the
     // list opened on.
-    if (!combo->property(kPicked).toBool() || combo->currentIndex() < 0) {
+    if (!combo->picked() || combo->currentIndex() < 0) {
         return;
     }
     if (comboChange) {
@@ -86,8 +92,29 @@ void RulesGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 // it: a wheel turned to scroll the grid over the cell after Escape changed
 // the rule. Here the wheel goes on to the grid instead.
 bool RulesGridDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) != nullptr) {
+    auto* combo = qobject_cast<RulesListEditor*>(watched);
+    if (event->type() == QEvent::Wheel && combo != nullptr) {
         event->ignore();
+        return true;
+    }
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || editor == nullptr) {
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        // A list commits only on a pick; typed text goes in as on any move.
+        if (combo == nullptr) {
+            emit commitData(editor);
+        }
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (leaveGrid) {
+            leaveGrid(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        }
+        return true;
+    }
+    if (combo != nullptr && OpensList(*key)) {
+        combo->showPopup();  // Enter on a closed list opens it rather than closing it
         return true;
     }
     return QStyledItemDelegate::eventFilter(watched, event);

@@ -14,7 +14,8 @@ struct CellEditor {
 };
 
 // Opens the rules grid's editors: the list for a cell drops down at once and
-// a pick goes to the window rather than straight into the cell.
+// a pick goes to the window rather than straight into the cell. Leaving an
+// editor by Tab leaves the grid too, so Tab never stops in the grid.
 class RulesGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -32,7 +33,10 @@ public:
     // (column, table row, item index, chosen text) after a pick.
     std::function<void(int column, int row, int item, const QString& text)> comboChange;
     std::function<void(const QString& message)> showError;
-    bool dropDownAtOnce = true;
+    // (column, table row, typed text) -> may it go into the cell.
+    std::function<bool(int column, int row, const QString& text)> acceptText;
+    // Tab (true) or Shift+Tab (false) in an editor, once it has closed.
+    std::function<void(bool next)> leaveGrid;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "timekeep/gui/settingsfrm.h"
 
 #include "gui_common/text.h"
+#include "gui_common/window_keys.h"
 #include "platform/folders.h"
 #include "timekeep/core/recipients.h"
 #include "timekeep/core/run_options.h"
@@ -51,30 +52,27 @@ TSettingsForm::TSettingsForm(SchedulerSettings& settings, const TimekeepEnvironm
 }
 
 void TSettingsForm::buildControls() {
-    EmailChk = new QCheckBox(tr("Send reports via email"), this);
+    EmailChk = new QCheckBox(tr("Send reports via &email"), this);
     MailGr = new QGroupBox(this);
     UserEdt = new QLineEdit(MailGr);
     SmtpEdt = new QLineEdit(MailGr);
     EmailEdt = new QLineEdit(MailGr);
     ProjectCb = new QComboBox(MailGr);
-    LoginChk = new QCheckBox(tr("Log in first"), MailGr);
+    LoginChk = new QCheckBox(tr("&Log in first"), MailGr);
     EmailsMemo = new QPlainTextEdit(MailGr);
     EmailsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     EmailsMemo->setTabChangesFocus(true);
     PopEdt = new QLineEdit(MailGr);
     PasswordEdt = new QLineEdit(MailGr);
     PasswordEdt->setEchoMode(QLineEdit::Password);
-    RunStartupChk = new QCheckBox(tr("Run on startup"), this);
-    PauseChk = new QCheckBox(tr("Make pauses between projects (minutes)"), this);
+    RunStartupChk = new QCheckBox(tr("&Run on startup"), this);
+    PauseChk = new QCheckBox(tr("Make &pauses between projects (minutes)"), this);
     PauseEdt = new QLineEdit(this);
     PauseEdt->setMaximumWidth(60);
     PauseUD = new UpDown(this);
-    DirectoryChk = new QCheckBox(tr("Save report to the specified directory:"), this);
+    DirectoryChk = new QCheckBox(tr("Save report to the specified &directory:"), this);
     DirEdt = new QLineEdit(this);
-    dxButton3 = new QPushButton(tr("Browse"), this);
-    OkBtn = new QPushButton(tr("OK"), this);
-    OkBtn->setDefault(true);
-    dxButton2 = new QPushButton(tr("Cancel"), this);
+    dxButton3 = new QPushButton(tr("&Browse"), this);
     buildSecureControls();
     buildRunOptionControls();
 
@@ -107,10 +105,6 @@ void TSettingsForm::buildControls() {
     auto* directory = new QHBoxLayout;
     directory->addWidget(DirEdt, 1);
     directory->addWidget(dxButton3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(dxButton2);
 
     // The settings scroll, OK and Cancel stay in reach: at a large scale or
     // font the dialog would be taller than the screen.
@@ -133,9 +127,26 @@ void TSettingsForm::buildControls() {
     Scroller->setFocusPolicy(Qt::NoFocus);  // no stop of its own between the fields
     Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Scroller->setWidget(page);
+    // Made after the page moved into the scroller, which puts its fields at
+    // the end of the focus chain: the dialog's first Tab stop is its first field.
+    OkBtn = new QPushButton(tr("&OK"), this);
+    OkBtn->setDefault(true);
+    dxButton2 = new QPushButton(tr("&Cancel"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(dxButton2);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(Scroller, 1);
     outer->addLayout(buttons);
+
+    // Top to bottom, and left to right along a line, through the groups too.
+    gui::SetTabOrder({EmailChk,      UserEdt,   ProjectCb,       SmtpEdt,       EmailsMemo,
+                      EmailEdt,      LoginChk,  PopEdt,          PasswordEdt,   SecureChk,
+                      SecurityCb,    PortEdt,   SecureLoginChk,  SecureUserEdt, SecurePasswordEdt,
+                      RunStartupChk, PauseChk,  PauseEdt,        PauseUD,       DirectoryChk,
+                      DirEdt,        dxButton3, RestartEndedChk, CatchUpChk,    OkBtn,
+                      dxButton2});
 
     // Escape closes the dialog from any control, before the control sees it.
     for (QWidget* child : findChildren<QWidget*>()) {

@@ -17,7 +17,7 @@ namespace quorvane::timekeep {
 using platform::MailSecurity;
 
 void TSettingsForm::buildSecureControls() {
-    SecureChk = new QCheckBox(tr("Send securely (for today's mail servers)"), this);
+    SecureChk = new QCheckBox(tr("Send &securely (for today's mail servers)"), this);
     SecureGr = new QGroupBox(this);
     SecurityCb = new QComboBox(SecureGr);
     // In the order of MailSecurity.
@@ -25,7 +25,7 @@ void TSettingsForm::buildSecureControls() {
     PortEdt = new QLineEdit(SecureGr);
     PortEdt->setValidator(new QIntValidator(1, 65535, PortEdt));
     PortEdt->setMaximumWidth(80);
-    SecureLoginChk = new QCheckBox(tr("The server requires a log-in"), SecureGr);
+    SecureLoginChk = new QCheckBox(tr("The server re&quires a log-in"), SecureGr);
     SecureUserEdt = new QLineEdit(SecureGr);
     SecurePasswordEdt = new QLineEdit(SecureGr);
     SecurePasswordEdt->setEchoMode(QLineEdit::Password);

@@ -13,9 +13,9 @@ namespace quorvane::timekeep {
 void TSettingsForm::buildRunOptionControls() {
     UnattendedGr = new QGroupBox(tr("Unattended runs"), this);
     RestartEndedChk =
-        new QCheckBox(tr("Start a module again when it ended without finishing"), UnattendedGr);
+        new QCheckBox(tr("Start a module &again when it ended without finishing"), UnattendedGr);
     CatchUpChk =
-        new QCheckBox(tr("Run projects that were missed while the computer was off"), UnattendedGr);
+        new QCheckBox(tr("Run projects that were &missed while the computer was off"), UnattendedGr);
     auto* layout = new QVBoxLayout(UnattendedGr);
     layout->addWidget(RestartEndedChk);
     layout->addWidget(CatchUpChk);

@@ -28,8 +28,8 @@ TCopyForm::TCopyForm(UpdateSession& session, gui::UserDialogs& dialogs, QWidget*
     Label1 = new QLabel(
         tr("Please check that all Quorvane modules are closed and press \"Continue\""), this);
     Label1->setWordWrap(true);
-    dxButton2 = new QPushButton(tr("Continue  >>"), this);
-    dxButton1 = new QPushButton(tr("Cancel"), this);
+    dxButton2 = new QPushButton(tr("&Continue  >>"), this);
+    dxButton1 = new QPushButton(tr("C&ancel"), this);
     dxButton2->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "gui_common/html_cell_delegate.h"
 #include "gui_common/text.h"
 #include "gui_common/window_fit.h"
+#include "gui_common/window_keys.h"
 #include "platform/file_replace.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
@@ -188,8 +189,8 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     UpdateSg->setTabKeyNavigation(false);
     UpdateSg->setItemDelegate(new gui::HtmlCellDelegate(UpdateSg));
 
-    dxButton2 = new QPushButton(tr("Update"), this);
-    dxButton1 = new QPushButton(tr("Cancel"), this);
+    dxButton2 = new QPushButton(tr("&Update"), this);
+    dxButton1 = new QPushButton(tr("&Cancel"), this);
 
     auto* legend = new QGridLayout;
     legend->setColumnStretch(1, 1);
@@ -216,6 +217,8 @@ TUpdateForm::TUpdateForm(UpdateSession& session, gui::UserDialogs& dialogs, QWid
     layout->addWidget(UpdateSg, 1);
     layout->addLayout(buttons);
 
+    gui::EnterPressesFocusedButtons(this);
+    dxButton2->setDefault(true);
     connect(dxButton2, &QPushButton::clicked, this, &TUpdateForm::dxButton2Click);
     connect(dxButton1, &QPushButton::clicked, this, &TUpdateForm::dxButton1Click);
     ProgressBar->setAccessibleName(tr("Download progress"));

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -173,12 +174,12 @@ TEST_F(CellEditorTest, ClosingAListWithoutAPickLeavesTheCellAndTheFiles) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
         settle();
     };
-    // A wheel turned over the closed list, as to scroll the grid.
-    auto turnWheel = [](QComboBox* combo) {
-        const QPointF at = QPointF(combo->rect().center());
-        QWheelEvent wheel(at, QPointF(combo->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, -120),
+    // A wheel turned where the list was, as to scroll the grid: over the
+    // closed box if one were left, else over the cell.
+    auto turnWheel = [&](QWidget* over, QPoint at) {
+        QWheelEvent wheel(QPointF(at), QPointF(over->mapToGlobal(at)), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(combo, &wheel);
+        QCoreApplication::sendEvent(over, &wheel);
     };
     enum class Leave {
         EscapeThenClickElsewhere,
@@ -194,7 +195,7 @@ TEST_F(CellEditorTest, ClosingAListWithoutAPickLeavesTheCellAndTheFiles) {
               Leave::EscapeThenWheelThenClickElsewhere, Leave::EscapeThenFocusElsewhere}) {
             SCOPED_TRACE(static_cast<int>(leave));
             clickCell(c.column, row);
-            auto* combo = grid->findChild<QComboBox*>();
+            QPointer<QComboBox> combo = grid->findChild<QComboBox*>();
             ASSERT_NE(combo, nullptr);
             ASSERT_TRUE(combo->view()->isVisible());  // the list dropped down
             EXPECT_EQ(combo->currentIndex(), 0);      // on its first item
@@ -215,13 +216,19 @@ TEST_F(CellEditorTest, ClosingAListWithoutAPickLeavesTheCellAndTheFiles) {
                     window.LogMemo->setFocus();
                     settle();
                     break;
-                case Leave::EscapeThenWheelThenClickElsewhere:
+                case Leave::EscapeThenWheelThenClickElsewhere: {
+                    const QRect at = combo->geometry();
                     QTest::keyClick(combo->view(), Qt::Key_Escape);
                     settle();
-                    turnWheel(combo);
+                    if (combo) {
+                        turnWheel(combo, combo->rect().center());
+                    } else {
+                        turnWheel(grid->viewport(), at.center());
+                    }
                     settle();
                     clickCell(col::kPath, elsewhere);
                     break;
+                }
             }
             EXPECT_EQ(grid->findChild<QComboBox*>(), nullptr) << "the editor is still open";
             EXPECT_EQ(cell(c.column, row), c.text);

@@ -34,7 +34,7 @@ TEST_F(LanguageTest, RussianShowsTheServerSection) {
     const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
     TMainForm& window = open();
 
-    EXPECT_EQ(window.AddBtn->text(), QString::fromUtf8("Добавить"));
+    EXPECT_EQ(window.AddBtn->text(), QString::fromUtf8("&Добавить"));
     EXPECT_TRUE(window.isRussianInterface());
     EXPECT_TRUE(window.ServerChk->isVisible());
     EXPECT_TRUE(window.GetChk->isVisible());
@@ -48,7 +48,7 @@ TEST_F(LanguageTest, RussianShowsTheServerSection) {
     EXPECT_EQ(window.ServerSg->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(window.RulesSg->model()->headerData(col::kPath, Qt::Horizontal).toString(),
               QString::fromUtf8("Путь"));
-    EXPECT_EQ(window.settingsForm()->dxButton2->text(), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(window.settingsForm()->dxButton2->text(), QString::fromUtf8("Отм&ена"));
     window.StatusTimerTimer();
     EXPECT_EQ(window.Tray->toolTip(),
               QString::fromUtf8("Выполненные проекты:\n\nОжидающие проекты:\n"));
@@ -92,7 +92,7 @@ TEST_F(LanguageTest, EnglishHidesTheServerSectionWhileServerCheckStillCounts) {
     addRule(Rule("a.vsq"));
     TMainForm& window = open();
 
-    EXPECT_EQ(window.AddBtn->text(), "     Add        ");
+    EXPECT_EQ(window.AddBtn->text(), "     &Add        ");
     EXPECT_FALSE(window.isRussianInterface());
     EXPECT_FALSE(window.ServerChk->isVisible());
     EXPECT_FALSE(window.GetChk->isVisible());

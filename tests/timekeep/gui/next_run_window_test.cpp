@@ -154,8 +154,8 @@ TEST_F(NextRunWindowTest, RussianTexts) {
     addRule(At("b.vsq", RuleKind::Daily, "23", "0"));
     TMainForm& window = open();
 
-    EXPECT_EQ(window.RunNowBtn->text(), QString::fromUtf8("Запустить сейчас"));
-    EXPECT_EQ(window.RunNow1->text(), QString::fromUtf8("Запустить сейчас"));
+    EXPECT_EQ(window.RunNowBtn->text(), QString::fromUtf8("Запустить &сейчас"));
+    EXPECT_EQ(window.RunNow1->text(), QString::fromUtf8("Запустить &сейчас"));
     window.RulesSgClickCell(1, col::kProject);
     EXPECT_EQ(window.NextRunLbl->text(), QString::fromUtf8("Следующий запуск: по запросу"));
     window.rules().setText(col::kLastStart, 1, "14");

@@ -58,8 +58,15 @@ public:
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
 
+    gui::Answer ask(QWidget*, const gui::Question& question) override {
+        questions.push_back(question);
+        return answers.isEmpty() ? gui::Answer{} : answers.takeFirst();
+    }
+
     QStringList messages;
     QStringList errors;
+    QList<gui::Question> questions;
+    QList<gui::Answer> answers;  // empty: "no", the box unchecked
     QStringList openStartDirs;
     QStringList folderStartDirs;
     QStringList openFilters;
