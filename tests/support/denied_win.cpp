@@ -1,5 +1,7 @@
 #include "support/denied.h"
 
+#include <cstdio>
+
 // Nothing stages a refusal here (see the header), but for a read-only file.
 namespace quorvane::test {
 
@@ -22,8 +24,16 @@ ReadOnlyFile::ReadOnlyFile(std::filesystem::path file) : file_(std::move(file)) 
     fs::permissions(file_,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove, error);
-    active_ = !error &&
-              (fs::status(file_, error).permissions() & fs::perms::owner_write) == fs::perms::none;
+    // Wine run as root may open it all the same: only a refused open counts.
+    std::FILE* probe = _wfopen(file_.c_str(), L"r+b");
+    if (error || probe != nullptr) {
+        if (probe != nullptr) {
+            std::fclose(probe);
+        }
+        release();
+        return;
+    }
+    active_ = true;
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
