@@ -91,7 +91,7 @@ TEST_F(NextRunWindowTest, StatusLineRowHintAndTrayTellTheNextRun) {
     const QString afterRestart = "Next run: when requested, after the next start of the scheduler";
     EXPECT_EQ(window.NextRunLbl->text(), afterRestart);
     EXPECT_EQ(window.RulesSgGridHint(4, col::kType),
-              afterRestart + "\nLast run: 14 Dec 2026 10:00");
+              afterRestart + "\nLast run: " + Shown(2026, 12, 14, "10:00"));
 }
 
 TEST_F(NextRunWindowTest, RunNowStartsTheRuleAtTheNextTickWithItsFlagsAndLeavesItsOwnRun) {
