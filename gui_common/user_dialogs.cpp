@@ -48,8 +48,8 @@ QString SystemDialogs::chooseFolder(QWidget* parent, const QString& startDir) {
 }
 
 Answer SystemDialogs::ask(QWidget* parent, const Question& question) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question.text,
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, BoxTitle(parent), question.text, QMessageBox::NoButton,
+                    parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(question.yes, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(question.no, QMessageBox::RejectRole);

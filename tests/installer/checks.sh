@@ -43,6 +43,20 @@ start_xvfb() {
     export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
+# press_box TITLE KEY: the same for a box, which bears the title of the
+# window it speaks for: waits for a second visible window of that title and
+# sends the key to the newer one, the topmost.
+press_box() {
+    local windows="" try
+    for try in $(seq 120); do
+        windows=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) || true
+        [ "$(printf '%s\n' "$windows" | grep -c .)" -ge 2 ] && break
+        sleep 0.5
+    done
+    [ "$(printf '%s\n' "$windows" | grep -c .)" -ge 2 ] || return 1
+    xdotool windowfocus "$(printf '%s\n' "$windows" | tail -n 1)" && sleep 1 && xdotool key "$2"
+}
+
 # press TITLE KEY: waits up to a minute for a visible window of exactly that
 # title, gives it the focus and sends it the key. A search that fails is
 # tried again: a display busy for a moment must not pass for a missing

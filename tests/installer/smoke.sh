@@ -505,10 +505,11 @@ check "update's first start shows its main window and no other" \
 say "update: pressing Update, Continue and OK"
 (cd "$suite/update" && exec timeout 120 "$wine" update.exe >"$work/update-run.log" 2>&1) &
 updater=$!
-# The first button of the window has the focus: Update.
-press 'Database update - new data available' space &&
+# Update by its access key (the list of updates may have the focus), then
+# Continue, the dialog's default, and OK in the box that tells the end.
+press 'Database update - new data available' alt+u &&
     press 'Completing database update' Return &&
-    press update Return ||
+    press_box 'Completing database update' Return ||
     flunk "update showed its windows in turn"
 wait "$updater" || true
 check "update copied the data file into the system directory" \

@@ -325,7 +325,7 @@ reg32 add 'HKLM\Software\Tellarin' /v UpdateSite /t REG_SZ \
     /d "http://127.0.0.1:$(head -n 1 "$work/site.port")" /f
 ls -la "$system_dir" >"$work/system-before"
 say "update: pressing Update as the user"
-press 'Database update - new data available' space &
+press 'Database update - new data available' alt+u &
 run update 40
 # The main window, and then the box that says why nothing was installed.
 check "update told the user (a box beside its window)" \
@@ -362,17 +362,18 @@ check "outside Program Files, timekeep shows its main window and no other" \
     only_window timekeep 'Time scheduler'
 check "outside Program Files, timekeep made its recipient list in its own store" \
     grep -sqxF "\$common e-mail!"$'\r' "$own_store/timekeep/emproject.txt"
-# Here Start asks first (the question box bears the program's name), and
+# Here Start asks first (the question box bears its window's title), and
 # Enter is its default, Delete.
-(sleep 6 && press 'Quorvane files cleaner' alt+s && press dustbane Return) &
+(sleep 6 && press 'Quorvane files cleaner' alt+s && press_box 'Quorvane files cleaner' Return) &
 run dustbane 20
 check "outside Program Files, dustbane saved its lists in its own store" \
     test -f "$own_store/dustbane/dir.txt" -a -f "$own_store/dustbane/files.txt"
-# no_box_but_the_question: every window dustbane showed is its own or its
-# question (a quick answer may come between two looks for windows).
+# no_box_but_the_question: dustbane showed its window and at most one more,
+# its question, which bears the window's title (a quick answer may come
+# between two looks for windows).
 no_box_but_the_question() {
-    if cut -d ' ' -f 2- "$work/dustbane-windows" |
-        grep -qvxF -e 'Quorvane files cleaner' -e dustbane; then
+    if [ "$(cut -d ' ' -f 1 "$work/dustbane-windows" | sort -u | wc -l)" -gt 2 ] ||
+        cut -d ' ' -f 2- "$work/dustbane-windows" | grep -qvxF 'Quorvane files cleaner'; then
         say "dustbane showed these windows (X id, title):" >&2
         cat "$work/dustbane-windows" >&2
         return 1
