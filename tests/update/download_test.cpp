@@ -1,9 +1,9 @@
 #include "download_fixture.h"
 
-#include "peak_memory.h"
 #include "platform/http_client.h"
 #include "shared/scrambler.h"
 #include "support/denied.h"
+#include "support/peak_memory.h"
 #include "update/core/bounds.h"
 
 #include <algorithm>
@@ -12,6 +12,9 @@
 
 namespace quorvane::update {
 namespace {
+
+// What the site sends may cost the updater no more than this.
+constexpr std::size_t kMemoryBound = std::size_t{200} << 20;
 
 using namespace test_download;
 using test::ReadBytes;
@@ -164,7 +167,7 @@ TEST_F(DownloadTest, WhatTheSiteSendsIsBoundedAndNamesTheBound) {
     WriteBytes(server_.root() / "newupd.dat", "upd\r\n");
     WriteBytes(server_.root() / "newupd.dat.serve", "endless");
     EXPECT_EQ(BoundOf([&] { download(); }), Bound::UpdateList);
-    EXPECT_LT(test::PeakMemoryBytes(), test::kMemoryBoundBytes);
+    EXPECT_LT(test::PeakMemoryBytes(), kMemoryBound);
     fs::remove(server_.root() / "newupd.dat.serve");
 
     // More than announced: the chunked body runs on past its Content-Length.

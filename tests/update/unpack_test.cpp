@@ -1,9 +1,9 @@
 #include "update/core/unpack.h"
 
-#include "peak_memory.h"
 #include "platform/zip_reader.h"
 #include "shared/codepage1251.h"
 #include "shared/line_list.h"
+#include "support/peak_memory.h"
 #include "support/test_support.h"
 #include "update/core/bounds.h"
 #include "zip_maker.h"
@@ -15,6 +15,9 @@
 
 namespace quorvane::update {
 namespace {
+
+// What the site sends may cost the updater no more than this.
+constexpr std::size_t kMemoryBound = std::size_t{200} << 20;
 
 namespace fs = std::filesystem;
 using test::MakeZip;
@@ -260,7 +263,7 @@ TEST_F(UnpackTest, AnArchiveThatWouldUnpackPastABoundIsRefusedBeforeAnythingIsWr
     }
     EXPECT_EQ(ReadBytes(work_ / "qorb.upd"), "old data");
     EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 2);
-    EXPECT_LT(test::PeakMemoryBytes(), test::kMemoryBoundBytes);
+    EXPECT_LT(test::PeakMemoryBytes(), kMemoryBound);
 }
 
 }  // namespace
