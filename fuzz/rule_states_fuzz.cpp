@@ -2,6 +2,7 @@
 // holds, the rules load, and what they load survives a save and a load. The
 // input holds rulestate.txt and check.txt, cut at a NUL byte.
 #include "support/fuzz_support.h"
+#include "support/same_rules.h"
 #include "timekeep/core/grid_file.h"
 #include "timekeep/core/rule_kind.h"
 #include "timekeep/core/rules_files.h"
@@ -29,20 +30,6 @@ RulesTable SomeRules(const SchedulerFiles& files) {
     return table;
 }
 
-void CheckSameRules(const RulesTable& a, const RulesTable& b) {
-    fuzz::Check(a.rowCount() == b.rowCount(), "the rules table's size changed");
-    for (int row = 0; row < a.rowCount(); ++row) {
-        for (int column = 0; column < a.columnCount(); ++column) {
-            fuzz::Check(a.text(column, row) == b.text(column, row),
-                        "a cell changed on a save and a load");
-        }
-        fuzz::Check(a.checkBox(col::kProject, row) == b.checkBox(col::kProject, row),
-                    "a rule's check box changed on a save and a load");
-        fuzz::Check(a.lastStartDate(row) == b.lastStartDate(row),
-                    "a rule's last-start date changed on a save and a load");
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveRules(loaded, files);
     RulesTable again;
     LoadRules(again, files);
-    CheckSameRules(loaded, again);
+    fuzz::CheckSameRules(loaded, again);
     return 0;
 }

@@ -3,6 +3,7 @@
 // the four files in that order, cut at NUL bytes; a file the input does not
 // reach is missing.
 #include "support/fuzz_support.h"
+#include "support/same_rules.h"
 #include "timekeep/core/grid_file.h"
 #include "timekeep/core/rules_files.h"
 
@@ -11,25 +12,6 @@
 
 using namespace quorvane;
 using namespace quorvane::timekeep;
-
-namespace {
-
-void CheckSameRules(const RulesTable& a, const RulesTable& b) {
-    fuzz::Check(a.columnCount() == b.columnCount() && a.rowCount() == b.rowCount(),
-                "the rules table's size changed on a save and a load");
-    for (int row = 0; row < a.rowCount(); ++row) {
-        for (int column = 0; column < a.columnCount(); ++column) {
-            fuzz::Check(a.text(column, row) == b.text(column, row),
-                        "a cell changed on a save and a load");
-        }
-        fuzz::Check(a.checkBox(col::kProject, row) == b.checkBox(col::kProject, row),
-                    "a rule's check box changed on a save and a load");
-        fuzz::Check(a.lastStartDate(row) == b.lastStartDate(row),
-                    "a rule's last-start date changed on a save and a load");
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto parts = fuzz::SplitInput(data, size, 4);
@@ -51,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveRules(loaded, files);
     RulesTable again;
     LoadRules(again, files);
-    CheckSameRules(loaded, again);
+    fuzz::CheckSameRules(loaded, again);
     return 0;
 }

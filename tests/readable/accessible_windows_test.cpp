@@ -24,15 +24,6 @@
 namespace quorvane::test {
 namespace {
 
-class QuietDialogs : public gui::UserDialogs {
-public:
-    void showMessage(QWidget*, const QString&) override {}
-    void showError(QWidget*, const QString&) override {}
-    QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&) override { return {}; }
-    gui::Answer ask(QWidget*, const gui::Question&) override { return {}; }
-};
-
 void ExpectNamed(QWidget& window, const Interface& interface) {
     const QStringList missed = UnnamedControls(window);
     EXPECT_TRUE(missed.isEmpty()) << window.windowTitle().toStdString() << ", "
@@ -113,7 +104,7 @@ TEST(UpdaterAccessible, WindowDialogListAndGaugeAreHeard) {
     for (const Interface& interface : {kInterfaces[0], kInterfaces[1]}) {
         const InterfaceScope scope(interface, QStringLiteral("update"));
         update::UpdateSession session;
-        QuietDialogs dialogs;
+        SilentDialogs dialogs;
         update::TUpdateForm window(session, dialogs);
         window.show();
         ExpectNamed(window, interface);
@@ -130,7 +121,7 @@ TEST(UpdaterAccessible, WindowDialogListAndGaugeAreHeard) {
 TEST(CleanerAccessible, WindowAndGaugeAreHeard) {
     for (const Interface& interface : {kInterfaces[0], kInterfaces[1]}) {
         const InterfaceScope scope(interface, QStringLiteral("dustbane"));
-        QuietDialogs dialogs;
+        SilentDialogs dialogs;
         dustbane::TMainForm window(dialogs);
         window.show();
         ExpectNamed(window, interface);

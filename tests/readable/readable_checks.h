@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui_common/user_dialogs.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,16 @@
 class QWidget;
 
 namespace quorvane::test {
+
+// Boxes answered at once with nothing: the windows are only looked at.
+class SilentDialogs : public gui::UserDialogs {
+public:
+    void showMessage(QWidget*, const QString&) override {}
+    void showError(QWidget*, const QString&) override {}
+    QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    gui::Answer ask(QWidget*, const gui::Question&) override { return {}; }
+};
 
 // One way a user meets the programs: the interface's language and the
 // system font's size (0: the default).

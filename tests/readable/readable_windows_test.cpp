@@ -23,16 +23,6 @@
 namespace quorvane::test {
 namespace {
 
-class NoDialogs : public gui::UserDialogs {
-public:
-    void showMessage(QWidget*, const QString& text) override { told << text; }
-    void showError(QWidget*, const QString& text) override { told << text; }
-    QString openFile(QWidget*, const QString&, const QStringList&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&) override { return {}; }
-    gui::Answer ask(QWidget*, const gui::Question&) override { return {}; }
-    QStringList told;
-};
-
 void ExpectReadable(const QWidget& window, const Interface& interface) {
     QCoreApplication::processEvents();
     const QStringList cut = CutTexts(window);
@@ -75,7 +65,7 @@ TEST(UpdaterReadable, MainWindowAndCompletionDialog) {
     for (const Interface& interface : kInterfaces) {
         const InterfaceScope scope(interface, QStringLiteral("update"));
         update::UpdateSession session;
-        NoDialogs dialogs;
+        SilentDialogs dialogs;
         update::TUpdateForm window(session, dialogs);
         window.show();
         ExpectReadable(window, interface);
@@ -91,7 +81,7 @@ TEST(CleanerReadable, WindowAndItsPreview) {
     const CurrentDirGuard cwd(suite.cleaner());
     for (const Interface& interface : kInterfaces) {
         const InterfaceScope scope(interface, QStringLiteral("dustbane"));
-        NoDialogs dialogs;
+        SilentDialogs dialogs;
         dustbane::TMainForm window(dialogs);
         window.show();
         ExpectReadable(window, interface);
