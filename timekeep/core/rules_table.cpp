@@ -104,7 +104,7 @@ void RulesTable::setColumnWidth(int column, int width) {
     if (column >= 0 && column < columns_) {
         if (widths_[column] != width) {
             widths_[column] = width;
-            notify(Change::Cells);
+            notify(Change::Widths);
         }
     }
 }

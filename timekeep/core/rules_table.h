@@ -48,8 +48,9 @@ inline constexpr int kCount = 11;
 
 class RulesTable {
 public:
-    // What changed, for a view that mirrors the model.
-    enum class Change { Reset, Cells, Rows };
+    // What changed, for a view that mirrors the model. Widths are the
+    // view's own to apply: no cell's text changed with them.
+    enum class Change { Reset, Cells, Rows, Widths };
 
     // The designed grid: 11 columns, the header row and two empty rows.
     RulesTable();

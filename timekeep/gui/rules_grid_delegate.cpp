@@ -53,6 +53,14 @@ QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
 }
 
 void RulesGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    // The view fills an open editor again whenever the grid's cells are
+    // told changed (a status colour every second, the rules after a tick):
+    // that would undo what the user has typed or highlighted so far.
+    static const char* const kFilled = "quorvaneEditorFilled";
+    if (editor->property(kFilled).toBool()) {
+        return;
+    }
+    editor->setProperty(kFilled, true);
     auto* combo = qobject_cast<QComboBox*>(editor);
     if (combo == nullptr) {
         QStyledItemDelegate::setEditorData(editor, index);

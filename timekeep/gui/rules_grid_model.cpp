@@ -29,6 +29,9 @@ RulesGridModel::RulesGridModel(RulesTable& table, QObject* parent)
 }
 
 void RulesGridModel::tableChanged(RulesTable::Change change) {
+    if (change == RulesTable::Change::Widths) {
+        return;
+    }
     if (change == RulesTable::Change::Cells) {
         if (rowCount() > 0) {
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

@@ -101,6 +101,15 @@ protected:
         }
         return kept + "--\r\n" + read("check.txt");
     }
+    // What the window does to the grid on its own while the user edits: the
+    // column fit after a resize, a status turning another colour.
+    void refreshGrid() {
+        form->resize(form->width() + 40, form->height());
+        settle();
+        form->SgTimerTimer();
+        form->rules().setColour(col::kStatus, 3, Rgb{200, 10, 10});
+        settle();
+    }
     bool editorOpen() const {
         for (const QWidget* editor : form->RulesSg->viewport()->findChildren<QWidget*>()) {
             if (editor->isVisible()) {
@@ -252,6 +261,7 @@ TEST_F(GridKeysTest, APickByKeysChangesTheCellAndSaves) {
         focusCell(c.column, 1);
         press(c.keys);
         type(c.typed);
+        refreshGrid();  // keeps what was typed or highlighted
         press({{Qt::Key_Return}});
         EXPECT_FALSE(editorOpen());
         EXPECT_EQ(cell(c.column, 1), c.cell);
