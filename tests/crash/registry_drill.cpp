@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -28,11 +29,14 @@ void RegistryDrill(const DrillOptions& options) {
     // For each name, the values the store may hold now; "" for none.
     std::map<std::string, std::set<std::string>> allowed;
     // Kills spread over one whole write on this machine, and a little more.
+    // The span follows the rounds: one timed write on a busy machine can be
+    // far slower than the writes after it, and a span where every writer
+    // finishes kills none and makes the drill crawl.
     const auto start = std::chrono::steady_clock::now();
     Require(Child({QUORVANE_SUITEREG, "set", "HKCU", kKey, "first", "1"}, env, log).waitForEnd() ==
                 Child::Ending::Succeeded,
             "suitereg fails; its output:\n" + OutputTail(log));
-    const int wholeRunMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+    int spanMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
     // Each writer makes its temporary under the store's lock and first clears
@@ -58,7 +62,8 @@ void RegistryDrill(const DrillOptions& options) {
                 std::vector<std::string>{QUORVANE_SUITEREG, "set", "HKCU", kKey, name, value}, env,
                 log));
         }
-        std::this_thread::sleep_for(RandomDelay(random, 0, wholeRunMs * 3 / 2));
+        std::this_thread::sleep_for(RandomDelay(random, 0, std::max(1, spanMs * 3 / 2)));
+        int killedNow = 0;
         for (int index = 0; index < kWriters; ++index) {
             auto& [name, value] = writes[static_cast<std::size_t>(index)];
             const Child::Ending ending = writers[static_cast<std::size_t>(index)]->killAndReap();
@@ -71,7 +76,13 @@ void RegistryDrill(const DrillOptions& options) {
                 // "" stands for the name being missing.
                 allowed.try_emplace(name, std::set<std::string>{""}).first->second.insert(value);
                 ++kills;
+                ++killedNow;
             }
+        }
+        if (killedNow == 0) {
+            spanMs = spanMs * 3 / 4;
+        } else if (killedNow == kWriters) {
+            spanMs = spanMs * 5 / 4 + 1;
         }
 
         std::unique_ptr<platform::Registry> registry = platform::OpenRegistryStore(store);
