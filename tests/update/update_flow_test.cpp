@@ -463,14 +463,14 @@ TEST_F(UpdateFlowTest, UpdateAgainAfterACutConnectionFetchesOnlyTheRest) {
     std::filesystem::remove(server_.root() / "qorb.zip.serve");
     dialogs_.messages.clear();
     form_.ProgressBar->setValue(0);
+    // Every value the gauge takes, not a sample of them: on a busy machine
+    // the rest can come before any timer of the test's would fire.
     int firstGauge = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (firstGauge < 0 && form_.ProgressBar->value() > 0) {
-            firstGauge = form_.ProgressBar->value();
+    QObject::connect(form_.ProgressBar, &QProgressBar::valueChanged, [&](int value) {
+        if (firstGauge < 0 && value > 0) {
+            firstGauge = value;
         }
     });
-    watch.start(1);
     WhenVisible(copyForm_, [&] { copyForm_.dxButton2->click(); });
     const std::size_t logSize = server_.requestLog().size();
     form_.dxButton2->click();
