@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QVariant>
+#include <cmath>
 
 namespace quorvane::gui {
 namespace {
@@ -100,6 +101,16 @@ void HtmlCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     context.palette = cell.palette;
     document.documentLayout()->draw(painter, context);
     painter->restore();
+}
+
+QSize HtmlCellDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const int width = cell.rect.width() > 0 ? cell.rect.width() : QWIDGETSIZE_MAX;
+    const QSizeF needed =
+        CellTextSize(cell.text, index.data(kCellMarkupRole).toBool(), cell.font, width);
+    return {static_cast<int>(std::ceil(needed.width())), static_cast<int>(std::ceil(needed.height()))};
 }
 
 }  // namespace quorvane::gui

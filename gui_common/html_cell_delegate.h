@@ -39,6 +39,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The size the cell's text needs as paint lays it out: wrapped at the
+    // width the view gives (a word-wrapping table gives its column's).
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 }  // namespace quorvane::gui

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QWidget>
 
 namespace quorvane::test {
@@ -55,6 +57,37 @@ QStringList CutSections(const QHeaderView& header) {
     }
     return cut;
 }
+
+}  // namespace
+
+QStringList CutCells(const QTableView& table, const QList<int>& columns) {
+    QStringList cut;
+    const QAbstractItemModel* model = table.model();
+    for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+        for (const int column : columns) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (table.isColumnHidden(column) || text.isEmpty()) {
+                continue;
+            }
+            QStyleOptionViewItem option;
+            option.initFrom(table.viewport());
+            option.font = table.font();
+            option.rect = table.visualRect(index);
+            if (table.wordWrap()) {
+                option.features |= QStyleOptionViewItem::WrapText;
+            }
+            const QSize needs = table.itemDelegateForIndex(index)->sizeHint(option, index);
+            const QSize has = option.rect.size();
+            if (table.wordWrap() ? needs.height() > has.height() : needs.width() > has.width()) {
+                cut << Describe(table, text, has, needs);
+            }
+        }
+    }
+    return cut;
+}
+
+namespace {
 
 QString Described(QAccessibleInterface& item) {
     const QObject* object = item.object();

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+class QTableView;
+
 namespace quorvane::test {
 
 // Boxes answered at once with nothing: the windows are only looked at.
@@ -49,6 +51,10 @@ private:
 // Each visible label, button, check box, group box or grid column of the
 // window that is narrower or lower than its text needs, one line each.
 QStringList CutTexts(const QWidget& window);
+
+// The cells of these columns whose text the table cuts: wider than their
+// column where the table does not wrap, taller than their row where it does.
+QStringList CutCells(const QTableView& table, const QList<int>& columns);
 
 // Empty when the window, frame included, lies within its screen's available
 // area; else what sticks out.

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ void ExpectReadable(const QWidget& window, const Interface& interface) {
         << interface.name().toStdString() << ": " << outside.toStdString();
 }
 
+void ExpectWhole(const QStringList& cutCells, const Interface& interface) {
+    EXPECT_TRUE(cutCells.isEmpty()) << interface.name().toStdString() << ":\n"
+                                    << cutCells.join('\n').toStdString();
+}
+
 class SchedulerReadable : public timekeep::test::WindowTest {};
 
 TEST_F(SchedulerReadable, MainWindowAndSettingsDialog) {
@@ -48,6 +54,10 @@ TEST_F(SchedulerReadable, MainWindowAndSettingsDialog) {
         const InterfaceScope scope(interface, QStringLiteral("timekeep"));
         timekeep::TMainForm& window = open();
         ExpectReadable(window, interface);
+        window.SgTimerTimer();  // the column fit, as the window's timer runs it
+        ExpectWhole(CutCells(*window.RulesSg, {timekeep::col::kType, timekeep::col::kDayOfWeek,
+                                               timekeep::col::kMonth}),
+                    interface);
         window.Timeschedulersettings1Click();
         ExpectReadable(*window.settingsForm(), interface);
         window.settingsForm()->hide();
@@ -69,6 +79,7 @@ TEST(UpdaterReadable, MainWindowAndCompletionDialog) {
         update::TUpdateForm window(session, dialogs);
         window.show();
         ExpectReadable(window, interface);
+        ExpectWhole(CutCells(*window.UpdateSg, {0, 1, 2}), interface);
         update::TCopyForm copy(session, dialogs, &window);
         copy.show();
         ExpectReadable(copy, interface);

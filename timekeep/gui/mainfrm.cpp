@@ -62,9 +62,13 @@ constexpr int kPollMs = 30000;
 constexpr int kMinimumColumnWidth = 10;
 const char* const kRussianAdd = "Добавить";
 
-// A column is never narrower than its header's text.
-int HeaderNeed(const QHeaderView& header, int column) {
-    return std::max(kMinimumColumnWidth, header.sectionSizeHint(column));
+// A column is never narrower than its header's text, and a list column
+// never narrower than the words its cells show ("On demand", "Ежемесячно").
+int ColumnNeed(const QTableView& grid, int column) {
+    const int header = std::max(kMinimumColumnWidth, grid.horizontalHeader()->sectionSizeHint(column));
+    const bool words = column == col::kType || column == col::kDayOfWeek || column == col::kMonth;
+    const QAbstractItemView& view = grid;  // the table's own measure is protected
+    return words ? std::max(header, view.sizeHintForColumn(column)) : header;
 }
 
 std::string LocaleShortDate(const LocalDate& day) {
@@ -206,6 +210,8 @@ void TMainForm::buildControls() {
                 }
             });
     connect(model_, &QAbstractItemModel::modelReset, this, &TMainForm::applyColumnWidths);
+    // A pick may bring a longer word into a list column.
+    connect(model_, &QAbstractItemModel::dataChanged, this, &TMainForm::applyColumnWidths);
     RulesPopup = new QMenu(RulesSg);
     RunNow1 = RulesPopup->addAction(tr("Run &now"));
     connect(RunNow1, &QAction::triggered, this, &TMainForm::RunNowBtnClick);
@@ -588,8 +594,8 @@ void TMainForm::SgTimerTimer() {
     const int half = (RulesSg->viewport()->width() - used) / 2;
     if (half != 0) {
         for (int column : {col::kProject, col::kPath}) {
-            rules_.setColumnWidth(column, std::max(HeaderNeed(*RulesSg->horizontalHeader(), column),
-                                                   rules_.columnWidth(column) + half));
+            rules_.setColumnWidth(column,
+                                  std::max(ColumnNeed(*RulesSg, column), rules_.columnWidth(column) + half));
         }
         applyColumnWidths();
     }
@@ -611,7 +617,7 @@ void TMainForm::applyColumnWidths() {
     for (int column = 0; column < rules_.columnCount(); ++column) {
         const int stored = rules_.columnWidth(column);
         RulesSg->setColumnHidden(column, stored <= 0);
-        const int width = stored <= 0 ? stored : std::max(stored, HeaderNeed(*header, column));
+        const int width = stored <= 0 ? stored : std::max(stored, ColumnNeed(*RulesSg, column));
         if (width > 0 && header->sectionSize(column) != width) {
             header->resizeSection(column, width);
         }

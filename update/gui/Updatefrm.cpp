@@ -60,6 +60,16 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, bool bold, bool italic =
     return label;
 }
 
+// A row is as tall as its designed height, or as its wrapped description
+// needs: a fixed height would show one line of a longer one.
+void FitRowHeights(QTableWidget& grid) {
+    const int designed = grid.verticalHeader()->defaultSectionSize();
+    grid.resizeRowsToContents();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        grid.setRowHeight(row, std::max(designed, grid.rowHeight(row)));
+    }
+}
+
 // Row 0 of the list is the grid's header, which keeps its translated
 // captions. Only a type the list marked up is drawn as markup; every other
 // cell shows the file's text as it is.
@@ -76,6 +86,7 @@ void FillGrid(QTableWidget& grid, const std::vector<GridRow>& rows) {
             grid.setItem(static_cast<int>(row) - 1, column, item);
         }
     }
+    FitRowHeights(grid);
 }
 
 // The type column and the rows are as designed at the default font and grow
