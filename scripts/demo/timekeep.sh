@@ -38,8 +38,16 @@ cp "$root"/timekeep/data/{type,week,month}.txt "$scheduler/"
 # copied to a folder of the demo, so the modules leave reports and the
 # minute tick delivers them there.
 mkdir -p "$demo/report-copies"
-printf '%s\n' 0 0 0 0 '' '' '' '' '' "$suite/projects" 0 3 1 "$demo/report-copies" 0 0 |
-    crlf >"$scheduler/settings.set"
+# With QUORVANE_DEMO_MAIL=1 the reports are mailed as well, the secure way
+# (STARTTLS with a log-in), as the settings dialog's picture shows them.
+if [ "${QUORVANE_DEMO_MAIL:-0}" = 1 ]; then
+    printf '%s\n' 0 0 1 0 reports mail.example.com reports@example.com '' '' "$suite/projects" 0 3 1 \
+        "$demo/report-copies" 0 0 | crlf >"$scheduler/settings.set"
+    printf '%s\n' 1 1 587 1 reports '' | crlf >"$scheduler/securemail.set"
+else
+    printf '%s\n' 0 0 0 0 '' '' '' '' '' "$suite/projects" 0 3 1 "$demo/report-copies" 0 0 |
+        crlf >"$scheduler/settings.set"
+fi
 
 # The modules: one stand-in program copied under each module's name; it takes
 # its done flag from its own name.
