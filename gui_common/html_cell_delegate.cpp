@@ -110,7 +110,8 @@ QSize HtmlCellDelegate::sizeHint(const QStyleOptionViewItem& option,
     const int width = cell.rect.width() > 0 ? cell.rect.width() : QWIDGETSIZE_MAX;
     const QSizeF needed =
         CellTextSize(cell.text, index.data(kCellMarkupRole).toBool(), cell.font, width);
-    return {static_cast<int>(std::ceil(needed.width())), static_cast<int>(std::ceil(needed.height()))};
+    return {static_cast<int>(std::ceil(needed.width())),
+            static_cast<int>(std::ceil(needed.height()))};
 }
 
 }  // namespace quorvane::gui

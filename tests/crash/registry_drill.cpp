@@ -37,8 +37,8 @@ void RegistryDrill(const DrillOptions& options) {
                 Child::Ending::Succeeded,
             "suitereg fails; its output:\n" + OutputTail(log));
     int spanMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count());
+                                      std::chrono::steady_clock::now() - start)
+                                      .count());
     // Each writer makes its temporary under the store's lock and first clears
     // every other one, since their writers are dead.
     StrayWatch strays(store, {"HKEY_CURRENT_USER.txt", "registry.lock"},

@@ -65,7 +65,8 @@ const char* const kRussianAdd = "Добавить";
 // A column is never narrower than its header's text, and a list column
 // never narrower than the words its cells show ("On demand", "Ежемесячно").
 int ColumnNeed(const QTableView& grid, int column) {
-    const int header = std::max(kMinimumColumnWidth, grid.horizontalHeader()->sectionSizeHint(column));
+    const int header =
+        std::max(kMinimumColumnWidth, grid.horizontalHeader()->sectionSizeHint(column));
     const bool words = column == col::kType || column == col::kDayOfWeek || column == col::kMonth;
     const QAbstractItemView& view = grid;  // the table's own measure is protected
     return words ? std::max(header, view.sizeHintForColumn(column)) : header;
@@ -591,11 +592,15 @@ void TMainForm::SgTimerTimer() {
     for (int column = 0; column < rules_.columnCount(); ++column) {
         used += rules_.columnWidth(column);
     }
-    const int half = (RulesSg->viewport()->width() - used) / 2;
-    if (half != 0) {
-        for (int column : {col::kProject, col::kPath}) {
-            rules_.setColumnWidth(column,
-                                  std::max(ColumnNeed(*RulesSg, column), rules_.columnWidth(column) + half));
+    // The odd pixel goes to Path: a spare of -1 halved to 0 would leave the
+    // grid a pixel too wide, and scrolling, for good.
+    const int spare = RulesSg->viewport()->width() - used;
+    if (spare != 0) {
+        const int toProject = spare / 2;
+        for (const auto [column, share] :
+             {std::pair{col::kProject, toProject}, std::pair{col::kPath, spare - toProject}}) {
+            rules_.setColumnWidth(
+                column, std::max(ColumnNeed(*RulesSg, column), rules_.columnWidth(column) + share));
         }
         applyColumnWidths();
     }
@@ -603,10 +608,10 @@ void TMainForm::SgTimerTimer() {
     for (int column = 0; column < ServerSg->columnCount(); ++column) {
         serverUsed += ServerSg->columnWidth(column);
     }
-    const int spare = ServerSg->viewport()->width() - serverUsed;
-    if (spare != 0) {
-        ServerSg->setColumnWidth(3,
-                                 std::max(kMinimumColumnWidth, ServerSg->columnWidth(3) + spare));
+    const int serverSpare = ServerSg->viewport()->width() - serverUsed;
+    if (serverSpare != 0) {
+        ServerSg->setColumnWidth(
+            3, std::max(kMinimumColumnWidth, ServerSg->columnWidth(3) + serverSpare));
     }
 }
 

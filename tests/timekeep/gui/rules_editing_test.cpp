@@ -217,16 +217,28 @@ TEST_F(RulesEditingTest, SgTimerGivesTheSpareWidthToProjectAndPath) {
     addRule(Rule("a.vsq"));
     open();
     form->SgTimer->stop();
-    form->resize(1200, 700);
-    QCoreApplication::processEvents();
-    const int project = form->rules().columnWidth(col::kProject);
-    const int path = form->rules().columnWidth(col::kPath);
-    form->SgTimerTimer();
-    const int grown = form->rules().columnWidth(col::kProject) - project;
-    EXPECT_GT(grown, 0);
-    EXPECT_EQ(form->rules().columnWidth(col::kPath) - path, grown);
-    form->SgTimerTimer();
-    EXPECT_EQ(form->rules().columnWidth(col::kProject), project + grown);
+    const auto shownWidth = [&] {
+        int sum = 0;
+        for (int column = 0; column < col::kCount; ++column) {
+            sum += form->RulesSg->isColumnHidden(column) ? 0 : form->RulesSg->columnWidth(column);
+        }
+        return sum;
+    };
+    // An even spare and an odd one, growing and shrinking: the columns fill
+    // the grid to the pixel, so it never scrolls sideways.
+    for (const int width : {1200, 1201, 1000, 999}) {
+        SCOPED_TRACE(width);
+        form->resize(width, 700);
+        QCoreApplication::processEvents();
+        const int project = form->rules().columnWidth(col::kProject);
+        const int path = form->rules().columnWidth(col::kPath);
+        form->SgTimerTimer();
+        const int grown = form->rules().columnWidth(col::kProject) - project;
+        EXPECT_LE(std::abs(form->rules().columnWidth(col::kPath) - path - grown), 1);
+        EXPECT_EQ(shownWidth(), form->RulesSg->viewport()->width());
+        form->SgTimerTimer();
+        EXPECT_EQ(form->rules().columnWidth(col::kProject), project + grown);
+    }
 }
 
 }  // namespace
