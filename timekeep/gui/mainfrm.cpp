@@ -254,10 +254,11 @@ void TMainForm::buildControls() {
     PhraseLabel =
         new QLabel(tr("Your on-demand projects will be run within the current queue"), central);
     PhraseLabel->setVisible(false);
-    ElevationLabel = new QLabel(this);
+    // A line of its own under the window's buttons: a third of the status
+    // bar would wrap it into a tall block that squeezes the grids.
+    ElevationLabel = new QLabel(central);
     ElevationLabel->setWordWrap(true);
     ElevationLabel->setVisible(false);  // only a scheduler run as administrator says it
-    statusBar()->addWidget(ElevationLabel, 1);
 
     connect(AddBtn, &QPushButton::clicked, this, &TMainForm::AddBtnClick);
     connect(DeleteBtn, &QPushButton::clicked, this, &TMainForm::DeleteBtnClick);
@@ -291,6 +292,7 @@ void TMainForm::buildControls() {
     layout->addWidget(ServerSg, 2);
     layout->addWidget(LogMemo, 2);
     layout->addLayout(bottom);
+    layout->addWidget(ElevationLabel);
 
     QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
     Timeschedulersettings1 = settingsMenu->addAction(tr("&Time scheduler settings"));

@@ -117,7 +117,7 @@ public:
     QPushButton* dxButton2;
     QPushButton* dxButton1;
     QLabel* PhraseLabel;
-    QLabel* ElevationLabel;  // in the status bar; shown only when elevated
+    QLabel* ElevationLabel;  // under the buttons; shown only when elevated
     QTimer* Timer1;
     QTimer* Timer2;
     QTimer* StatusTimer;
