@@ -45,7 +45,7 @@ enum class SweepResult { Finished, Stopped };
 class ListNotSavedError : public FileError {
 public:
     ListNotSavedError(std::string list, const FileError& error)
-        : FileError(error.path(), error.reason()), list_(std::move(list)) {}
+        : FileError(error.path(), error.fault()), list_(std::move(list)) {}
     // "dir.txt" or "files.txt".
     const std::string& list() const { return list_; }
 

@@ -151,7 +151,7 @@ UnpackResult UnpackUpdate(const std::string& workingDir) {
     std::error_code error;
     os::Remove(ToOsPath(dataFile), error);
     if (error) {
-        throw FileError(ToOsPath(dataFile), "Cannot delete file (" + error.message() + ")");
+        throw FileError(ToOsPath(dataFile), Reason{ReasonKind::FileDelete, {error.message()}});
     }
     return UnpackArchive(archivePath, workingDir);
 }
