@@ -133,7 +133,7 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& de
             if (name == kDataFileName) {
                 throw;
             }
-            result.unwritten.push_back({name, error.reason()});
+            result.unwritten.push_back({name, error.reason(), error.fault()});
         }
     }
     return result;
