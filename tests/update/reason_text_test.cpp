@@ -64,16 +64,15 @@ TEST(ReasonText, CoreFailuresKeepTheirEnglishAndAreToldInRussian) {
     const std::string archive = FromOsPath(folder / "qorb.zip");
     test::HttpTestServer site;
     test::TempDir record;
-    test::ServerProcess smtp({"/usr/bin/python3",
-                              std::string(QUORVANE_TEST_SERVERS_DIR) + "/smtp_server.py",
-                              "--record", record.str(), "--refuse", "rcpt"},
-                             true);
-    const platform::MailMessage message{"sender@example.test", {"to@example.test"}, "a.vsq",
-                                        "", {}};
+    test::ServerProcess smtp(
+        {"/usr/bin/python3", std::string(QUORVANE_TEST_SERVERS_DIR) + "/smtp_server.py", "--record",
+         record.str(), "--refuse", "rcpt"},
+        true);
+    const platform::MailMessage message{
+        "sender@example.test", {"to@example.test"}, "a.vsq", "", {}};
 
-    const Met deleted = Meet([&] {
-        update::DownloadUpdate(site.url(""), FromOsPath(folder.path()), {}, {});
-    });
+    const Met deleted =
+        Meet([&] { update::DownloadUpdate(site.url(""), FromOsPath(folder.path()), {}, {}); });
     ASSERT_EQ(deleted.reason.kind, ReasonKind::FileNamed);
     const std::string system = deleted.reason.within.at(0).args.at(0);  // the OS's own words
     EXPECT_EQ(deleted.what, "Cannot delete file (" + system + "): \"" + archive + "\"");
@@ -96,10 +95,10 @@ TEST(ReasonText, CoreFailuresKeepTheirEnglishAndAreToldInRussian) {
     EXPECT_NE(status.find("404"), std::string::npos) << status;
 
     const Met silent = Meet([&] {
-        test::ServerProcess mute({"/usr/bin/python3", std::string(QUORVANE_TEST_SERVERS_DIR) +
-                                                          "/fault_server.py", "smtp", "stall",
-                                  "greeting"},
-                                 true);
+        test::ServerProcess mute(
+            {"/usr/bin/python3", std::string(QUORVANE_TEST_SERVERS_DIR) + "/fault_server.py",
+             "smtp", "stall", "greeting"},
+            true);
         platform::SendMail({"127.0.0.1", mute.port(), "report-user", 1000}, message);
     });
     EXPECT_EQ(silent.what, "SMTP greeting: Timed out waiting for the server (1 s)");
