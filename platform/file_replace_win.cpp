@@ -177,8 +177,9 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
     if (available < needed) {
         CloseHandle(in);
         CloseHandle(out);
-        throw NoRoomOnDiskError(target, Reason{ReasonKind::NoRoomOnDisk, {std::to_string(needed),
-                                                                          std::to_string(available)}});
+        throw NoRoomOnDiskError(
+            target,
+            Reason{ReasonKind::NoRoomOnDisk, {std::to_string(needed), std::to_string(available)}});
     }
     // The file pointer is at its start: this cuts it to nothing.
     if (!SetEndOfFile(out)) {
@@ -210,11 +211,10 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
     CloseHandle(out);
     if (error != ERROR_SUCCESS) {
         const Reason reason =
-            failed == target
-                ? Reason{ReasonKind::FileWrite, {ErrorText(error)}}
-                : Reason{ReasonKind::FileOtherNamed,
-                         {FromOsPath(source)},
-                         {Reason{ReasonKind::FileReadBecause, {ErrorText(error)}}}};
+            failed == target ? Reason{ReasonKind::FileWrite, {ErrorText(error)}}
+                             : Reason{ReasonKind::FileOtherNamed,
+                                      {FromOsPath(source)},
+                                      {Reason{ReasonKind::FileReadBecause, {ErrorText(error)}}}};
         throw PartlyWrittenError(target, reason);
     }
 }

@@ -384,8 +384,9 @@ struct HttpClient::Impl {
             throw HttpError(Reason{ReasonKind::HttpUnwritten});
         }
         if (result != CURLE_OK) {
-            throw HttpError(Reason{ReasonKind::HttpFailed,
-                                   {errorText[0] != '\0' ? errorText : curl_easy_strerror(result)}});
+            throw HttpError(
+                Reason{ReasonKind::HttpFailed,
+                       {errorText[0] != '\0' ? errorText : curl_easy_strerror(result)}});
         }
         // What is still a redirect once every redirect with a target was
         // followed, and an answer with no content, carry nothing of what was
@@ -548,7 +549,8 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         std::filesystem::remove(osPath, ignored);
         if (impl_->transfer.fileWriteFailed) {
             throw FileError(
-                osPath, Reason{ReasonKind::FileWrite, {std::generic_category().message(impl_->transfer.fileWriteErrno)}});
+                osPath, Reason{ReasonKind::FileWrite,
+                               {std::generic_category().message(impl_->transfer.fileWriteErrno)}});
         }
         throw;
     }
@@ -574,7 +576,8 @@ void HttpClient::fetchToFile(const std::string& url, const std::string& path, Fi
     std::FILE* file =
         mode == FileMode::Create ? os::OpenForWriting(osPath) : os::OpenForAppending(osPath);
     if (file == nullptr) {
-        throw FileError(osPath, Reason{ReasonKind::FileOpenForWriting, {std::generic_category().message(errno)}});
+        throw FileError(osPath, Reason{ReasonKind::FileOpenForWriting,
+                                       {std::generic_category().message(errno)}});
     }
     const auto failWrite = [&](int error) {
         std::error_code ignored;

@@ -52,8 +52,7 @@ public:
 class HttpTooLong : public HttpError {
 public:
     explicit HttpTooLong(std::int64_t limit)
-        : HttpError(Reason{ReasonKind::HttpTooLong, {std::to_string(limit)}}),
-          limit_(limit) {}
+        : HttpError(Reason{ReasonKind::HttpTooLong, {std::to_string(limit)}}), limit_(limit) {}
     std::int64_t limit() const { return limit_; }
 
 private:

@@ -37,11 +37,13 @@ public:
     explicit StoreLock(const fs::path& lockFile)
         : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
         if (fd_.get() < 0) {
-            throw RegistryError(Reason{ReasonKind::RegistryLockOpen, {Quoted(lockFile), ErrnoText(errno)}});
+            throw RegistryError(
+                Reason{ReasonKind::RegistryLockOpen, {Quoted(lockFile), ErrnoText(errno)}});
         }
         while (::flock(fd_.get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
-                throw RegistryError(Reason{ReasonKind::RegistryLock, {Quoted(lockFile), ErrnoText(errno)}});
+                throw RegistryError(
+                    Reason{ReasonKind::RegistryLock, {Quoted(lockFile), ErrnoText(errno)}});
             }
         }
     }
@@ -159,8 +161,7 @@ private:
         try {
             return ParseRegistryHive(text);
         } catch (const std::invalid_argument& damage) {
-            throw RegistryError(
-                Reason{ReasonKind::RegistryDamaged, {Quoted(file), damage.what()}});
+            throw RegistryError(Reason{ReasonKind::RegistryDamaged, {Quoted(file), damage.what()}});
         }
     }
 
@@ -169,7 +170,8 @@ private:
         std::error_code error;
         fs::create_directories(folder_, error);
         if (error) {
-            throw RegistryError(Reason{ReasonKind::RegistryFolder, {Quoted(folder_), error.message()}});
+            throw RegistryError(
+                Reason{ReasonKind::RegistryFolder, {Quoted(folder_), error.message()}});
         }
         const StoreLock lock(folder_ / "registry.lock");
         // Every writer holds the lock while its temporary exists, so any
@@ -186,7 +188,8 @@ private:
         std::string pattern = file.string() + ".XXXXXX";
         Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
         if (out.get() < 0) {
-            throw RegistryError(Reason{ReasonKind::RegistryWrite, {Quoted(file), ErrnoText(errno)}});
+            throw RegistryError(
+                Reason{ReasonKind::RegistryWrite, {Quoted(file), ErrnoText(errno)}});
         }
         const fs::path temp = pattern;
         // A hive file keeps the rights it has. A new current user's hive
@@ -204,7 +207,8 @@ private:
             const int error = written ? errno : writeError;
             std::error_code ignored;
             fs::remove(temp, ignored);
-            throw RegistryError(Reason{ReasonKind::RegistryWrite, {Quoted(file), ErrnoText(error)}});
+            throw RegistryError(
+                Reason{ReasonKind::RegistryWrite, {Quoted(file), ErrnoText(error)}});
         }
     }
 

@@ -17,8 +17,8 @@ public:
         int lines = 0;
         do {
             if (++lines > kMaxReplyLines) {
-                throw MailError(Reason{ReasonKind::MailTooManyLines,
-                                       {step, std::to_string(kMaxReplyLines)}});
+                throw MailError(
+                    Reason{ReasonKind::MailTooManyLines, {step, std::to_string(kMaxReplyLines)}});
             }
             line = ReadReplyLine(step);
             reply += (reply.empty() ? "" : " ") + line;

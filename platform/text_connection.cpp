@@ -108,8 +108,7 @@ struct TextConnection::Impl {
     }
 
     static MailError longLine() {
-        return MailError(
-            Reason{ReasonKind::MailLineTooLong, {std::to_string(kMaxReplyLineBytes)}});
+        return MailError(Reason{ReasonKind::MailLineTooLong, {std::to_string(kMaxReplyLineBytes)}});
     }
 };
 
@@ -145,8 +144,7 @@ TextConnection::TextConnection(const std::string& host, int port, const Connecti
         curl_easy_cleanup(curl);
         impl_->curl = nullptr;
         impl_->throwIfCancelled();
-        throw MailError(
-            Reason{ReasonKind::MailConnect, {host, std::to_string(port), reason}});
+        throw MailError(Reason{ReasonKind::MailConnect, {host, std::to_string(port), reason}});
     }
     curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &impl_->socket);
 }
@@ -169,8 +167,7 @@ void TextConnection::send(std::string_view data) {
             continue;
         }
         if (result != CURLE_OK) {
-            throw MailError(
-                Reason{ReasonKind::MailConnectionLost, {curl_easy_strerror(result)}});
+            throw MailError(Reason{ReasonKind::MailConnectionLost, {curl_easy_strerror(result)}});
         }
         data.remove_prefix(sent);
         stepEnd = impl_->after(impl_->limits.replyTimeoutMs);

@@ -25,8 +25,8 @@
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "gui_common/window_fit.h"
-#include "shared/os_calls.h"
 #include "gui_common/window_keys.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::dustbane {
 

@@ -2,11 +2,11 @@
 
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "shared/reason.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_files.h"
 #include "timekeep/core/scheduler_log.h"
-#include "shared/reason.h"
 
 #include <functional>
 #include <string>

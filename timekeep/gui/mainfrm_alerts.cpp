@@ -8,8 +8,8 @@
 #include "gui_common/text.h"
 
 #include <QMetaObject>
-#include <algorithm>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 namespace quorvane::timekeep {
 

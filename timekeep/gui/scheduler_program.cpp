@@ -119,8 +119,7 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
                 .arg(gui::PathQString(error.path())));
         return 1;
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(),
-                              gui::ReasonText(error));
+        QMessageBox::critical(nullptr, QApplication::applicationName(), gui::ReasonText(error));
         return 1;
     }
     if (parts.beforeShow) {

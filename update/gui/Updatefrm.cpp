@@ -393,8 +393,8 @@ bool TUpdateForm::unpackUpdate() {
         // The data file is there; what the others lack is told by name.
         QStringList lines;
         for (const UnwrittenEntry& entry : result.unwritten) {
-            lines << BreakableText(gui::ToQString(entry.name) + " (" +
-                                   gui::ReasonText(entry.why) + ")");
+            lines << BreakableText(gui::ToQString(entry.name) + " (" + gui::ReasonText(entry.why) +
+                                   ")");
         }
         dialogs_.showMessage(
             this, tr("These files of the update could not be written to %1 and were left out; "
