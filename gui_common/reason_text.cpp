@@ -169,6 +169,32 @@ const char* Pattern(ReasonKind kind) {
                                      "start with http:// or https://: \"%1\"");
         case ReasonKind::ProxyPort:
             return QT_TRANSLATE_NOOP("Reason", "The proxy port \"%1\" in \"%2\" is not an integer");
+        case ReasonKind::SettingsPassword:
+            return QT_TRANSLATE_NOOP("Reason",
+                                     "The password cannot be stored: its character %1 would break "
+                                     "the settings file; choose another character");
+        case ReasonKind::SettingsLineBreak:
+            return QT_TRANSLATE_NOOP(
+                "Reason", "Line %1 of the settings holds a line break and cannot be stored");
+        case ReasonKind::SecureMailPassword:
+            return QT_TRANSLATE_NOOP("Reason",
+                                     "The password of the mail server log-in holds a character "
+                                     "that cannot be stored. Please choose a password without it.");
+        case ReasonKind::RulesNoSize:
+            return QT_TRANSLATE_NOOP("Reason", "The rules file has no size line: \"%1\"");
+        case ReasonKind::RulesNoUsableSize:
+            return QT_TRANSLATE_NOOP("Reason", "The rules file gives no usable size: \"%1\"");
+        case ReasonKind::RulesColumns:
+            return QT_TRANSLATE_NOOP("Reason",
+                                     "The rules file has %1 columns instead of %2: \"%3\"");
+        case ReasonKind::RulesKeptAside:
+            return QT_TRANSLATE_NOOP("Reason", "%2; kept as \"%1.bad\"");
+        case ReasonKind::NoSuiteFolder:
+            return QT_TRANSLATE_NOOP(
+                "Reason",
+                "Nothing was cleaned: the cleaner looks for the suite's modules in the folder "
+                "above its working directory, and %1 has none. Start the cleaner from its own "
+                "folder inside the suite folder.");
         case ReasonKind::ZipOpen:
             return QT_TRANSLATE_NOOP("Reason", "Cannot open the archive \"%1\": %2");
         case ReasonKind::ZipEntryRead:

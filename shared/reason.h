@@ -90,6 +90,21 @@ namespace quorvane {
       "The update site (QUORVANE_UPDATE_SITE; on Windows HKEY_LOCAL_MACHINE\\SOFTWARE\\Tellarin " \
       "UpdateSite) must start with http:// or https://: \"%1\"")                                  \
     X(ProxyPort, "The proxy port \"%1\" in \"%2\" is not an integer")                             \
+    X(SettingsPassword,                                                                           \
+      "The password cannot be stored: its character %1 would break the settings file; choose "    \
+      "another character")                                                                        \
+    X(SettingsLineBreak, "Line %1 of the settings holds a line break and cannot be stored")       \
+    X(SecureMailPassword,                                                                         \
+      "The password of the mail server log-in holds a character that cannot be stored. Please "   \
+      "choose a password without it.")                                                            \
+    X(RulesNoSize, "The rules file has no size line: \"%1\"")                                     \
+    X(RulesNoUsableSize, "The rules file gives no usable size: \"%1\"")                           \
+    X(RulesColumns, "The rules file has %1 columns instead of %2: \"%3\"")                        \
+    X(RulesKeptAside, "%2; kept as \"%1.bad\"")                                                   \
+    X(NoSuiteFolder,                                                                              \
+      "Nothing was cleaned: the cleaner looks for the suite's modules in the folder above its "   \
+      "working directory, and %1 has none. Start the cleaner from its own folder inside the "     \
+      "suite folder.")                                                                            \
     X(ZipOpen, "Cannot open the archive \"%1\": %2")                                              \
     X(ZipEntryRead, "Cannot read the entry \"%1\": %2")                                           \
     X(ZipEntryDamaged, "The entry \"%1\" is damaged: %2")                                         \

@@ -586,5 +586,37 @@
         <source>The entry &quot;%1&quot; is longer than it says</source>
         <translation>Элемент &quot;%1&quot; длиннее, чем указано</translation>
     </message>
+    <message>
+        <source>The password cannot be stored: its character %1 would break the settings file; choose another character</source>
+        <translation>Пароль нельзя сохранить: его символ %1 нарушил бы файл настроек; выберите другой символ</translation>
+    </message>
+    <message>
+        <source>Line %1 of the settings holds a line break and cannot be stored</source>
+        <translation>Строка %1 настроек содержит перевод строки и не может быть сохранена</translation>
+    </message>
+    <message>
+        <source>The password of the mail server log-in holds a character that cannot be stored. Please choose a password without it.</source>
+        <translation>Пароль входа на почтовый сервер содержит символ, который нельзя сохранить. Выберите пароль без него.</translation>
+    </message>
+    <message>
+        <source>The rules file has no size line: &quot;%1&quot;</source>
+        <translation>В файле правил нет строки размера: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The rules file gives no usable size: &quot;%1&quot;</source>
+        <translation>Файл правил не указывает пригодный размер: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The rules file has %1 columns instead of %2: &quot;%3&quot;</source>
+        <translation>В файле правил %1 столбцов вместо %2: &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>%2; kept as &quot;%1.bad&quot;</source>
+        <translation>%2; копия сохранена как &quot;%1.bad&quot;</translation>
+    </message>
+    <message>
+        <source>Nothing was cleaned: the cleaner looks for the suite's modules in the folder above its working directory, and %1 has none. Start the cleaner from its own folder inside the suite folder.</source>
+        <translation>Ничего не очищено: программа очистки ищет модули пакета в папке над своей рабочей папкой, а в %1 их нет. Запустите программу очистки из её собственной папки внутри папки пакета.</translation>
+    </message>
 </context>
 </TS>

@@ -33,7 +33,7 @@
 namespace quorvane::dustbane {
 
 // The working directory has no folder above it, so there is no suite folder.
-class NoSuiteFolderError : public std::runtime_error {
+class NoSuiteFolderError : public ReasonedError {
 public:
     explicit NoSuiteFolderError(const std::string& workingDir);
 };
