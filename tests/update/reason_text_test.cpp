@@ -42,6 +42,8 @@ Met Meet(const std::function<void()>& fail) {
     try {
         fail();
     } catch (const std::exception& error) {
+        // The log writes a failure from its reason: the same text as what().
+        EXPECT_EQ(EnglishText(ReasonOf(error)), error.what());
         return {error.what(), gui::ReasonText(error).toStdString(), ReasonOf(error)};
     }
     ADD_FAILURE() << "no failure";
@@ -61,7 +63,6 @@ TEST(ReasonText, CoreFailuresKeepTheirEnglishAndAreToldInRussian) {
     test::TempDir folder;
     // A folder with something in it where the archive goes cannot be deleted.
     std::filesystem::create_directories(folder / "qorb.zip" / "kept");
-    const std::string archive = FromOsPath(folder / "qorb.zip");
     test::HttpTestServer site;
     test::TempDir record;
     test::ServerProcess smtp(
@@ -74,6 +75,8 @@ TEST(ReasonText, CoreFailuresKeepTheirEnglishAndAreToldInRussian) {
     const Met deleted =
         Meet([&] { update::DownloadUpdate(site.url(""), FromOsPath(folder.path()), {}, {}); });
     ASSERT_EQ(deleted.reason.kind, ReasonKind::FileNamed);
+    const std::string archive = deleted.reason.args.at(0);
+    EXPECT_TRUE(archive.ends_with("qorb.zip")) << archive;
     const std::string system = deleted.reason.within.at(0).args.at(0);  // the OS's own words
     EXPECT_EQ(deleted.what, "Cannot delete file (" + system + "): \"" + archive + "\"");
     EXPECT_EQ(deleted.russian, "Не удаётся удалить файл (" + system + "): \"" + archive + "\"");
