@@ -1,5 +1,6 @@
 #include "gui_common/guarded_application.h"
 
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 
@@ -12,7 +13,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        SystemDialogs().showError(activeWindow(), ToQString(error.what()));
+        SystemDialogs().showError(activeWindow(), ReasonText(error));
     } catch (...) {
         SystemDialogs().showError(
             activeWindow(), QCoreApplication::translate("GuardedApplication", "Unknown error"));

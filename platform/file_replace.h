@@ -35,9 +35,8 @@ void MoveFileReplacing(const std::filesystem::path& source, const std::filesyste
 // be writable there); nothing was changed.
 class NoRoomBesideError : public FileError {
 public:
-    NoRoomBesideError(const std::filesystem::path& path, const std::string& reason,
-                      bool accessDenied)
-        : FileError(path, reason), accessDenied_(accessDenied) {}
+    NoRoomBesideError(const std::filesystem::path& path, Reason reason, bool accessDenied)
+        : FileError(path, std::move(reason)), accessDenied_(accessDenied) {}
     // The folder refused this user (rather than lacking room).
     bool accessDenied() const { return accessDenied_; }
 

@@ -24,9 +24,8 @@ std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
-std::string NoRoomText(std::uint64_t needed, std::uint64_t room) {
-    return "Not enough room on the disk to write it (" + std::to_string(needed) +
-           " bytes needed, " + std::to_string(room) + " free)";
+Reason NoRoomText(std::uint64_t needed, std::uint64_t room) {
+    return Reason{ReasonKind::NoRoomOnDisk, {std::to_string(needed), std::to_string(room)}};
 }
 
 bool Denied(int error) {
@@ -39,7 +38,7 @@ bool DiskFull(int error) {
 
 // A write to target that failed: a full disk is told as such.
 [[noreturn]] void FailWrite(const std::filesystem::path& target, int error) {
-    const std::string reason = "Cannot write file (" + ErrnoText(error) + ")";
+    const Reason reason = Reason{ReasonKind::FileWrite, {ErrnoText(error)}};
     if (DiskFull(error)) {
         throw NoRoomOnDiskError(target, reason);
     }
@@ -47,9 +46,10 @@ bool DiskFull(int error) {
 }
 
 // A failure on another file than target names that file in the reason.
-std::string ReasonFor(const FileError& error, const std::filesystem::path& target) {
-    return error.path() == target ? error.reason()
-                                  : error.reason() + " \"" + FromOsPath(error.path()) + "\"";
+Reason ReasonFor(const FileError& error, const std::filesystem::path& target) {
+    return error.path() == target
+               ? error.fault()
+               : Reason{ReasonKind::FileOtherNamed, {FromOsPath(error.path())}, {error.fault()}};
 }
 
 // Copies everything from in to out; failures throw FileError naming source
@@ -63,7 +63,7 @@ void CopyContent(int in, int out, const std::filesystem::path& source,
             if (errno == EINTR) {
                 continue;
             }
-            throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+            throw FileError(source, Reason{ReasonKind::FileReadBecause, {ErrnoText(errno)}});
         }
         if (got == 0) {
             return;
@@ -80,11 +80,11 @@ std::filesystem::path CopyBeside(const std::filesystem::path& source,
                                  const std::filesystem::path& target) {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
-        throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
+        throw FileError(source, Reason{ReasonKind::FileOpen, {ErrnoText(errno)}});
     }
     struct stat info {};
     if (::fstat(in.get(), &info) != 0) {
-        throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+        throw FileError(source, Reason{ReasonKind::FileReadBecause, {ErrnoText(errno)}});
     }
 
     // Copies cut short by a crash are cleared here on the next copy to the
@@ -98,7 +98,7 @@ std::filesystem::path CopyBeside(const std::filesystem::path& source,
     Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0) {
         const int error = errno;
-        throw NoRoomBesideError(target, "Cannot create a file beside (" + ErrnoText(error) + ")",
+        throw NoRoomBesideError(target, Reason{ReasonKind::FileCreateBeside, {ErrnoText(error)}},
                                 Denied(error));
     }
     const std::filesystem::path temp = pattern;
@@ -133,7 +133,7 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
         const int error = errno;
         std::error_code ignored;
         std::filesystem::remove(from, ignored);
-        throw FileError(target, "Cannot replace file (" + ErrnoText(error) + ")");
+        throw FileError(target, Reason{ReasonKind::FileReplace, {ErrnoText(error)}});
     }
 }
 
@@ -148,14 +148,14 @@ void MoveFileReplacing(const std::filesystem::path& source, const std::filesyste
         return;
     }
     if (errno != EXDEV) {
-        throw FileError(target, "Cannot replace file by \"" + FromOsPath(source) + "\" (" +
-                                    ErrnoText(errno) + ")");
+        throw FileError(target,
+                        Reason{ReasonKind::FileReplaceBy, {FromOsPath(source), ErrnoText(errno)}});
     }
     // Another file system: copy beside the target, swap it in, then drop
     // the source, so the target is never partly written.
     RenameOver(CopyBeside(source, target), target);
     if (::unlink(source.c_str()) != 0) {
-        throw FileError(source, "Cannot remove file after moving it (" + ErrnoText(errno) + ")");
+        throw FileError(source, Reason{ReasonKind::FileRemoveAfterMove, {ErrnoText(errno)}});
     }
 }
 
@@ -167,17 +167,17 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
                           const std::filesystem::path& target) {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
-        throw FileError(source, "Cannot open file (" + ErrnoText(errno) + ")");
+        throw FileError(source, Reason{ReasonKind::FileOpen, {ErrnoText(errno)}});
     }
     struct stat info {};
     if (::fstat(in.get(), &info) != 0) {
-        throw FileError(source, "Cannot read file (" + ErrnoText(errno) + ")");
+        throw FileError(source, Reason{ReasonKind::FileReadBecause, {ErrnoText(errno)}});
     }
     // Opened whole: nothing is cut before the room is known.
     Descriptor out(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
     if (out.get() < 0) {
         const int error = errno;
-        const std::string reason = "Cannot open file for writing (" + ErrnoText(error) + ")";
+        const Reason reason = Reason{ReasonKind::FileOpenForWriting, {ErrnoText(error)}};
         if (Denied(error)) {
             throw AccessDeniedError(target, reason);
         }
@@ -186,7 +186,7 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
     struct statvfs disk {};
     struct stat old {};
     if (::fstatvfs(out.get(), &disk) != 0 || ::fstat(out.get(), &old) != 0) {
-        throw FileError(target, "Cannot tell the room on its disk (" + ErrnoText(errno) + ")");
+        throw FileError(target, Reason{ReasonKind::DiskRoomUnknown, {ErrnoText(errno)}});
     }
     // Cutting the old content frees its blocks for the new one; the new
     // one takes whole blocks.
@@ -199,7 +199,7 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
         throw NoRoomOnDiskError(target, NoRoomText(needed, room));
     }
     if (::ftruncate(out.get(), 0) != 0) {
-        throw FileError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+        throw FileError(target, Reason{ReasonKind::FileWrite, {ErrnoText(errno)}});
     }
     try {
         CopyContent(in.get(), out.get(), source, target);
@@ -207,7 +207,7 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
         throw PartlyWrittenError(target, ReasonFor(error, target));
     }
     if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
-        throw PartlyWrittenError(target, "Cannot write file (" + ErrnoText(errno) + ")");
+        throw PartlyWrittenError(target, Reason{ReasonKind::FileWrite, {ErrnoText(errno)}});
     }
 }
 

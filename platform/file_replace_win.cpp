@@ -60,7 +60,7 @@ bool DiskFull(DWORD error) {
 
 // A write to target that failed: a full disk is told as such.
 [[noreturn]] void FailWrite(const std::filesystem::path& target, DWORD error) {
-    const std::string reason = "Cannot write file (" + ErrorText(error) + ")";
+    const Reason reason = Reason{ReasonKind::FileWrite, {ErrorText(error)}};
     if (DiskFull(error)) {
         throw NoRoomOnDiskError(target, reason);
     }
@@ -68,7 +68,7 @@ bool DiskFull(DWORD error) {
 }
 
 [[noreturn]] void FailReplace(const std::filesystem::path& target, DWORD error) {
-    throw FileError(target, "Cannot replace file (" + ErrorText(error) + ")");
+    throw FileError(target, Reason{ReasonKind::FileReplace, {ErrorText(error)}});
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        throw NoRoomBesideError(target, "Cannot create a file beside (" + ErrorText(error) + ")",
+        throw NoRoomBesideError(target, Reason{ReasonKind::FileCreateBeside, {ErrorText(error)}},
                                 error == ERROR_ACCESS_DENIED);
     }
     CloseHandle(made);
@@ -114,7 +114,7 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
         if (DiskFull(error)) {
             FailWrite(target, error);
         }
-        throw FileError(source, "Cannot copy file (" + ErrorText(error) + ")");
+        throw FileError(source, Reason{ReasonKind::FileCopy, {ErrorText(error)}});
     }
     if (const DWORD error = FlushFile(temp); error != ERROR_SUCCESS) {
         DeleteFileW(temp.c_str());
@@ -132,13 +132,13 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
         CreateFileW(os::ReachablePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
-        throw FileError(source, "Cannot open file (" + ErrorText(GetLastError()) + ")");
+        throw FileError(source, Reason{ReasonKind::FileOpen, {ErrorText(GetLastError())}});
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(in, &size)) {
         const DWORD error = GetLastError();
         CloseHandle(in);
-        throw FileError(source, "Cannot read file (" + ErrorText(error) + ")");
+        throw FileError(source, Reason{ReasonKind::FileReadBecause, {ErrorText(error)}});
     }
     // Opened whole: nothing is cut before the room is known.
     const HANDLE out = CreateFileW(os::ReachablePath(target).c_str(), GENERIC_WRITE, 0,
@@ -146,25 +146,25 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         CloseHandle(in);
-        const std::string reason = "Cannot open file for writing (" + ErrorText(error) + ")";
+        const Reason reason = Reason{ReasonKind::FileOpenForWriting, {ErrorText(error)}};
         if (error == ERROR_ACCESS_DENIED) {
             throw AccessDeniedError(target, reason);
         }
         throw FileError(target, reason);
     }
-    const auto failBeforeWriting = [&](const std::string& what) {
+    const auto failBeforeWriting = [&](const Reason& what) {
         CloseHandle(in);
         CloseHandle(out);
         throw FileError(target, what);
     };
     LARGE_INTEGER oldSize{};
     if (!GetFileSizeEx(out, &oldSize)) {
-        failBeforeWriting("Cannot read file (" + ErrorText(GetLastError()) + ")");
+        failBeforeWriting(Reason{ReasonKind::FileReadBecause, {ErrorText(GetLastError())}});
     }
     const std::wstring folder = target.parent_path().wstring() + L"\\";
     ULARGE_INTEGER room{};
     if (!GetDiskFreeSpaceExW(folder.c_str(), &room, nullptr, nullptr)) {
-        failBeforeWriting("Cannot tell the room on its disk (" + ErrorText(GetLastError()) + ")");
+        failBeforeWriting(Reason{ReasonKind::DiskRoomUnknown, {ErrorText(GetLastError())}});
     }
     // Cutting the old content frees its clusters for the new one. Counted
     // in whole clusters of the usual 4 KiB: the old content's room rounded
@@ -177,13 +177,13 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
     if (available < needed) {
         CloseHandle(in);
         CloseHandle(out);
-        throw NoRoomOnDiskError(target, "Not enough room on the disk to write it (" +
-                                            std::to_string(needed) + " bytes needed, " +
-                                            std::to_string(available) + " free)");
+        throw NoRoomOnDiskError(
+            target,
+            Reason{ReasonKind::NoRoomOnDisk, {std::to_string(needed), std::to_string(available)}});
     }
     // The file pointer is at its start: this cuts it to nothing.
     if (!SetEndOfFile(out)) {
-        failBeforeWriting("Cannot write file (" + ErrorText(GetLastError()) + ")");
+        failBeforeWriting(Reason{ReasonKind::FileWrite, {ErrorText(GetLastError())}});
     }
     DWORD error = ERROR_SUCCESS;
     std::filesystem::path failed = target;
@@ -210,9 +210,11 @@ void OverwriteFileInPlace(const std::filesystem::path& source,
     CloseHandle(in);
     CloseHandle(out);
     if (error != ERROR_SUCCESS) {
-        const std::string reason = failed == target ? "Cannot write file (" + ErrorText(error) + ")"
-                                                    : "Cannot read file (" + ErrorText(error) +
-                                                          ") \"" + FromOsPath(source) + "\"";
+        const Reason reason =
+            failed == target ? Reason{ReasonKind::FileWrite, {ErrorText(error)}}
+                             : Reason{ReasonKind::FileOtherNamed,
+                                      {FromOsPath(source)},
+                                      {Reason{ReasonKind::FileReadBecause, {ErrorText(error)}}}};
         throw PartlyWrittenError(target, reason);
     }
 }

@@ -55,7 +55,7 @@ void MakeProgramDirCurrent() {
     const std::filesystem::path folder = ProgramDirPath();
     if (::chdir(folder.c_str()) != 0) {
         throw FileError(folder,
-                        "Cannot change to folder (" + std::generic_category().message(errno) + ")");
+                        Reason{ReasonKind::FolderEnter, {std::generic_category().message(errno)}});
     }
 }
 
@@ -71,7 +71,7 @@ std::string CurrentDir() {
 void SetCurrentDir(const std::string& dir) {
     if (::chdir(ToOsPath(dir).c_str()) != 0) {
         throw FileError(ToOsPath(dir),
-                        "Cannot change to folder (" + std::generic_category().message(errno) + ")");
+                        Reason{ReasonKind::FolderEnter, {std::generic_category().message(errno)}});
     }
 }
 

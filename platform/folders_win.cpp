@@ -109,7 +109,7 @@ std::filesystem::path ProgramDirPath() {
 void MakeProgramDirCurrent() {
     const std::wstring folder = ProgramFolder();
     if (!SetCurrentDirectoryW(folder.c_str())) {
-        throw FileError(folder, "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
+        throw FileError(folder, Reason{ReasonKind::FolderEnter, {ErrorText(GetLastError())}});
     }
 }
 
@@ -121,7 +121,7 @@ std::string CurrentDir() {
 
 void SetCurrentDir(const std::string& dir) {
     if (!SetCurrentDirectoryW(Wide(dir).c_str())) {
-        throw FileError(Wide(dir), "Cannot change to folder (" + ErrorText(GetLastError()) + ")");
+        throw FileError(Wide(dir), Reason{ReasonKind::FolderEnter, {ErrorText(GetLastError())}});
     }
 }
 

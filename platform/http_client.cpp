@@ -369,24 +369,24 @@ struct HttpClient::Impl {
             const std::string line = transfer.statusLine.empty()
                                          ? "HTTP status " + std::to_string(status)
                                          : transfer.statusLine;
-            throw HttpError("HTTP error: " + line, static_cast<int>(status));
+            throw HttpError(Reason{ReasonKind::HttpStatus, {line}}, static_cast<int>(status));
         }
         if (transfer.readTimedOut) {
-            throw HttpError("Read timed out: no data for " + std::to_string(readTimeoutMs) + " ms");
+            throw HttpError(Reason{ReasonKind::HttpReadTimeout, {std::to_string(readTimeoutMs)}});
         }
         if (transfer.deadlinePassed) {
-            throw HttpError("Timed out: the request took longer than " +
-                            std::to_string(deadlineMs) + " ms");
+            throw HttpError(Reason{ReasonKind::HttpDeadline, {std::to_string(deadlineMs)}});
         }
         if (transfer.bodyTooLong) {
             throw HttpTooLong(file != nullptr ? maxFileBytes : maxBodyBytes);
         }
         if (transfer.fileWriteFailed) {
-            throw HttpError("Cannot write the downloaded data to the file");
+            throw HttpError(Reason{ReasonKind::HttpUnwritten});
         }
         if (result != CURLE_OK) {
-            throw HttpError(std::string("HTTP request failed: ") +
-                            (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)));
+            throw HttpError(
+                Reason{ReasonKind::HttpFailed,
+                       {errorText[0] != '\0' ? errorText : curl_easy_strerror(result)}});
         }
         // What is still a redirect once every redirect with a target was
         // followed, and an answer with no content, carry nothing of what was
@@ -396,9 +396,10 @@ struct HttpClient::Impl {
             const std::string line = transfer.statusLine.empty()
                                          ? "HTTP status " + std::to_string(status)
                                          : transfer.statusLine;
-            throw HttpError(
-                "HTTP error: " + line + (status < 300 ? " (no content)" : " (no page to follow)"),
-                static_cast<int>(status));
+            throw HttpError(Reason{status < 300 ? ReasonKind::HttpStatusNoContent
+                                                : ReasonKind::HttpStatusNoPage,
+                                   {line}},
+                            static_cast<int>(status));
         }
         // An answer without a body is checked all the same.
         if (!transfer.checkAnswer()) {
@@ -535,7 +536,7 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
     std::FILE* file = os::OpenForWriting(osPath);
     if (file == nullptr) {
         throw FileError(osPath,
-                        "Cannot create file (" + std::generic_category().message(errno) + ")");
+                        Reason{ReasonKind::FileCreate, {std::generic_category().message(errno)}});
     }
     // A failed download leaves no file behind, so a partial body is never
     // taken for a whole one. A local write failure (a full disk) is a
@@ -548,8 +549,8 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         std::filesystem::remove(osPath, ignored);
         if (impl_->transfer.fileWriteFailed) {
             throw FileError(
-                osPath, "Cannot write file (" +
-                            std::generic_category().message(impl_->transfer.fileWriteErrno) + ")");
+                osPath, Reason{ReasonKind::FileWrite,
+                               {std::generic_category().message(impl_->transfer.fileWriteErrno)}});
         }
         throw;
     }
@@ -558,7 +559,7 @@ void HttpClient::getToFile(const std::string& url, const std::string& path) {
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
         throw FileError(osPath,
-                        "Cannot write file (" + std::generic_category().message(error) + ")");
+                        Reason{ReasonKind::FileWrite, {std::generic_category().message(error)}});
     }
 }
 
@@ -575,14 +576,14 @@ void HttpClient::fetchToFile(const std::string& url, const std::string& path, Fi
     std::FILE* file =
         mode == FileMode::Create ? os::OpenForWriting(osPath) : os::OpenForAppending(osPath);
     if (file == nullptr) {
-        throw FileError(osPath, "Cannot open file for writing (" +
-                                    std::generic_category().message(errno) + ")");
+        throw FileError(osPath, Reason{ReasonKind::FileOpenForWriting,
+                                       {std::generic_category().message(errno)}});
     }
     const auto failWrite = [&](int error) {
         std::error_code ignored;
         std::filesystem::remove(osPath, ignored);
         throw FileError(osPath,
-                        "Cannot write file (" + std::generic_category().message(error) + ")");
+                        Reason{ReasonKind::FileWrite, {std::generic_category().message(error)}});
     };
     try {
         impl_->perform(url, nullptr, file, &accept);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/proxy_settings.h"
+#include "shared/reason.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,10 +21,12 @@
 // from inside a callback throws instead of starting a second transfer.
 namespace quorvane::platform {
 
-class HttpError : public std::runtime_error {
+class HttpError : public ReasonedError {
 public:
     HttpError(const std::string& message, int status = 0)
-        : std::runtime_error(message), status_(status) {}
+        : ReasonedError(message), status_(status) {}
+    explicit HttpError(Reason reason, int status = 0)
+        : ReasonedError(std::move(reason)), status_(status) {}
     int status() const { return status_; }  // 0 when no HTTP status was received
 
 private:
@@ -33,7 +36,7 @@ private:
 // The transfer was ended by its cancel flag.
 class HttpCancelled : public HttpError {
 public:
-    HttpCancelled() : HttpError("The transfer was cancelled") {}
+    HttpCancelled() : HttpError(Reason{ReasonKind::HttpCancelled}) {}
 };
 
 // The answer's own refusal: the check given to fetchToFile turned the
@@ -41,7 +44,7 @@ public:
 class HttpAnswerRefused : public HttpError {
 public:
     explicit HttpAnswerRefused(int status)
-        : HttpError("The answer was not the one asked for", status) {}
+        : HttpError(Reason{ReasonKind::HttpAnswerRefused}, status) {}
 };
 
 // The answer ran past the bound set for it (setMaxBodyBytes, or
@@ -49,8 +52,7 @@ public:
 class HttpTooLong : public HttpError {
 public:
     explicit HttpTooLong(std::int64_t limit)
-        : HttpError("The answer is longer than " + std::to_string(limit) + " bytes"),
-          limit_(limit) {}
+        : HttpError(Reason{ReasonKind::HttpTooLong, {std::to_string(limit)}}), limit_(limit) {}
     std::int64_t limit() const { return limit_; }
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/reason.h"
+
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -12,9 +14,9 @@ namespace quorvane::platform {
 
 // A failed exchange; the message says which step failed and what the server
 // answered.
-class MailError : public std::runtime_error {
+class MailError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 // The exchange was stopped from outside (the program closing): no verdict on

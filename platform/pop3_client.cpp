@@ -15,7 +15,7 @@ std::string ReadReplyLine(TextConnection& connection, const char* step) {
     } catch (const MailCancelled&) {
         throw;
     } catch (const MailError& error) {
-        throw MailError(std::string("POP3 ") + step + ": " + error.what());
+        throw MailError(Reason{ReasonKind::MailStep, {"POP3", step}, {error.why()}});
     }
 }
 
@@ -23,7 +23,7 @@ void ExpectOk(TextConnection& connection, const char* step) {
     connection.startReply();
     const std::string reply = ReadReplyLine(connection, step);
     if (!reply.starts_with("+OK")) {
-        throw MailError(std::string("POP3 ") + step + " refused: " + reply);
+        throw MailError(Reason{ReasonKind::MailRefused, {"POP3", step, reply}});
     }
 }
 
@@ -44,8 +44,8 @@ void Pop3LogIn(const Pop3Account& account) {
     ExpectOk(connection, "LIST");
     for (int lines = 0;;) {
         if (++lines > kMaxListingLines) {
-            throw MailError("POP3 LIST: a listing of more than " +
-                            std::to_string(kMaxListingLines) + " lines");
+            throw MailError(
+                Reason{ReasonKind::MailListingTooLong, {std::to_string(kMaxListingLines)}});
         }
         if (ReadReplyLine(connection, "LIST") == ".") {
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/reason.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,9 +16,9 @@ namespace quorvane::platform {
 
 enum class Hive { CurrentUser, LocalMachine };
 
-class RegistryError : public std::runtime_error {
+class RegistryError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 class Registry {

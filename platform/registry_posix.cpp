@@ -37,13 +37,13 @@ public:
     explicit StoreLock(const fs::path& lockFile)
         : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
         if (fd_.get() < 0) {
-            throw RegistryError("Cannot open the registry lock file " + Quoted(lockFile) + " (" +
-                                ErrnoText(errno) + ")");
+            throw RegistryError(
+                Reason{ReasonKind::RegistryLockOpen, {Quoted(lockFile), ErrnoText(errno)}});
         }
         while (::flock(fd_.get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
-                throw RegistryError("Cannot lock the registry store " + Quoted(lockFile) + " (" +
-                                    ErrnoText(errno) + ")");
+                throw RegistryError(
+                    Reason{ReasonKind::RegistryLock, {Quoted(lockFile), ErrnoText(errno)}});
             }
         }
     }
@@ -101,8 +101,8 @@ public:
         modify(hive, [&](RegistryHiveData& data) {
             RegistryKey* found = data.findKey(key);
             if (found == nullptr) {
-                throw RegistryError("Registry key \"" + key + "\" does not exist in " +
-                                    Quoted(hiveFile(hive)));
+                throw RegistryError(
+                    Reason{ReasonKind::RegistryNoKeyIn, {key, Quoted(hiveFile(hive))}});
             }
             if (RegistryValue* existing = RegistryHiveData::findValue(*found, name)) {
                 if (existing->data == value) {
@@ -151,19 +151,17 @@ private:
             if (error == ENOENT && !fs::exists(file, ignored)) {
                 return {};
             }
-            throw RegistryError("Cannot read the registry store file " + Quoted(file) + " (" +
-                                ErrnoText(error) + ")");
+            throw RegistryError(Reason{ReasonKind::RegistryRead, {Quoted(file), ErrnoText(error)}});
         }
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
         if (in.bad()) {
-            throw RegistryError("Cannot read the registry store file " + Quoted(file));
+            throw RegistryError(Reason{ReasonKind::RegistryReadPlain, {Quoted(file)}});
         }
         try {
             return ParseRegistryHive(text);
         } catch (const std::invalid_argument& damage) {
-            throw RegistryError("The registry store file " + Quoted(file) + " is damaged (" +
-                                damage.what() + ")");
+            throw RegistryError(Reason{ReasonKind::RegistryDamaged, {Quoted(file), damage.what()}});
         }
     }
 
@@ -172,8 +170,8 @@ private:
         std::error_code error;
         fs::create_directories(folder_, error);
         if (error) {
-            throw RegistryError("Cannot create the registry store folder " + Quoted(folder_) +
-                                " (" + error.message() + ")");
+            throw RegistryError(
+                Reason{ReasonKind::RegistryFolder, {Quoted(folder_), error.message()}});
         }
         const StoreLock lock(folder_ / "registry.lock");
         // Every writer holds the lock while its temporary exists, so any
@@ -190,8 +188,8 @@ private:
         std::string pattern = file.string() + ".XXXXXX";
         Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
         if (out.get() < 0) {
-            throw RegistryError("Cannot write the registry store file " + Quoted(file) + " (" +
-                                ErrnoText(errno) + ")");
+            throw RegistryError(
+                Reason{ReasonKind::RegistryWrite, {Quoted(file), ErrnoText(errno)}});
         }
         const fs::path temp = pattern;
         // A hive file keeps the rights it has. A new current user's hive
@@ -209,8 +207,8 @@ private:
             const int error = written ? errno : writeError;
             std::error_code ignored;
             fs::remove(temp, ignored);
-            throw RegistryError("Cannot write the registry store file " + Quoted(file) + " (" +
-                                ErrnoText(error) + ")");
+            throw RegistryError(
+                Reason{ReasonKind::RegistryWrite, {Quoted(file), ErrnoText(error)}});
         }
     }
 
@@ -227,8 +225,7 @@ fs::path DefaultStoreFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         return fs::path(home) / ".config" / "quorvane" / "registry";
     }
-    throw RegistryError(
-        "No folder for the registry store: set QUORVANE_REGISTRY_DIR, XDG_CONFIG_HOME or HOME");
+    throw RegistryError(Reason{ReasonKind::RegistryNoFolder});
 }
 
 }  // namespace

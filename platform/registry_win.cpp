@@ -26,8 +26,11 @@ std::string KeyName(Hive hive, const std::string& key) {
     return (hive == Hive::CurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + key;
 }
 
-[[noreturn]] void Fail(const std::string& what, Hive hive, const std::string& key, LSTATUS status) {
-    throw RegistryError(what + " " + KeyName(hive, key) + " (" + ErrorText(status) + ")");
+[[noreturn]] void Fail(ReasonKind kind, std::vector<std::string> args, Hive hive,
+                       const std::string& key, LSTATUS status) {
+    args.push_back(KeyName(hive, key));
+    args.push_back(ErrorText(status));
+    throw RegistryError(Reason{kind, std::move(args)});
 }
 
 // The suite's 32-bit modules keep their values under the vendor key with the
@@ -93,7 +96,7 @@ bool OpenKey(Hive hive, const std::string& key, REGSAM access, KeyHandle& handle
         return false;
     }
     if (status != ERROR_SUCCESS) {
-        Fail("Cannot open registry key", hive, key, status);
+        Fail(ReasonKind::RegistryOpenKey, {}, hive, key, status);
     }
     return true;
 }
@@ -108,7 +111,7 @@ public:
             return true;  // there, but closed to us
         }
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
-            Fail("Cannot open registry key", hive, key, status);
+            Fail(ReasonKind::RegistryOpenKey, {}, hive, key, status);
         }
         return status == ERROR_SUCCESS;
     }
@@ -119,7 +122,7 @@ public:
             RegCreateKeyExW(RootOf(hive), Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_QUERY_VALUE | kView, nullptr, handle.out(), nullptr);
         if (status != ERROR_SUCCESS) {
-            Fail("Cannot create registry key", hive, key, status);
+            Fail(ReasonKind::RegistryCreateKey, {}, hive, key, status);
         }
     }
 
@@ -145,12 +148,12 @@ public:
                 continue;
             }
             if (status != ERROR_SUCCESS) {
-                Fail("Cannot read value \"" + name + "\" of registry key", hive, key, status);
+                Fail(ReasonKind::RegistryReadValue, {name}, hive, key, status);
             }
             // An unexpanded string is still text; anything else is not ours to read.
             if (type != REG_SZ && type != REG_EXPAND_SZ) {
-                throw RegistryError("Value \"" + name + "\" of registry key " + KeyName(hive, key) +
-                                    " is not a string");
+                throw RegistryError(
+                    Reason{ReasonKind::RegistryNotString, {name, KeyName(hive, key)}});
             }
             std::wstring text(reinterpret_cast<const wchar_t*>(data.data()),
                               size / sizeof(wchar_t));
@@ -166,7 +169,7 @@ public:
                      const std::string& value) override {
         KeyHandle handle;
         if (!OpenKey(hive, key, KEY_SET_VALUE, handle)) {
-            throw RegistryError("Registry key " + KeyName(hive, key) + " does not exist");
+            throw RegistryError(Reason{ReasonKind::RegistryNoKey, {KeyName(hive, key)}});
         }
         const std::wstring wideValue = SharedWithAnsiModules(key) ? AnsiToWide(value) : Wide(value);
         const auto bytes = static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t));
@@ -174,7 +177,7 @@ public:
             RegSetValueExW(handle.get(), Wide(name).c_str(), 0, REG_SZ,
                            reinterpret_cast<const BYTE*>(wideValue.c_str()), bytes);
         if (status != ERROR_SUCCESS) {
-            Fail("Cannot write value \"" + name + "\" of registry key", hive, key, status);
+            Fail(ReasonKind::RegistryWriteValue, {name}, hive, key, status);
         }
     }
 
@@ -188,7 +191,7 @@ public:
             return false;
         }
         if (status != ERROR_SUCCESS) {
-            Fail("Cannot delete value \"" + name + "\" of registry key", hive, key, status);
+            Fail(ReasonKind::RegistryDeleteValue, {name}, hive, key, status);
         }
         return true;
     }

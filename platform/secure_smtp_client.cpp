@@ -22,7 +22,7 @@ void RequireHostName(const std::string& host) {
                    ch == '_' || ch == ':';
         });
     if (!valid) {
-        throw MailError("The SMTP server \"" + host + "\" is not a host name or address");
+        throw MailError(Reason{ReasonKind::MailNotHost, {host}});
     }
 }
 
@@ -54,19 +54,19 @@ struct ListDeleter {
 };
 
 // What the log line says: why the send ended, in words a user can act on.
-std::string FailureText(CURLcode result, const char* detail) {
+Reason FailureText(CURLcode result, const char* detail) {
     const std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(result);
     switch (result) {
         case CURLE_USE_SSL_FAILED:
-            return "the server does not offer STARTTLS; nothing was sent: " + reason;
+            return Reason{ReasonKind::MailNoStartTls, {reason}};
         case CURLE_PEER_FAILED_VERIFICATION:
-            return "the server's certificate failed verification: " + reason;
+            return Reason{ReasonKind::MailCertificate, {reason}};
         case CURLE_SSL_CACERT_BADFILE:
-            return "the trusted certificates could not be read: " + reason;
+            return Reason{ReasonKind::MailRootsUnreadable, {reason}};
         case CURLE_LOGIN_DENIED:
-            return "the server refused the log-in: " + reason;
+            return Reason{ReasonKind::MailLoginRefused, {reason}};
         default:
-            return "SMTP failed: " + reason;
+            return Reason{ReasonKind::MailSecureFailed, {reason}};
     }
 }
 
@@ -99,7 +99,7 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
     RequireSingleLine(server.user, "The user name");
     RequireSingleLine(server.password, "The password");
     if (!server.user.empty() && server.security == MailSecurity::None) {
-        throw MailError("A log-in needs STARTTLS or SSL/TLS; the password is never sent in the clear");
+        throw MailError(Reason{ReasonKind::MailLoginNeedsTls});
     }
     std::unique_ptr<curl_slist, ListDeleter> recipients;
     for (const auto& recipient : message.recipients) {
@@ -115,14 +115,14 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
         }
     }
     if (!recipients) {
-        throw MailError("SMTP RCPT TO refused: the message has no recipient");
+        throw MailError(Reason{ReasonKind::MailNoRecipient});
     }
     const std::string data = CrLfLines(
         BuildMimeMessage(message, NewMimeBoundary(), MailDateNow(), NewMessageId(message.sender)));
 
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {
-        throw MailError("Cannot create a network connection");
+        throw MailError(Reason{ReasonKind::MailNoConnection});
     }
     CURL* curl = handle.get();
     const std::string url = Url(server);
@@ -175,8 +175,8 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
     if (result == CURLE_OPERATION_TIMEDOUT &&
         std::chrono::steady_clock::now() - start >=
             std::chrono::milliseconds(server.exchangeLimitMs * 9 / 10)) {
-        throw MailError("SMTP failed: cut off: the exchange took longer than " +
-                        DurationText(server.exchangeLimitMs));
+        throw MailError(
+            Reason{ReasonKind::MailSecureCutOff, {}, {DurationReason(server.exchangeLimitMs)}});
     }
     if (result != CURLE_OK) {
         throw MailError(FailureText(result, errorText));

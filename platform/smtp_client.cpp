@@ -17,14 +17,14 @@ public:
         int lines = 0;
         do {
             if (++lines > kMaxReplyLines) {
-                throw MailError(std::string("SMTP ") + step + ": a reply of more than " +
-                                std::to_string(kMaxReplyLines) + " lines");
+                throw MailError(
+                    Reason{ReasonKind::MailTooManyLines, {step, std::to_string(kMaxReplyLines)}});
             }
             line = ReadReplyLine(step);
             reply += (reply.empty() ? "" : " ") + line;
         } while (line.size() > 3 && line[3] == '-');
         if (reply.empty() || reply[0] != wantedClass) {
-            throw MailError(std::string("SMTP ") + step + " refused: " + reply);
+            throw MailError(Reason{ReasonKind::MailRefused, {"SMTP", step, reply}});
         }
     }
 
@@ -41,7 +41,7 @@ private:
         } catch (const MailCancelled&) {
             throw;
         } catch (const MailError& error) {
-            throw MailError(std::string("SMTP ") + step + ": " + error.what());
+            throw MailError(Reason{ReasonKind::MailStep, {"SMTP", step}, {error.why()}});
         }
     }
 
@@ -77,7 +77,7 @@ void SendMail(const SmtpServer& server, const MailMessage& message) {
     } catch (const MailCancelled&) {
         throw;
     } catch (const MailError& error) {
-        throw MailError(std::string("SMTP message: ") + error.what());
+        throw MailError(Reason{ReasonKind::MailMessageStep, {}, {error.why()}});
     }
     smtp.expect("message", '2');
     // The server has taken the message: a QUIT that goes wrong changes

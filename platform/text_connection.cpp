@@ -60,11 +60,12 @@ struct TextConnection::Impl {
             const auto now = Clock::now();
             if (now >= end) {
                 if (exchangeEnd <= stepEnd) {
-                    throw MailError("Cut off: the exchange took longer than " +
-                                    DurationText(limits.exchangeLimitMs));
+                    throw MailError(Reason{ReasonKind::MailExchangeLimit,
+                                           {},
+                                           {DurationReason(limits.exchangeLimitMs)}});
                 }
-                throw MailError("Timed out waiting for the server (" +
-                                DurationText(limits.replyTimeoutMs) + ")");
+                throw MailError(Reason{
+                    ReasonKind::MailReplyTimeout, {}, {DurationReason(limits.replyTimeoutMs)}});
             }
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
                 std::min<Clock::duration>(end - now, kCancelCheck));
@@ -107,8 +108,7 @@ struct TextConnection::Impl {
     }
 
     static MailError longLine() {
-        return MailError("A reply line longer than " + std::to_string(kMaxReplyLineBytes) +
-                         " bytes");
+        return MailError(Reason{ReasonKind::MailLineTooLong, {std::to_string(kMaxReplyLineBytes)}});
     }
 };
 
@@ -119,7 +119,7 @@ TextConnection::TextConnection(const std::string& host, int port, const Connecti
     impl_->replyEnd = impl_->after(limits.replyTimeoutMs);
     impl_->curl = curl_easy_init();
     if (impl_->curl == nullptr) {
-        throw MailError("Cannot create a network connection");
+        throw MailError(Reason{ReasonKind::MailNoConnection});
     }
     CURL* curl = impl_->curl;
     const std::string url = "http://" + BracketedHost(host) + ":" + std::to_string(port) + "/";
@@ -144,7 +144,7 @@ TextConnection::TextConnection(const std::string& host, int port, const Connecti
         curl_easy_cleanup(curl);
         impl_->curl = nullptr;
         impl_->throwIfCancelled();
-        throw MailError("Cannot connect to " + host + ":" + std::to_string(port) + ": " + reason);
+        throw MailError(Reason{ReasonKind::MailConnect, {host, std::to_string(port), reason}});
     }
     curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &impl_->socket);
 }
@@ -167,8 +167,7 @@ void TextConnection::send(std::string_view data) {
             continue;
         }
         if (result != CURLE_OK) {
-            throw MailError(std::string("Connection lost while sending: ") +
-                            curl_easy_strerror(result));
+            throw MailError(Reason{ReasonKind::MailConnectionLost, {curl_easy_strerror(result)}});
         }
         data.remove_prefix(sent);
         stepEnd = impl_->after(impl_->limits.replyTimeoutMs);
@@ -191,27 +190,31 @@ std::string TextConnection::readLine() {
             continue;
         }
         if (result != CURLE_OK || received == 0) {
-            throw MailError("The server closed the connection");
+            throw MailError(Reason{ReasonKind::MailServerClosed});
         }
         impl_->buffer.append(chunk, received);
     }
     return line;
 }
 
-std::string DurationText(long ms) {
+Reason DurationReason(long ms) {
     if (ms >= 60000 && ms % 60000 == 0) {
-        return std::to_string(ms / 60000) + " min";
+        return Reason{ReasonKind::Minutes, {std::to_string(ms / 60000)}};
     }
     if (ms >= 1000 && ms % 1000 == 0) {
-        return std::to_string(ms / 1000) + " s";
+        return Reason{ReasonKind::Seconds, {std::to_string(ms / 1000)}};
     }
-    return std::to_string(ms) + " ms";
+    return Reason{ReasonKind::Milliseconds, {std::to_string(ms)}};
+}
+
+std::string DurationText(long ms) {
+    return EnglishText(DurationReason(ms));
 }
 
 void RequireSingleLine(const std::string& value, const char* what) {
     for (char ch : value) {
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
-            throw MailError(std::string(what) + " contains a control character");
+            throw MailError(Reason{ReasonKind::MailControlCharacter, {what}});
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/reason.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -46,6 +48,7 @@ private:
 
 // A limit's length as the log line gives it: "60 s", "10 min".
 std::string DurationText(long ms);
+Reason DurationReason(long ms);
 
 // Values that go into a command line must not be able to add a command.
 void RequireSingleLine(const std::string& value, const char* what);

@@ -40,7 +40,7 @@ ZipReader::ZipReader(const std::string& path) : impl_(std::make_unique<Impl>()) 
         zip_error_init_with_code(&error, code);
         const std::string text = LibzipText(&error);
         zip_error_fini(&error);
-        throw ZipError("Cannot open the archive \"" + path + "\": " + text);
+        throw ZipError(Reason{ReasonKind::ZipOpen, {path, text}});
     }
 }
 
@@ -86,8 +86,8 @@ void ReadEntry(zip_t* archive, std::int64_t index, const std::string& name, Sink
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!entry) {
-        throw ZipEntryError("Cannot read the entry \"" + name +
-                            "\": " + LibzipText(zip_get_error(archive)));
+        throw ZipEntryError(
+            Reason{ReasonKind::ZipEntryRead, {name, LibzipText(zip_get_error(archive))}});
     }
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -98,8 +98,8 @@ void ReadEntry(zip_t* archive, std::int64_t index, const std::string& name, Sink
     for (;;) {
         const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (got < 0) {
-            throw ZipEntryError("The entry \"" + name +
-                                "\" is damaged: " + LibzipText(zip_file_get_error(entry.get())));
+            throw ZipEntryError(Reason{ReasonKind::ZipEntryDamaged,
+                                       {name, LibzipText(zip_file_get_error(entry.get()))}});
         }
         if (got == 0) {
             return;
@@ -107,7 +107,7 @@ void ReadEntry(zip_t* archive, std::int64_t index, const std::string& name, Sink
         // The checks made before unpacking count on the stated size.
         read += static_cast<std::uint64_t>(got);
         if (sized && read > stat.size) {
-            throw ZipEntryError("The entry \"" + name + "\" is longer than it says");
+            throw ZipEntryError(Reason{ReasonKind::ZipEntryTooLong, {name}});
         }
         sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/reason.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -10,16 +12,16 @@
 namespace quorvane::platform {
 
 // The archive cannot be opened or is no zip archive.
-class ZipError : public std::runtime_error {
+class ZipError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 // One entry's data cannot be read back whole (a bad CRC, broken compressed
 // data, an unsupported method or encryption); nothing was written for it.
-class ZipEntryError : public std::runtime_error {
+class ZipEntryError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 class ZipReader {

@@ -80,7 +80,7 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, std::str
         }
     }
     if (file_ == nullptr) {
-        throw FileError(target, "Cannot create file (" + ErrnoText(errno) + ")");
+        throw FileError(target, Reason{ReasonKind::FileCreate, {ErrnoText(errno)}});
     }
 }
 
@@ -104,7 +104,7 @@ void AtomicFileWriter::write(std::string_view data) {
     if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) {
         const int error = errno;
         discard();
-        throw FileError(target_, "Cannot write file (" + ErrnoText(error) + ")");
+        throw FileError(target_, Reason{ReasonKind::FileWrite, {ErrnoText(error)}});
     }
 }
 
@@ -116,12 +116,12 @@ void AtomicFileWriter::commit() {
     file_ = nullptr;
     if (!flushed || !closed) {
         discard();
-        throw FileError(target_, "Cannot write file (" + ErrnoText(flushErrno) + ")");
+        throw FileError(target_, Reason{ReasonKind::FileWrite, {ErrnoText(flushErrno)}});
     }
     const std::error_code renameError = os::ReplaceByRename(temporary_, target_);
     if (renameError) {
         discard();
-        throw FileError(target_, "Cannot replace file (" + renameError.message() + ")");
+        throw FileError(target_, Reason{ReasonKind::FileReplace, {renameError.message()}});
     }
     temporary_.clear();
 }

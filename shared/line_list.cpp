@@ -11,10 +11,14 @@
 
 namespace quorvane {
 
-FileError::FileError(std::filesystem::path path, const std::string& what)
-    : std::runtime_error(what + ": \"" + FromOsPath(path) + "\""),
+FileError::FileError(std::filesystem::path path, Reason fault)
+    : std::runtime_error(EnglishText(fault) + ": \"" + FromOsPath(path) + "\""),
+      Reasoned(Reason{ReasonKind::FileNamed, {FromOsPath(path)}, {std::move(fault)}}),
       path_(std::move(path)),
-      reason_(what) {}
+      reason_(EnglishText(why().within.front())) {}
+
+FileError::FileError(std::filesystem::path path, const std::string& what)
+    : FileError(std::move(path), Reason{ReasonKind::Text, {what}, {}}) {}
 
 LineList SplitLines(std::string_view text) {
     LineList lines;
@@ -53,11 +57,11 @@ std::string JoinLines(const LineList& lines) {
 std::string ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        throw FileError(path, "Cannot open file (it is a folder)");
+        throw FileError(path, Reason{ReasonKind::FileIsFolder});
     }
     std::FILE* in = os::OpenForReading(path, error);
     if (in == nullptr) {
-        throw FileError(path, "Cannot open file (" + error.message() + ")");
+        throw FileError(path, Reason{ReasonKind::FileOpen, {error.message()}});
     }
     // One buffer of the file's size: a large file is never held twice while
     // a growing string moves.
@@ -74,7 +78,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     const bool failed = std::ferror(in) != 0;
     std::fclose(in);
     if (failed) {
-        throw FileError(path, "Cannot read file");
+        throw FileError(path, Reason{ReasonKind::FileRead});
     }
     return content;
 }

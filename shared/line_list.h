@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/file_mode.h"
+#include "shared/reason.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -17,12 +18,14 @@ namespace quorvane {
 using LineList = std::vector<std::string>;
 
 // A file that cannot be read or written; the message names the file.
-class FileError : public std::runtime_error {
+class FileError : public std::runtime_error, public Reasoned {
 public:
+    FileError(std::filesystem::path path, Reason fault);
     FileError(std::filesystem::path path, const std::string& what);
     const std::filesystem::path& path() const { return path_; }
     // What went wrong, without the file's name.
     const std::string& reason() const { return reason_; }
+    const Reason& fault() const { return why().within.front(); }
 
 private:
     std::filesystem::path path_;

@@ -28,8 +28,7 @@ int ParsePort(const std::string& text, const std::filesystem::path& path) {
     int port = 0;
     const auto [end, error] = std::from_chars(first, last, port);
     if (first == last || error != std::errc() || end != last) {
-        throw ProxyDefinitionError("The proxy port \"" + text + "\" in \"" + FromOsPath(path) +
-                                   "\" is not an integer");
+        throw ProxyDefinitionError(Reason{ReasonKind::ProxyPort, {text, FromOsPath(path)}});
     }
     return port;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/reason.h"
+
 #include "shared/proxy_settings.h"
 
 #include <filesystem>
@@ -27,9 +29,9 @@ inline constexpr const char* kProxyDefinitionPath = "../proxy.def";
 #endif
 
 // Line 4 is not a decimal integer; the message names the file.
-class ProxyDefinitionError : public std::runtime_error {
+class ProxyDefinitionError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 // Sets the proxy of one HTTP client from the definition, read anew at each

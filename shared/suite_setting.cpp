@@ -10,10 +10,7 @@ std::string UpdateSiteUrl() {
         url.pop_back();
     }
     if (!url.starts_with("http://") && !url.starts_with("https://")) {
-        throw SettingError(
-            "The update site (QUORVANE_UPDATE_SITE; on Windows HKEY_LOCAL_MACHINE\\SOFTWARE\\"
-            "Tellarin UpdateSite) must start with http:// or https://: \"" +
-            url + "\"");
+        throw SettingError(Reason{ReasonKind::SettingSite, {url}});
     }
     return url;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/reason.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -14,9 +16,9 @@
 namespace quorvane {
 
 // A setting whose value cannot be used; the message names the variable.
-class SettingError : public std::runtime_error {
+class SettingError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 // The vendor key whose values name the machine's settings on Windows.

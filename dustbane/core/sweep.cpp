@@ -76,12 +76,7 @@ void WriteList(const fs::path& file, const std::vector<OsPath>& paths) {
 }  // namespace
 
 NoSuiteFolderError::NoSuiteFolderError(const std::string& workingDir)
-    : std::runtime_error(
-          "Nothing was cleaned: the cleaner looks for the suite's modules in the "
-          "folder above its working directory, and " +
-          workingDir +
-          " has none. Start the cleaner from its own folder inside the suite "
-          "folder.") {}
+    : ReasonedError(Reason{ReasonKind::NoSuiteFolder, {workingDir}}) {}
 
 Sweep::Sweep(fs::path workingDir, SweepView& view, Clock::duration refreshInterval)
     : workingDir_(std::move(workingDir)),

@@ -33,7 +33,7 @@
 namespace quorvane::dustbane {
 
 // The working directory has no folder above it, so there is no suite folder.
-class NoSuiteFolderError : public std::runtime_error {
+class NoSuiteFolderError : public ReasonedError {
 public:
     explicit NoSuiteFolderError(const std::string& workingDir);
 };
@@ -45,7 +45,7 @@ enum class SweepResult { Finished, Stopped };
 class ListNotSavedError : public FileError {
 public:
     ListNotSavedError(std::string list, const FileError& error)
-        : FileError(error.path(), error.reason()), list_(std::move(list)) {}
+        : FileError(error.path(), error.fault()), list_(std::move(list)) {}
     // "dir.txt" or "files.txt".
     const std::string& list() const { return list_; }
 

@@ -21,11 +21,12 @@
 #include "dustbane/gui/percent_gauge.h"
 #include "dustbane/gui/preview_model.h"
 #include "gui_common/accessibility.h"
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "gui_common/window_fit.h"
-#include "shared/os_calls.h"
 #include "gui_common/window_keys.h"
+#include "shared/os_calls.h"
 
 namespace quorvane::dustbane {
 
@@ -303,7 +304,7 @@ void TMainForm::RunSweep(Task task) {
         dialogs_.showError(this,
                            tr("The sweep has finished, but its list %1 could not be "
                               "written: %2\n%3")
-                               .arg(gui::ToQString(error.list()), gui::ToQString(error.reason()),
+                               .arg(gui::ToQString(error.list()), gui::ReasonText(error.fault()),
                                     gui::PathQString(error.path())));
     } catch (const std::exception& error) {
         // Nothing more can happen in this sweep: back to idle, so the user
@@ -315,7 +316,7 @@ void TMainForm::RunSweep(Task task) {
         if (sweep) {
             ShowLeftovers(*sweep);  // whatever it got to, told as for any sweep
         }
-        dialogs_.showError(this, gui::ToQString(error.what()));
+        dialogs_.showError(this, gui::ReasonText(error));
     }
 }
 

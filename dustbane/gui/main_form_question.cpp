@@ -2,6 +2,7 @@
 
 #include "dustbane/core/delete_question.h"
 #include "dustbane/core/sweep.h"
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "shared/os_calls.h"
@@ -36,7 +37,7 @@ bool TMainForm::AskBeforeDeleting(const Sweep& sweep) {
         } catch (const FileError& error) {
             // The sweep goes on; only the choice is not kept.
             dialogs_.showError(this, tr("The choice not to be asked again could not be kept: %1")
-                                         .arg(gui::ToQString(error.what())));
+                                         .arg(gui::ReasonText(error)));
         }
     }
     return answer.yes;

@@ -28,6 +28,7 @@ using quorvane::test::ReadDenied;
 using quorvane::test::SmallDisk;
 using quorvane::test::SuiteFixture;
 using quorvane::test::WriteBytes;
+using quorvane::test::WriteDenied;
 
 namespace {
 
@@ -358,6 +359,34 @@ private slots:
         QVERIFY(States(form) == kIdle);
         QCOMPARE(ReadBytes(suite.cleaner() / "dir.txt"), std::string("old dirs\r\n"));
         QVERIFY(!fs::exists(suite.cleaner() / "files.txt"));
+    }
+
+    // The list's refusal is told in Russian, but for the system's own words.
+    void aListThatCannotBeWrittenIsToldInTheUsersLanguage() {
+        QTranslator russian;
+        QVERIFY(russian.load(QStringLiteral(":/i18n/dustbane_ru.qm")));
+        QCoreApplication::installTranslator(&russian);
+        const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+        SuiteFixture suite;
+        suite.AddFile("ziffrane/a.urls");
+        CurrentDirGuard cwd(suite.cleaner());
+        WriteDenied own(suite.cleaner());
+        if (!own.active()) {
+            QSKIP("this system cannot refuse this process a folder");
+        }
+        FakeDialogs dialogs;
+        TMainForm form(dialogs);
+
+        form.StartBtn->click();
+        own.release();
+
+        QCOMPARE(dialogs.errors.size(), 1);
+        const QString box = dialogs.errors.front();
+        QVERIFY2(
+            box.startsWith(QString::fromUtf8("Очистка завершена, но её список dir.txt записать "
+                                             "не удалось: Не удаётся создать файл (")),
+            qPrintable(box));
+        QVERIFY2(!box.contains(QStringLiteral("Cannot")), qPrintable(box));
     }
 
     // Preview finds what Start would delete and deletes nothing; the window

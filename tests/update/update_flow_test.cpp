@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <set>
@@ -217,6 +219,23 @@ TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
     EXPECT_EQ(dialogs_.errors.size(), 1);
     EXPECT_FALSE(copyForm_.isVisible());
     EXPECT_TRUE(form_.isVisible());
+}
+
+// The archive's own fault, told in Russian but for the library's own words.
+TEST_F(UpdateFlowTest, ABrokenArchiveIsToldInTheUsersLanguage) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    WriteBytes(server_.root() / "qorb.zip", "<html>maintenance</html>");
+    test::PublishSignedUpdate(server_.root(), "upd\r\n");
+    form_.dxButton2->click();
+
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    const QString box = dialogs_.errors.front();
+    EXPECT_TRUE(box.startsWith(QString::fromUtf8("Не удаётся открыть архив \"")))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("Cannot"))) << box.toStdString();
 }
 
 TEST_F(UpdateFlowTest, WhileADownloadRunsTheWindowLivesAndUpdateCannotStartAgain) {

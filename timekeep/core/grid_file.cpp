@@ -52,7 +52,7 @@ std::string OneLine(const std::string& text) {
 RulesTable ReadGridFile(const std::filesystem::path& path) {
     const LineList lines = LoadLines(path);
     if (lines.empty() || lines[0].empty()) {
-        throw GridFileError("The rules file has no size line: \"" + FromOsPath(path) + "\"");
+        throw GridFileError(Reason{ReasonKind::RulesNoSize, {FromOsPath(path)}});
     }
     std::string_view columnsText;
     std::string_view rowsText;
@@ -62,7 +62,7 @@ RulesTable ReadGridFile(const std::filesystem::path& path) {
     const auto rows = columns ? ParseWholeNumber(rowsText) : std::nullopt;
     if (!columns || !rows || *columns <= 0 || *rows <= 0 ||
         !SizeFitsTheFile(*columns, *rows, lines.size())) {
-        throw GridFileError("The rules file gives no usable size: \"" + FromOsPath(path) + "\"");
+        throw GridFileError(Reason{ReasonKind::RulesNoUsableSize, {FromOsPath(path)}});
     }
     RulesTable table(static_cast<int>(*columns), static_cast<int>(*rows));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/reason.h"
 #include "timekeep/core/rules_table.h"
 
 #include <filesystem>
@@ -14,9 +15,9 @@
 // Check boxes, colours and last-start dates are not part of it.
 namespace quorvane::timekeep {
 
-class GridFileError : public std::runtime_error {
+class GridFileError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 // A file that cannot be opened throws FileError; an empty first line, one

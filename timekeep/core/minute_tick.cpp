@@ -19,11 +19,12 @@ namespace {
 using platform::Hive;
 
 template <typename Step>
-void Guarded(std::vector<std::string>& errors, Step step) {
+void Guarded(TickResult& result, Step step) {
     try {
         step();
     } catch (const std::exception& error) {
-        errors.emplace_back(error.what());
+        result.errors.emplace_back(error.what());
+        result.reasons.push_back(ReasonOf(error));
     }
 }
 
@@ -228,13 +229,13 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
     result.moment = now;
 
     if (env.watch != nullptr) {
-        Guarded(result.errors, [&] {
+        Guarded(result, [&] {
             env.watch->check(env.registry, env.log, now);
             env.watch->checkLeftBusy(env.registry, env.log, now, env.rules,
                                      SuiteDirOf(env.programDir));
         });
     }
-    Guarded(result.errors, [&] {
+    Guarded(result, [&] {
         env.registry.createKey(Hive::CurrentUser, kSuiteKey);
         result.paused = PauseHolds(env.registry, settings, now);
         if (!result.paused) {
@@ -242,12 +243,12 @@ TickResult RunMinuteTick(TickEnvironment& env, const TickSettings& settings) {
         }
     });
     if (env.deliver) {
-        Guarded(result.errors, [&] { env.deliver(now); });
+        Guarded(result, [&] { env.deliver(now); });
     }
     const auto saves = static_cast<std::ptrdiff_t>(result.errors.size());
-    Guarded(result.errors, [&] { SaveLogAndLastDir(env.log, env.lastProjectDir, env.files); });
+    Guarded(result, [&] { SaveLogAndLastDir(env.log, env.lastProjectDir, env.files); });
     if (!env.keepRulesFiles) {
-        Guarded(result.errors, [&] { SaveRules(env.rules, env.files); });
+        Guarded(result, [&] { SaveRules(env.rules, env.files); });
     }
     result.saveErrors.assign(result.errors.begin() + saves, result.errors.end());
     return result;

@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "shared/reason.h"
 #include "timekeep/core/local_time.h"
 #include "timekeep/core/rules_table.h"
 #include "timekeep/core/scheduler_files.h"
@@ -59,6 +60,8 @@ struct TickResult {
     // Failures met on the way, each ending only its own step: the rules and
     // the log are still saved, and the window re-arms the tick regardless.
     std::vector<std::string> errors;
+    // Each error's kind and arguments, in the same order, for the window.
+    std::vector<Reason> reasons;
     // Those of errors that came from saving the log and the rules.
     std::vector<std::string> saveErrors;
 };

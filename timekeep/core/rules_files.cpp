@@ -127,9 +127,9 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::filesystem::path& path) {
         // them is damage, and the code that marks its cells would run off
         // the table.
         if (table.columnCount() < col::kCount) {
-            throw GridFileError("The rules file has " + std::to_string(table.columnCount()) +
-                                " columns instead of " + std::to_string(col::kCount) + ": \"" +
-                                FromOsPath(path) + "\"");
+            throw GridFileError(Reason{ReasonKind::RulesColumns,
+                                       {std::to_string(table.columnCount()),
+                                        std::to_string(col::kCount), FromOsPath(path)}});
         }
         return table;
     } catch (const std::exception& error) {
@@ -139,8 +139,8 @@ RulesTable ReadRulesKeepingDamagedCopy(const std::filesystem::path& path) {
         if (!KeepCopyAside(path)) {
             throw;
         }
-        throw RulesKeptAsideError(std::string(error.what()) + "; kept as \"" + FromOsPath(path) +
-                                  ".bad\"");
+        throw RulesKeptAsideError(
+            Reason{ReasonKind::RulesKeptAside, {FromOsPath(path)}, {ReasonOf(error)}});
     }
 }
 

@@ -31,9 +31,7 @@ std::filesystem::path SchedulerFiles::path(std::string_view name) const {
         return view().readPath(name);
     }
     if (isHeld(name)) {
-        throw HeldFileError(
-            view().readPath(name),
-            "It could not be read at start and is not saved while the program runs");
+        throw HeldFileError(view().readPath(name), Reason{ReasonKind::FileHeld});
     }
     return view().savePath(name);
 }

@@ -144,14 +144,11 @@ void SaveSettings(const SchedulerSettings& settings, const std::filesystem::path
     };
     // A line break inside a value would shift every later line.
     if (const std::size_t position = UnstorablePasswordPosition(settings.password)) {
-        throw SettingsValueError("The password cannot be stored: its character " +
-                                 std::to_string(position) +
-                                 " would break the settings file; choose another character");
+        throw SettingsValueError(Reason{ReasonKind::SettingsPassword, {std::to_string(position)}});
     }
     for (std::size_t line = 0; line < lines.size(); ++line) {
         if (HoldsLineBreak(lines[line])) {
-            throw SettingsValueError("Line " + std::to_string(line) +
-                                     " of the settings holds a line break and cannot be stored");
+            throw SettingsValueError(Reason{ReasonKind::SettingsLineBreak, {std::to_string(line)}});
         }
     }
     // It holds a password, scrambled with a key anyone may know.

@@ -63,9 +63,9 @@ private:
 };
 
 // A value that cannot stay on its one line of settings.set.
-class SettingsValueError : public std::runtime_error {
+class SettingsValueError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 // The 1-based position of the first character of the password that its

@@ -70,9 +70,7 @@ std::optional<UnreadableFile> LoadSecureMailSettings(SecureMailSettings& setting
 
 void SaveSecureMailSettings(const SecureMailSettings& settings, const std::filesystem::path& path) {
     if (FirstLineBreakWhenScrambled(settings.password, ScrambleKey()) != 0) {
-        throw StoreError(
-            "The password of the mail server log-in holds a character that cannot be stored. "
-            "Please choose a password without it.");
+        throw StoreError(Reason{ReasonKind::SecureMailPassword});
     }
     const LineList lines{
         settings.enabled ? "1" : "0",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mail.h"
+#include "shared/reason.h"
 #include "timekeep/core/unreadable_file.h"
 
 #include <filesystem>
@@ -15,9 +16,9 @@ namespace quorvane::timekeep {
 
 // A password whose scrambled form would hold a line break: stored, it
 // would come back cut.
-class StoreError : public std::runtime_error {
+class StoreError : public ReasonedError {
 public:
-    using std::runtime_error::runtime_error;
+    using ReasonedError::ReasonedError;
 };
 
 // Why a log-in with no connection security is refused.

@@ -24,7 +24,7 @@ std::optional<LineList> LoadLinesUnlessUnreadable(const std::filesystem::path& p
         if (os::TypeOf(path, ignored) == std::filesystem::file_type::not_found) {
             return std::nullopt;
         }
-        unreadable = UnreadableFile{path, error.what(), KeepCopyAside(path)};
+        unreadable = UnreadableFile{path, error.what(), KeepCopyAside(path), ReasonOf(error)};
         return std::nullopt;
     }
 }

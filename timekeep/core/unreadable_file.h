@@ -17,6 +17,7 @@ struct UnreadableFile {
     std::filesystem::path path;
     std::string reason;     // why it could not be read
     bool copyKept = false;  // path + ".bad" holds a copy
+    Reason why;             // reason's kind and arguments, for the window
 
     std::string name() const;  // without its folder
 };

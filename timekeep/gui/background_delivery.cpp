@@ -28,7 +28,7 @@ bool BackgroundDelivery::start(DeliveryJob job) {
     job.settings.onBoxClicked = nullptr;
     stopping_ = false;
     worker_ = std::thread([this, job = std::move(job)]() mutable {
-        DeliveryEnd end{job.moment, {}, std::nullopt, {}};
+        DeliveryEnd end{job.moment, {}, std::nullopt, {}, {}};
         // The window's log adds the time stamp when the lines come back.
         SchedulerLog log([](const LocalDateTime&) { return std::string(); });
         log.onLineAdded = [&end](const std::string& line) { end.events.push_back(line.substr(1)); };
@@ -44,6 +44,7 @@ bool BackgroundDelivery::start(DeliveryJob job) {
             return;  // the report stays as it was: nothing to tell
         } catch (const std::exception& error) {
             end.error = error.what();
+            end.errorReason = ReasonOf(error);
         }
         {
             const std::lock_guard lock(mutex_);

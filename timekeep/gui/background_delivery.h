@@ -34,6 +34,7 @@ struct DeliveryEnd {
     std::vector<std::string> events;   // each a log line's text after the time stamp, oldest first
     std::optional<std::string> error;  // a step that failed without a log line of its own
     std::vector<std::pair<std::string, DeliveryOutcome>> outcomes;  // by report name
+    Reason errorReason;  // the error's kind and arguments, for the window
 };
 
 class BackgroundDelivery : public QObject {

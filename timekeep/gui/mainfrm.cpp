@@ -405,8 +405,9 @@ void TMainForm::Timer1Timer() {
     }
     tickRunning_ = true;
     Timer1->stop();
-    QStringList failures;
+    std::vector<Reason> failures;
     std::vector<std::string> saveFailures;
+    std::vector<Reason> saveReasons;
     LocalDateTime moment = env_.clock->now();
     try {
         memoToLog();
@@ -423,35 +424,40 @@ void TMainForm::Timer1Timer() {
                              &moduleWatch_};
         const TickResult result = RunMinuteTick(tick, settings_.tickSettings(onDemandRequested_));
         moment = result.moment;
-        for (const std::string& error : result.errors) {
-            failures.push_back(gui::ToQString(error));
-        }
+        failures = result.reasons;
         saveFailures = result.saveErrors;
+        saveReasons.assign(result.reasons.end() - static_cast<std::ptrdiff_t>(saveFailures.size()),
+                           result.reasons.end());
     } catch (const std::exception& error) {
-        failures.push_back(ErrorText(error));
+        failures.push_back(ReasonOf(error));
     }
     tickRunning_ = false;
     // The next tick comes a minute on, whatever the user does with the box.
     Timer1->start(kMinuteTickMs);
     tellModuleFailures();
-    tellSaveFailures(saveFailures);
+    tellSaveFailures(saveFailures, saveReasons);
     reportTickFailures(failures, moment);
 }
 
 // A failure that repeats every minute gets one box until the user closes it;
-// the log keeps the ones that came meanwhile.
-void TMainForm::reportTickFailures(const QStringList& failures, const LocalDateTime& moment) {
-    if (failures.isEmpty()) {
+// the log keeps the ones that came meanwhile, in its own words.
+void TMainForm::reportTickFailures(const std::vector<Reason>& failures,
+                                   const LocalDateTime& moment) {
+    if (failures.empty()) {
         return;
     }
     if (tickBoxOpen_) {
-        for (const QString& failure : failures) {
-            log_.add(moment, "Minute tick", ": unsuccessful :: " + gui::FromQString(failure));
+        for (const Reason& failure : failures) {
+            log_.add(moment, "Minute tick", ": unsuccessful :: " + EnglishText(failure));
         }
         return;
     }
     tickBoxOpen_ = true;
-    showError(failures.join(QLatin1Char('\n')));
+    QStringList shown;
+    for (const Reason& failure : failures) {
+        shown << gui::ReasonText(failure);
+    }
+    showError(shown.join(QLatin1Char('\n')));
     tickBoxOpen_ = false;
 }
 
@@ -482,7 +488,7 @@ void TMainForm::deliveryEnded(const DeliveryEnd& end) {
         tellDelivery(reportName, outcome);
     }
     if (end.error) {
-        reportTickFailures({gui::ToQString(*end.error)}, end.moment);
+        reportTickFailures({end.errorReason}, end.moment);
     }
 }
 

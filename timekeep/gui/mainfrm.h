@@ -168,7 +168,8 @@ private:
     void showBalloon(const QString& title, const QString& message);
     QString projectOfPath(const std::string& path) const;
     void tellModuleFailures();
-    void tellSaveFailures(const std::vector<std::string>& errors);
+    void tellSaveFailures(const std::vector<std::string>& errors,
+                          const std::vector<Reason>& reasons);
     void tellDelivery(const std::string& reportName, DeliveryOutcome outcome);
     void setRuleButtons(bool enabled);
     void selectProjectCell(int row);
@@ -181,7 +182,7 @@ private:
     QString switchedOffText(const std::vector<SwitchedOffRule>& rules) const;
     bool keepRulesFiles();
     QString loadFailureText(const std::exception& error) const;
-    void reportTickFailures(const QStringList& failures, const LocalDateTime& moment);
+    void reportTickFailures(const std::vector<Reason>& failures, const LocalDateTime& moment);
 
     TimekeepEnvironment env_;
     RulesTable rules_;

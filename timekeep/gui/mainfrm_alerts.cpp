@@ -4,10 +4,12 @@
 #include "timekeep/gui/mainfrm.h"
 #include "timekeep/gui/mainfrm_shared.h"
 
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 
 #include <QMetaObject>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 namespace quorvane::timekeep {
 
@@ -62,9 +64,14 @@ void TMainForm::tellModuleFailures() {
     }
 }
 
-void TMainForm::tellSaveFailures(const std::vector<std::string>& errors) {
+// Held by the English text, shown in the user's language.
+void TMainForm::tellSaveFailures(const std::vector<std::string>& errors,
+                                 const std::vector<Reason>& reasons) {
     for (const std::string& error : trayAlerts_.holding(TrayAlerts::Kind::SaveFailed, errors)) {
-        showBalloon(tr("Not saved"), gui::ToShownQString(error));
+        const auto at = std::find(errors.begin(), errors.end(), error) - errors.begin();
+        showBalloon(tr("Not saved"), static_cast<std::size_t>(at) < reasons.size()
+                                         ? gui::ReasonText(reasons[at])
+                                         : gui::ToShownQString(error));
     }
 }
 

@@ -3,6 +3,7 @@
 // What the main window's source files share: the minute's length, the
 // designed sizes and the text of an error as the window shows it.
 
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 
 #include <QSize>
@@ -18,7 +19,7 @@ inline constexpr QSize kDesignedSize(790, 566);
 inline constexpr int kGridHeightWithoutServer = 365;
 
 inline QString ErrorText(const std::exception& error) {
-    return gui::ToQString(error.what());
+    return gui::ReasonText(error);
 }
 
 }  // namespace quorvane::timekeep

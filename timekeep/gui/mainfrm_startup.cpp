@@ -199,7 +199,7 @@ bool TMainForm::keepRulesFiles() {
 void TMainForm::showUnreadable(const UnreadableFile& file) {
     QString text = tr("%1 could not be read and is left as it is: nothing is saved over it "
                       "while the program runs. %2")
-                       .arg(gui::ToQString(file.name()), gui::ToQString(file.reason));
+                       .arg(gui::ToQString(file.name()), gui::ReasonText(file.why));
     if (file.copyKept) {
         text += QLatin1Char(' ') + tr("A copy is kept as %1.bad.").arg(gui::ToQString(file.name()));
     }

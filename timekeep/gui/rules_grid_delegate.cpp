@@ -1,5 +1,6 @@
 #include "timekeep/gui/rules_grid_delegate.h"
 
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "timekeep/gui/rule_texts.h"
 #include "timekeep/gui/rules_grid_model.h"
@@ -22,7 +23,7 @@ QWidget* RulesGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         }
     } catch (const std::exception& error) {
         if (showError) {
-            showError(gui::ToQString(error.what()));
+            showError(gui::ReasonText(error));
         }
         return nullptr;
     }

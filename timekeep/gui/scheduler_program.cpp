@@ -2,6 +2,7 @@
 
 #include "gui_common/guarded_application.h"
 #include "gui_common/language.h"
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "gui_common/user_dialogs.h"
 #include "platform/folder_view.h"
@@ -118,8 +119,7 @@ int RunScheduler(int argc, char* argv[], const SchedulerProgramParts& parts) {
                 .arg(gui::PathQString(error.path())));
         return 1;
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(),
-                              gui::ToQString(error.what()));
+        QMessageBox::critical(nullptr, QApplication::applicationName(), gui::ReasonText(error));
         return 1;
     }
     if (parts.beforeShow) {

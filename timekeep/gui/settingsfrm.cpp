@@ -1,5 +1,6 @@
 #include "timekeep/gui/settingsfrm.h"
 
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "gui_common/window_keys.h"
 #include "platform/folders.h"
@@ -255,7 +256,7 @@ bool TSettingsForm::OkBtnClick() {
             SaveRunOptions(settings_.runOptions, saved.runOptions());
         }
     } catch (const std::exception& error) {
-        env_.dialogs->showError(this, gui::ToQString(error.what()));
+        env_.dialogs->showError(this, gui::ReasonText(error));
         return false;
     }
     // Closing the main window stores the settings too; the start has told
@@ -432,7 +433,7 @@ void TSettingsForm::EmailsMemoChange() {
     } catch (const FileError& error) {
         if (!recipientsWriteFailed_) {
             recipientsWriteFailed_ = true;
-            env_.dialogs->showError(this, gui::ToQString(error.what()));
+            env_.dialogs->showError(this, gui::ReasonText(error));
         }
     }
 }

@@ -26,7 +26,7 @@ void InstallInPlace(const InstallPaths& paths, const FileError& beside, bool bes
     try {
         platform::OverwriteFileInPlace(ToOsPath(paths.source), ToOsPath(paths.target));
     } catch (const platform::PartlyWrittenError& error) {
-        throw DataFileDamagedError(paths.target, error.what());
+        throw DataFileDamagedError(paths.target, error);
     } catch (const platform::AccessDeniedError&) {
         throw;
     } catch (const platform::NoRoomOnDiskError&) {
@@ -35,10 +35,10 @@ void InstallInPlace(const InstallPaths& paths, const FileError& beside, bool bes
         // No old file to write over: what stopped the copy beside is the
         // cause to tell.
         if (besideDenied) {
-            throw platform::AccessDeniedError(ToOsPath(paths.target), beside.reason());
+            throw platform::AccessDeniedError(ToOsPath(paths.target), beside.fault());
         }
         if (dynamic_cast<const platform::NoRoomOnDiskError*>(&beside) != nullptr) {
-            throw platform::NoRoomOnDiskError(ToOsPath(paths.target), beside.reason());
+            throw platform::NoRoomOnDiskError(ToOsPath(paths.target), beside.fault());
         }
         throw InstallCopyError(error.what());
     }

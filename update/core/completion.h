@@ -24,10 +24,10 @@ public:
 
 // The in-place write of the data file failed midway: the file is damaged
 // until a write succeeds. The unpacked source stays for that write.
-class DataFileDamagedError : public std::runtime_error {
+class DataFileDamagedError : public std::runtime_error, public Reasoned {
 public:
-    DataFileDamagedError(std::string path, const std::string& reason)
-        : std::runtime_error(reason), path_(std::move(path)) {}
+    DataFileDamagedError(std::string path, const std::exception& cause)
+        : std::runtime_error(cause.what()), Reasoned(ReasonOf(cause)), path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
 private:

@@ -100,7 +100,7 @@ void CheckPartWritable(const std::string& path) {
     std::FILE* file = os::OpenForAppending(ToOsPath(path));
     if (file == nullptr) {
         const std::error_code error(errno, std::generic_category());
-        const std::string reason = "Cannot open file for writing (" + error.message() + ")";
+        const Reason reason = Reason{ReasonKind::FileOpenForWriting, {error.message()}};
         if (IsAccessDenied(error)) {
             throw AccessDeniedError(ToOsPath(path), reason);
         }
@@ -119,7 +119,7 @@ void CreatePart(const std::string& path) {
     if (file == nullptr) {
         const std::error_code error(removeError ? removeError.value() : errno,
                                     std::generic_category());
-        const std::string reason = "Cannot create file (" + error.message() + ")";
+        const Reason reason = Reason{ReasonKind::FileCreate, {error.message()}};
         if (IsAccessDenied(error)) {
             throw AccessDeniedError(ToOsPath(path), reason);
         }
@@ -338,7 +338,7 @@ DownloadedUpdate DownloadUpdate(const std::string& siteUrl, const std::string& w
     std::error_code removeError;
     os::Remove(archivePath, removeError);
     if (removeError) {
-        const std::string reason = "Cannot delete file (" + removeError.message() + ")";
+        const Reason reason = Reason{ReasonKind::FileDelete, {removeError.message()}};
         if (IsAccessDenied(removeError)) {
             throw AccessDeniedError(ToOsPath(archive), reason);
         }
@@ -371,7 +371,7 @@ DownloadedUpdate DownloadUpdate(const std::string& siteUrl, const std::string& w
         download.fresh();
     }
     if (const std::error_code error = os::ReplaceByRename(ToOsPath(files.part), archivePath)) {
-        throw FileError(ToOsPath(archive), "Cannot replace file (" + error.message() + ")");
+        throw FileError(ToOsPath(archive), Reason{ReasonKind::FileReplace, {error.message()}});
     }
     std::error_code ignored;
     os::Remove(ToOsPath(files.record), ignored);

@@ -72,7 +72,7 @@ std::unique_ptr<std::FILE, FileCloser> OpenArchive(const std::string& path) {
     std::error_code error;
     std::unique_ptr<std::FILE, FileCloser> file(os::OpenForReading(ToOsPath(path), error));
     if (!file) {
-        throw FileError(ToOsPath(path), "Cannot open file (" + error.message() + ")");
+        throw FileError(ToOsPath(path), Reason{ReasonKind::FileOpen, {error.message()}});
     }
     return file;
 }
@@ -89,7 +89,7 @@ void ReadArchive(const std::string& path, Sink&& sink) {
         }
         if (got < buffer.size()) {
             if (std::ferror(file.get())) {
-                throw FileError(ToOsPath(path), "Cannot read file");
+                throw FileError(ToOsPath(path), Reason{ReasonKind::FileRead});
             }
             return;
         }

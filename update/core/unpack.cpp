@@ -133,7 +133,7 @@ UnpackResult UnpackArchive(const std::string& archivePath, const std::string& de
             if (name == kDataFileName) {
                 throw;
             }
-            result.unwritten.push_back({name, error.reason()});
+            result.unwritten.push_back({name, error.reason(), error.fault()});
         }
     }
     return result;
@@ -151,7 +151,7 @@ UnpackResult UnpackUpdate(const std::string& workingDir) {
     std::error_code error;
     os::Remove(ToOsPath(dataFile), error);
     if (error) {
-        throw FileError(ToOsPath(dataFile), "Cannot delete file (" + error.message() + ")");
+        throw FileError(ToOsPath(dataFile), Reason{ReasonKind::FileDelete, {error.message()}});
     }
     return UnpackArchive(archivePath, workingDir);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/reason.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@ bool IsLoadableName(std::string_view name);
 struct UnwrittenEntry {
     std::string name;    // the name it was to be written under
     std::string reason;  // why, without the path
+    Reason why;          // the same, for the window
 };
 
 struct UnpackResult {

@@ -2,6 +2,7 @@
 
 #include "gui_common/accessibility.h"
 #include "gui_common/blocking_call.h"
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "gui_common/window_fit.h"
 #include "platform/folders.h"
@@ -67,7 +68,7 @@ void TCopyForm::dxButton2Click() {
                      "downloaded update is kept. Make room on the disk or close the Quorvane "
                      "modules, then press \"Continue  >>\" to write it again.")
                       .arg(BreakableText(gui::ToQString(error.path())),
-                           BreakableText(gui::ToQString(error.what()))));
+                           BreakableText(gui::ReasonText(error))));
         return;
     } catch (const platform::AccessDeniedError& error) {
         setBusy(false);
@@ -102,7 +103,7 @@ void TCopyForm::dxButton2Click() {
             this, tr("The new data file is installed, but the update could not be recorded "
                      "(%1). Press \"Continue  >>\" to record it; the data file is written "
                      "again with it.")
-                      .arg(BreakableText(gui::ToQString(error.what()))));
+                      .arg(BreakableText(gui::ReasonText(error))));
         return;
     }
     setBusy(false);

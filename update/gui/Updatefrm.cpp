@@ -3,6 +3,7 @@
 #include "gui_common/accessibility.h"
 #include "gui_common/blocking_call.h"
 #include "gui_common/html_cell_delegate.h"
+#include "gui_common/reason_text.h"
 #include "gui_common/text.h"
 #include "gui_common/window_fit.h"
 #include "gui_common/window_keys.h"
@@ -304,7 +305,7 @@ bool TUpdateForm::fetchUpdate() {
         siteUrl = UpdateSiteUrl();
     } catch (const SettingError& error) {
         // A misconfigured site is worth naming; the server is not at fault.
-        dialogs_.showError(this, gui::ToQString(error.what()));
+        dialogs_.showError(this, gui::ReasonText(error));
         return false;
     }
     try {
@@ -369,7 +370,7 @@ bool TUpdateForm::fetchUpdate() {
         return false;
     } catch (const FileError& error) {
         // A full disk or a read-only folder is no fault of the server.
-        dialogs_.showError(this, BreakableText(gui::ToQString(error.what())));
+        dialogs_.showError(this, BreakableText(gui::ReasonText(error)));
         return false;
     } catch (...) {
         dialogs_.showMessage(this, tr("Can't connect to server"));
@@ -389,7 +390,7 @@ bool TUpdateForm::unpackUpdate() {
         dialogs_.showError(this, AdministratorRightsText(error.path()));
         return false;
     } catch (const std::exception& error) {
-        dialogs_.showError(this, BreakableText(gui::ToQString(error.what())));
+        dialogs_.showError(this, BreakableText(gui::ReasonText(error)));
         return false;
     }
     if (!result.refused.empty()) {
@@ -403,8 +404,8 @@ bool TUpdateForm::unpackUpdate() {
         // The data file is there; what the others lack is told by name.
         QStringList lines;
         for (const UnwrittenEntry& entry : result.unwritten) {
-            lines << BreakableText(gui::ToQString(entry.name) + " (" +
-                                   gui::ToQString(entry.reason) + ")");
+            lines << BreakableText(gui::ToQString(entry.name) + " (" + gui::ReasonText(entry.why) +
+                                   ")");
         }
         dialogs_.showMessage(
             this, tr("These files of the update could not be written to %1 and were left out; "

@@ -10,7 +10,9 @@
 #include <QSystemTrayIcon>
 #include <QTranslator>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace quorvane::timekeep::test {
 namespace {
@@ -169,6 +171,45 @@ TEST_F(TrayAlertsTest, BalloonsSpeakTheUsersLanguage) {
     EXPECT_EQ(tray.balloons, QStringList{QString::fromUtf8(
                                  "Отчёт не доставлен | Отчёт проекта a.vsq не удалось доставить; "
                                  "он сохранён в папке «undelivered».")});
+}
+
+// A save that fails is told in Russian, the system's own words aside, by the
+// box and the balloon; the log, which other tools read, keeps the English.
+TEST_F(TrayAlertsTest, AFailedSaveIsToldInRussianAndLoggedInEnglish) {
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    addRule(Rule("a.vsq"));
+    TMainForm& window = openInTray();
+    fs::remove(files.path("stat.txt"));
+    fs::create_directories(files.path("stat.txt") / "in the way");
+    window.log().add(clock.moment, "C:\\Sites\\a.vsq", ": a line to save");
+    // The next minute's tick comes while the box is still open.
+    bool ticked = false;
+    dialogs.whileErrorShown = [&](const QString&) {
+        if (!std::exchange(ticked, true)) {
+            tickAt(1);
+        }
+    };
+    tickAt(0);
+
+    const QString replace = QString::fromUtf8("Не удаётся заменить файл (");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(replace)) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains("stat.txt"));
+    ASSERT_EQ(tray.balloons.size(), 1);
+    EXPECT_TRUE(tray.balloons[0].startsWith(QString::fromUtf8("Не сохранено | ") + replace))
+        << tray.balloons[0].toStdString();
+    for (const QString& told : {dialogs.errors[0], tray.balloons[0]}) {
+        EXPECT_FALSE(told.contains("Cannot")) << told.toStdString();
+    }
+    const LineList& log = window.log().lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("Minute tick: unsuccessful :: Cannot replace file (") !=
+                   std::string::npos &&
+               line.find("stat.txt") != std::string::npos;
+    })) << "the log keeps its English";
 }
 
 }  // namespace
