@@ -605,7 +605,7 @@ void TMainForm::SgTimerTimer() {
     const int spare = RulesSg->viewport()->width() - used;
     if (spare != 0) {
         const int toProject = spare / 2;
-        for (const auto [column, share] :
+        for (const auto& [column, share] :
              {std::pair{col::kProject, toProject}, std::pair{col::kPath, spare - toProject}}) {
             rules_.setColumnWidth(
                 column, std::max(ColumnNeed(*RulesSg, column), rules_.columnWidth(column) + share));
