@@ -2,12 +2,13 @@
 """Fails when a text the user sees has no Russian translation.
 
 lupdate lists every text the program's sources mark for translation; each
-must have a finished, non-empty translation in the program's .ts file under
-the same context. lupdate's own parser does not follow nested namespace
+must have a finished, non-empty translation under the same context in one of
+the .ts files the program's translation is made from (its own and the shared
+windows' code's). lupdate's own parser does not follow nested namespace
 declarations, so a context it names "TMainForm" is matched by the .ts file's
 "quorvane::timekeep::TMainForm", the name the program looks it up by.
 
-usage: translations_complete.py LUPDATE TS_FILE SOURCE...
+usage: translations_complete.py LUPDATE TS_FILE... SOURCE...
 """
 import os
 import subprocess
@@ -39,7 +40,9 @@ def same_context(shipped, seen):
 
 
 def main():
-    lupdate, ts_file, *sources = sys.argv[1:]
+    lupdate, *rest = sys.argv[1:]
+    ts_files = [arg for arg in rest if arg.endswith(".ts")]
+    sources = [arg for arg in rest if not arg.endswith(".ts")]
     with tempfile.TemporaryDirectory() as work:
         fresh = os.path.join(work, "fresh.ts")
         result = subprocess.run(
@@ -49,7 +52,7 @@ def main():
             print(result.stdout + result.stderr)
             return 2
         wanted = messages(fresh)
-    shipped = messages(ts_file)
+    shipped = [message for ts_file in ts_files for message in messages(ts_file)]
     missing = [f"{context}: {source!r}" for context, source, _ in wanted
                if not any(done and text == source and same_context(name, context)
                           for name, text, done in shipped)]
@@ -57,7 +60,8 @@ def main():
         print("lupdate found no texts in", " ".join(sources))
         return 2
     if missing:
-        print(f"{os.path.basename(ts_file)} lacks {len(missing)} translation(s):")
+        names = " and ".join(os.path.basename(ts_file) for ts_file in ts_files)
+        print(f"{names} lack {len(missing)} translation(s):")
         print("\n".join(missing))
         return 1
     return 0
