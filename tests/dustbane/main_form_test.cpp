@@ -2,10 +2,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
-#include <QTranslator>
 #include <QtTest>
 #include <atomic>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "suite_fixture.h"
 #include "support/denied.h"
 #include "support/keyboard_checks.h"
+#include "support/russian_translation.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -157,10 +156,8 @@ private slots:
     }
 
     void russianInterfaceWhenAsked() {
-        QTranslator russian;
-        QVERIFY(russian.load(QStringLiteral(":/i18n/dustbane_ru.qm")));
-        QCoreApplication::installTranslator(&russian);
-        const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+        const quorvane::test::RussianTranslation russian("dustbane");
+        QVERIFY(russian.installed());
         FakeDialogs dialogs;
         TMainForm form(dialogs);
         QCOMPARE(form.windowTitle(), QString::fromUtf8("Очистка файлов Quorvane"));
@@ -363,10 +360,8 @@ private slots:
 
     // The list's refusal is told in Russian, but for the system's own words.
     void aListThatCannotBeWrittenIsToldInTheUsersLanguage() {
-        QTranslator russian;
-        QVERIFY(russian.load(QStringLiteral(":/i18n/dustbane_ru.qm")));
-        QCoreApplication::installTranslator(&russian);
-        const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+        const quorvane::test::RussianTranslation russian("dustbane");
+        QVERIFY(russian.installed());
         SuiteFixture suite;
         suite.AddFile("ziffrane/a.urls");
         CurrentDirGuard cwd(suite.cleaner());
@@ -519,13 +514,8 @@ private slots:
 
     void everyButtonHasAnAccessKeyAndTabReadsTheWindowInBothLanguages() {
         for (const bool russian : {false, true}) {
-            QTranslator translator;
-            if (russian) {
-                QVERIFY(translator.load(QStringLiteral(":/i18n/dustbane_ru.qm")));
-                QCoreApplication::installTranslator(&translator);
-            }
-            const auto uninstall =
-                qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+            const quorvane::test::RussianTranslation translation("dustbane", russian);
+            QVERIFY(translation.installed() == russian);
             FakeDialogs dialogs;
             TMainForm form(dialogs);
             form.show();

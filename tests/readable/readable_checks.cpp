@@ -150,13 +150,7 @@ QString Interface::name() const {
 }
 
 InterfaceScope::InterfaceScope(const Interface& interface, const QString& program)
-    : font_(QApplication::font()) {
-    if (interface.russian) {
-        translator_ = std::make_unique<QTranslator>();
-        if (translator_->load(QStringLiteral(":/i18n/%1_ru.qm").arg(program))) {
-            QCoreApplication::installTranslator(translator_.get());
-        }
-    }
+    : font_(QApplication::font()), translation_(program, interface.russian) {
     if (interface.points > 0) {
         QFont font = font_;
         font.setPointSize(interface.points);
@@ -166,9 +160,6 @@ InterfaceScope::InterfaceScope(const Interface& interface, const QString& progra
 
 InterfaceScope::~InterfaceScope() {
     QApplication::setFont(font_);
-    if (translator_) {
-        QCoreApplication::removeTranslator(translator_.get());
-    }
 }
 
 QStringList CutTexts(const QWidget& window) {

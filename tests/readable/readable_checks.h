@@ -1,12 +1,11 @@
 #pragma once
 
 #include "gui_common/user_dialogs.h"
+#include "support/russian_translation.h"
 
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <QTranslator>
-#include <memory>
 
 class QWidget;
 
@@ -45,7 +44,7 @@ public:
 
 private:
     QFont font_;
-    std::unique_ptr<QTranslator> translator_;
+    RussianTranslation translation_;
 };
 
 // Each visible label, button, check box, group box or grid column of the

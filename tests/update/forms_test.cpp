@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 #include "support/denied.h"
 #include "support/keyboard_checks.h"
+#include "support/russian_translation.h"
 #include "support/small_disk.h"
 #include "update/core/update_list.h"
 #include "update/gui/Copyfrm.h"
@@ -21,7 +22,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTranslator>
 
 #include <cstdlib>
 
@@ -50,10 +50,8 @@ protected:
 
 TEST(FormsLanguage, RussianInterfaceWhenAsked) {
     test::TestApplication();
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("update");
+    ASSERT_TRUE(russian.installed());
     UpdateSession session;
     test::RecordingDialogs dialogs;
     TUpdateForm form(session, dialogs);
@@ -68,13 +66,8 @@ TEST(FormsKeyboard, AccessKeysTabOrderEscapeAndEnter) {
     test::TestApplication();
     for (const bool russian : {false, true}) {
         SCOPED_TRACE(russian ? "Russian" : "English");
-        QTranslator translator;
-        if (russian) {
-            ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/update_ru.qm")));
-            QCoreApplication::installTranslator(&translator);
-        }
-        const auto uninstall =
-            qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        const quorvane::test::RussianTranslation translation("update", russian);
+        ASSERT_TRUE(translation.installed() == russian);
         UpdateSession session;
         test::RecordingDialogs dialogs;
         TUpdateForm form(session, dialogs);
@@ -201,10 +194,8 @@ TEST(GaugeText, TellsBytesSpeedAndTimeLeftInTheUsersLanguage) {
     for (const auto& c : cases) {
         EXPECT_EQ(GaugeText(c.reading, QLocale::c()), QString::fromUtf8(c.english));
     }
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("update");
+    ASSERT_TRUE(russian.installed());
     for (const auto& c : cases) {
         EXPECT_EQ(GaugeText(c.reading, QLocale(QLocale::Russian)), QString::fromUtf8(c.russian));
     }
@@ -212,10 +203,8 @@ TEST(GaugeText, TellsBytesSpeedAndTimeLeftInTheUsersLanguage) {
 
 TEST(FormsLanguage, TheListHeaderStaysRussianOnceFilled) {
     test::TestApplication();
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("update");
+    ASSERT_TRUE(russian.installed());
     test::UpdaterFixture env;
     WriteBytes(env.shared() / "lastupd.dat", "data#12 May 2026\r\n");
     WriteBytes(env.shared() / "newupd.dat", "id\r\nx\r\ny\r\nusual#03.05.2026#plain\r\n");

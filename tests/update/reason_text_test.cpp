@@ -4,11 +4,9 @@
 #include "platform/http_client.h"
 #include "platform/mail.h"
 #include "shared/codepage1251.h"
+#include "support/russian_translation.h"
 #include "support/servers.h"
 #include "update/core/download.h"
-
-#include <QScopeGuard>
-#include <QTranslator>
 
 #include <filesystem>
 #include <functional>
@@ -55,10 +53,8 @@ Met Meet(const std::function<void()>& fail) {
 // system's, the site's and the server's own words.
 TEST(ReasonText, CoreFailuresKeepTheirEnglishAndAreToldInRussian) {
     test::TestApplication();
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("update");
+    ASSERT_TRUE(russian.installed());
 
     test::TempDir folder;
     // A folder with something in it where the archive goes cannot be deleted.

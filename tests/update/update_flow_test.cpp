@@ -1,6 +1,7 @@
 #include "gui_test_support.h"
 #include "shared/os_calls.h"
 #include "support/denied.h"
+#include "support/russian_translation.h"
 #include "support/servers.h"
 #include "support/small_disk.h"
 #include "update/core/bounds.h"
@@ -15,9 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
-#include <QTranslator>
 
 #include <algorithm>
 #include <set>
@@ -223,10 +222,8 @@ TEST_F(UpdateFlowTest, ABodyThatIsNoZipIsShownAsAnError) {
 
 // The archive's own fault, told in Russian but for the library's own words.
 TEST_F(UpdateFlowTest, ABrokenArchiveIsToldInTheUsersLanguage) {
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/update_ru.qm")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("update");
+    ASSERT_TRUE(russian.installed());
     WriteBytes(server_.root() / "qorb.zip", "<html>maintenance</html>");
     test::PublishSignedUpdate(server_.root(), "upd\r\n");
     form_.dxButton2->click();

@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include "support/keyboard_checks.h"
+#include "support/russian_translation.h"
 #include "timekeep/core/rules_files.h"
 #include "timekeep/gui/settingsfrm.h"
 
@@ -12,10 +13,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
-#include <QTranslator>
+#include <optional>
 #include <vector>
 
 namespace quorvane::timekeep::test {
@@ -122,17 +122,15 @@ protected:
 
 TEST_F(GridKeysTest, TheFirstStartsKeystrokesLoseNoRuleNorSwitch) {
     // Russian too, where the server boxes stand between the grid and the log.
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    auto russian = std::make_optional<quorvane::test::RussianTranslation>("timekeep");
+    ASSERT_TRUE(russian->installed());
     addRules();
     openActive();
     const std::string before = savedRules();
     press({{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Backspace}, {Qt::Key_Return}});
     EXPECT_EQ(savedRules(), before);
     // The English window, from its first start on.
-    QCoreApplication::removeTranslator(&russian);
+    russian.reset();
     TMainForm& window = restart();
     press({{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Backspace}, {Qt::Key_Return}});
     // The same with the focus certainly in the first Project cell, by F2
@@ -335,13 +333,8 @@ TEST_F(GridKeysTest, TheMenuKeyAndShiftF10OpenTheRowsMenu) {
 TEST_F(GridKeysTest, EveryWindowHasAccessKeysAndATabOrderInBothLanguages) {
     for (const bool russian : {false, true}) {
         SCOPED_TRACE(russian ? "Russian" : "English");
-        QTranslator translator;
-        if (russian) {
-            ASSERT_TRUE(translator.load(":/i18n/timekeep_ru.qm"));
-            QCoreApplication::installTranslator(&translator);
-        }
-        const auto uninstall =
-            qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        const quorvane::test::RussianTranslation translation("timekeep", russian);
+        ASSERT_TRUE(translation.installed() == russian);
         TMainForm& window = open();
         EXPECT_EQ(window.isRussianInterface(), russian);
         window.Timeschedulersettings1Click();

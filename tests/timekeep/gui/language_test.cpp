@@ -2,6 +2,7 @@
 // while the server check box still takes effect.
 #include "window_fixture.h"
 
+#include "support/russian_translation.h"
 #include "timekeep/gui/settingsfrm.h"
 
 #include <QCheckBox>
@@ -9,11 +10,9 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTranslator>
 
 namespace quorvane::timekeep::test {
 namespace {
@@ -28,10 +27,8 @@ protected:
 };
 
 TEST_F(LanguageTest, RussianShowsTheServerSection) {
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("timekeep");
+    ASSERT_TRUE(russian.installed());
     TMainForm& window = open();
 
     EXPECT_EQ(window.AddBtn->text(), QString::fromUtf8("&Добавить"));
@@ -60,10 +57,8 @@ TEST_F(LanguageTest, RussianGridShowsKindsDaysAndMonthsTranslatedAndStoresTheFil
     addRule(Rule("a.vsq", RuleKind::Weekly).onDay("9", "March"));
     const int unknown = addRule(Rule("b.vsq"));
     rules.setText(col::kType, unknown, "Sometimes");
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("timekeep");
+    ASSERT_TRUE(russian.installed());
     TMainForm& window = open();
     QAbstractItemModel* model = window.RulesSg->model();
     const auto shown = [&](int row, int column) {

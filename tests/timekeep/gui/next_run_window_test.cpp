@@ -1,5 +1,6 @@
 // Each rule's next run in the status line, the row's hint and the tray, and
 // "Run now" from the button and the row's menu.
+#include "support/russian_translation.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -10,10 +11,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTableView>
-#include <QTranslator>
 
 namespace quorvane::timekeep::test {
 namespace {
@@ -146,10 +145,8 @@ TEST_F(NextRunWindowTest, RunNowStartsTheRuleAtTheNextTickWithItsFlagsAndLeavesI
 }
 
 TEST_F(NextRunWindowTest, RussianTexts) {
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("timekeep");
+    ASSERT_TRUE(russian.installed());
     addRule(At("a.vsq", RuleKind::OnDemand, "0", "0"));
     addRule(At("b.vsq", RuleKind::Daily, "23", "0"));
     TMainForm& window = open();

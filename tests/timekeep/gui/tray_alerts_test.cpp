@@ -3,12 +3,11 @@
 #include "window_fixture.h"
 
 #include "gui_common/text.h"
+#include "support/russian_translation.h"
 #include "timekeep/gui/tray_notifier.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QSystemTrayIcon>
-#include <QTranslator>
 
 #include <algorithm>
 #include <filesystem>
@@ -159,10 +158,8 @@ TEST_F(TrayAlertsTest, AReportThatCannotBeDeliveredIsToldPerProjectUntilOneIsDel
 }
 
 TEST_F(TrayAlertsTest, BalloonsSpeakTheUsersLanguage) {
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("timekeep");
+    ASSERT_TRUE(russian.installed());
     addRule(Rule("a.vsq"));
     TMainForm& window = openInTray();
     window.settings().setChecked(SchedulerSettings::Box::Directory, true);
@@ -176,10 +173,8 @@ TEST_F(TrayAlertsTest, BalloonsSpeakTheUsersLanguage) {
 // A save that fails is told in Russian, the system's own words aside, by the
 // box and the balloon; the log, which other tools read, keeps the English.
 TEST_F(TrayAlertsTest, AFailedSaveIsToldInRussianAndLoggedInEnglish) {
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(":/i18n/timekeep_ru.qm"));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    const quorvane::test::RussianTranslation russian("timekeep");
+    ASSERT_TRUE(russian.installed());
     addRule(Rule("a.vsq"));
     TMainForm& window = openInTray();
     fs::remove(files.path("stat.txt"));
