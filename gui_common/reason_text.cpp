@@ -195,6 +195,26 @@ const char* Pattern(ReasonKind kind) {
                 "Nothing was cleaned: the cleaner looks for the suite's modules in the folder "
                 "above its working directory, and %1 has none. Start the cleaner from its own "
                 "folder inside the suite folder.");
+        case ReasonKind::ProgramFileUnknown:
+            return QT_TRANSLATE_NOOP("Reason", "Cannot find the program file (%1)");
+        case ReasonKind::CurrentFolderUnknown:
+            return QT_TRANSLATE_NOOP("Reason", "Cannot read the current folder (%1)");
+        case ReasonKind::SystemFolderUnknown:
+            return QT_TRANSLATE_NOOP("Reason", "Cannot find the system directory (%1)");
+        case ReasonKind::AppDataFolderUnknown:
+            return QT_TRANSLATE_NOOP("Reason", "Cannot find the all-users application data folder");
+        case ReasonKind::LastDirLineBreak:
+            return QT_TRANSLATE_NOOP("Reason", "The last project folder holds a line break");
+        case ReasonKind::ScrambleKeyLength:
+            return QT_TRANSLATE_NOOP("Reason",
+                                     "QUORVANE_SCRAMBLE_KEY must be exactly 16 printable ASCII "
+                                     "characters (it has %1 bytes)");
+        case ReasonKind::ScrambleKeyUnprintable:
+            return QT_TRANSLATE_NOOP("Reason",
+                                     "QUORVANE_SCRAMBLE_KEY must be exactly 16 printable ASCII "
+                                     "characters (it has %1 bytes, not all printable)");
+        case ReasonKind::OutOfMemory:
+            return QT_TRANSLATE_NOOP("Reason", "Out of memory");
         case ReasonKind::ZipOpen:
             return QT_TRANSLATE_NOOP("Reason", "Cannot open the archive \"%1\": %2");
         case ReasonKind::ZipEntryRead:

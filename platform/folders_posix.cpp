@@ -42,7 +42,8 @@ std::filesystem::path ProgramDirPath() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
-        throw FileError("/proc/self/exe", "Cannot find the program file (" + error.message() + ")");
+        throw FileError("/proc/self/exe",
+                        Reason{ReasonKind::ProgramFileUnknown, {error.message()}});
     }
     return program.parent_path();
 }
@@ -63,7 +64,7 @@ std::string CurrentDir() {
     std::error_code error;
     const std::filesystem::path dir = std::filesystem::current_path(error);
     if (error) {
-        throw FileError(".", "Cannot read the current folder (" + error.message() + ")");
+        throw FileError(".", Reason{ReasonKind::CurrentFolderUnknown, {error.message()}});
     }
     return WithoutTrailingSeparator(FromOsPath(dir));
 }

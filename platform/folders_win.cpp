@@ -39,8 +39,8 @@ std::wstring ProgramFolder() {
         const DWORD length =
             GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
-            throw std::runtime_error("Cannot find the program's file (" +
-                                     ErrorText(GetLastError()) + ")");
+            throw ReasonedError(
+                Reason{ReasonKind::ProgramFileUnknown, {ErrorText(GetLastError())}});
         }
         if (length < buffer.size()) {
             buffer.resize(length);
@@ -58,13 +58,12 @@ std::wstring ProgramFolder() {
 // Calls a Win32 function of the GetSystemDirectoryW kind, which returns the
 // length it needs when the buffer is too small, until the text fits.
 template <typename Call>
-std::wstring GrowingBuffer(Call call, const char* what) {
+std::wstring GrowingBuffer(Call call, ReasonKind unknown) {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
-            throw std::runtime_error(std::string("Cannot find ") + what + " (" +
-                                     ErrorText(GetLastError()) + ")");
+            throw ReasonedError(Reason{unknown, {ErrorText(GetLastError())}});
         }
         if (length < buffer.size()) {
             buffer.resize(length);
@@ -79,7 +78,7 @@ std::wstring GrowingBuffer(Call call, const char* what) {
 std::string CommonAppDataDir() {
     wchar_t path[MAX_PATH] = {};
     if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_APPDATA, FALSE)) {
-        throw std::runtime_error("Cannot find the all-users application data folder");
+        throw ReasonedError(Reason{ReasonKind::AppDataFolderUnknown});
     }
     return WithoutTrailingSeparator(path);
 }
@@ -95,7 +94,7 @@ std::string SystemDir() {
                 return GetSystemDirectoryW(buffer, size);
             }
         },
-        "the system directory"));
+        ReasonKind::SystemFolderUnknown));
 }
 
 std::string ProgramDir() {
@@ -116,7 +115,7 @@ void MakeProgramDirCurrent() {
 std::string CurrentDir() {
     return WithoutTrailingSeparator(GrowingBuffer(
         [](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); },
-        "the current folder"));
+        ReasonKind::CurrentFolderUnknown));
 }
 
 void SetCurrentDir(const std::string& dir) {

@@ -108,7 +108,7 @@ void SendMailSecurely(const SecureSmtpServer& server, const MailMessage& message
         if (!recipient.empty()) {
             curl_slist* longer = curl_slist_append(recipients.get(), ("<" + recipient + ">").c_str());
             if (longer == nullptr) {
-                throw MailError("Out of memory");
+                throw MailError(Reason{ReasonKind::OutOfMemory});
             }
             recipients.release();
             recipients.reset(longer);

@@ -105,6 +105,18 @@ namespace quorvane {
       "Nothing was cleaned: the cleaner looks for the suite's modules in the folder above its "   \
       "working directory, and %1 has none. Start the cleaner from its own folder inside the "     \
       "suite folder.")                                                                            \
+    X(ProgramFileUnknown, "Cannot find the program file (%1)")                                    \
+    X(CurrentFolderUnknown, "Cannot read the current folder (%1)")                                \
+    X(SystemFolderUnknown, "Cannot find the system directory (%1)")                               \
+    X(AppDataFolderUnknown, "Cannot find the all-users application data folder")                  \
+    X(LastDirLineBreak, "The last project folder holds a line break")                             \
+    X(ScrambleKeyLength,                                                                          \
+      "QUORVANE_SCRAMBLE_KEY must be exactly 16 printable ASCII characters (it has %1 "           \
+      "bytes)")                                                                                   \
+    X(ScrambleKeyUnprintable,                                                                     \
+      "QUORVANE_SCRAMBLE_KEY must be exactly 16 printable ASCII characters (it has %1 "           \
+      "bytes, not all printable)")                                                                \
+    X(OutOfMemory, "Out of memory")                                                               \
     X(ZipOpen, "Cannot open the archive \"%1\": %2")                                              \
     X(ZipEntryRead, "Cannot read the entry \"%1\": %2")                                           \
     X(ZipEntryDamaged, "The entry \"%1\" is damaged: %2")                                         \

@@ -34,10 +34,10 @@ void ValidateScrambleKey(std::string_view key) {
         printable = printable && ch >= 0x20 && ch <= 0x7E;
     }
     if (!printable) {
-        throw SettingError(
-            "QUORVANE_SCRAMBLE_KEY must be exactly 16 printable ASCII characters (it has " +
-            std::to_string(key.size()) + " bytes" + (key.size() == kScrambleKeyLength ? ", not all printable" : "") +
-            ")");
+        throw SettingError(Reason{key.size() == kScrambleKeyLength
+                                      ? ReasonKind::ScrambleKeyUnprintable
+                                      : ReasonKind::ScrambleKeyLength,
+                                  {std::to_string(key.size())}});
     }
 }
 

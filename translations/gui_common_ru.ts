@@ -346,5 +346,37 @@
         <source>Nothing was cleaned: the cleaner looks for the suite's modules in the folder above its working directory, and %1 has none. Start the cleaner from its own folder inside the suite folder.</source>
         <translation>Ничего не очищено: программа очистки ищет модули пакета в папке над своей рабочей папкой, а в %1 их нет. Запустите программу очистки из её собственной папки внутри папки пакета.</translation>
     </message>
+    <message>
+        <source>Cannot find the program file (%1)</source>
+        <translation>Не удаётся найти файл программы (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the current folder (%1)</source>
+        <translation>Не удаётся прочитать текущую папку (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot find the system directory (%1)</source>
+        <translation>Не удаётся найти системную папку (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot find the all-users application data folder</source>
+        <translation>Не удаётся найти папку данных программ для всех пользователей</translation>
+    </message>
+    <message>
+        <source>The last project folder holds a line break</source>
+        <translation>Последняя папка проектов содержит перевод строки</translation>
+    </message>
+    <message>
+        <source>QUORVANE_SCRAMBLE_KEY must be exactly 16 printable ASCII characters (it has %1 bytes)</source>
+        <translation>QUORVANE_SCRAMBLE_KEY должен состоять ровно из 16 печатных символов ASCII (в нём %1 байт)</translation>
+    </message>
+    <message>
+        <source>QUORVANE_SCRAMBLE_KEY must be exactly 16 printable ASCII characters (it has %1 bytes, not all printable)</source>
+        <translation>QUORVANE_SCRAMBLE_KEY должен состоять ровно из 16 печатных символов ASCII (в нём %1 байт, не все печатные)</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Недостаточно памяти</translation>
+    </message>
 </context>
 </TS>

@@ -67,7 +67,7 @@ void SaveLogAndLastDir(const SchedulerLog& log, const std::string& lastProjectDi
         try {
             // A folder name with a line break would shift every later line.
             if (lastProjectDir.find_first_of("\r\n") != std::string::npos) {
-                throw FileError(settingsPath, "The last project folder holds a line break");
+                throw FileError(settingsPath, Reason{ReasonKind::LastDirLineBreak});
             }
             SaveLinesIfChanged(settingsPath, settings);
         } catch (const FileError&) {
