@@ -51,17 +51,9 @@ protected:
             std::vector<std::string>{"/usr/bin/python3", kServers + "/smtp_server.py", "--record",
                                      serverFiles.str(), "--delay-ms", std::to_string(delayMs)},
             true);
-        env.mailPorts = {smtp->port(), 110, 10000};
         addRule(std::move(rule));
-        write("emproject.txt", "$a.vsq!x@example.test#\r\n$common e-mail!\r\n");
-        fs::create_directories(files.path("reports"));
-        write("reports/a.vsq.html", "<html></html>");
-        TMainForm& window = open();
-        SchedulerSettings& settings = window.settings();
-        settings.setChecked(Box::Email, true);
-        settings.userName = "me";
-        settings.smtpServer = "127.0.0.1";
-        settings.senderAddress = "me@example.test";
+        TMainForm& window = openWithAReportFor({smtp->port(), 110, 10000});
+        window.settings().userName = "me";
         return window;
     }
 
