@@ -49,9 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const GridFileError&) {
         return 0;
     }
-    SaveRules(loaded, files);
-    RulesTable again;
-    LoadRules(again, files);
-    fuzz::CheckSameRules(loaded, again);
+    fuzz::CheckSaveKeepsRules(loaded, files);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/fuzz_support.h"
+#include "timekeep/core/rules_files.h"
 #include "timekeep/core/rules_table.h"
 
 namespace quorvane::fuzz {
@@ -20,6 +21,15 @@ inline void CheckSameRules(const timekeep::RulesTable& a, const timekeep::RulesT
         Check(a.lastStartDate(row) == b.lastStartDate(row),
               "a rule's last-start date changed on a save and a load");
     }
+}
+
+// What was loaded survives the scheduler's own save and a second load.
+inline void CheckSaveKeepsRules(const timekeep::RulesTable& loaded,
+                                const timekeep::SchedulerFiles& files) {
+    timekeep::SaveRules(loaded, files);
+    timekeep::RulesTable again;
+    timekeep::LoadRules(again, files);
+    CheckSameRules(loaded, again);
 }
 
 }  // namespace quorvane::fuzz
